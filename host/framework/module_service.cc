@@ -1,0 +1,136 @@
+#include <map>
+
+#include "framework/model/model_impl.h"
+#include "host/framework/model_registry.h"
+#include "host/framework/module_service_control.h"
+
+namespace framework {
+namespace module {
+namespace {
+
+// The host application's model provider: every host model by id.
+class HostModelProvider : public IModelProvider {
+ public:
+  void Init() override {}
+  void UnInit() override {}
+  ModelImpl* ModelOf(int model_id) override {
+    return host::FindHostModel(model_id);
+  }
+};
+
+class HostAppRuntime : public IModuleRuntime {
+ public:
+  const char* GetModuleName() override { return "host"; }
+  IModelProvider* GetModelProvider() override { return &models_; }
+  IServiceProvider* GetServiceProvider() override { return nullptr; }
+  IAssetProvider* GetAssetProvider() override { return nullptr; }
+  IViewModelProvider* GetViewModelProvider() override { return nullptr; }
+  klui::ext::KLModuleRuntime* GetKLRuntime() override { return nullptr; }
+  extension::IExtensionProvider* GetExtensionProvider() override {
+    return nullptr;
+  }
+  bool IsActivated() override { return true; }
+  void Activate() override {}
+  void Unactivate() override {}
+  IResourceProvider* GetResourceProvider() override { return nullptr; }
+  void OnHostHook(uintptr_t) override {}
+
+ private:
+  HostModelProvider models_;
+};
+
+struct QtUi {
+  IModuleService::QtUiLoad load;
+  IModuleService::QtUiUnload unload;
+};
+
+class HostModuleService : public IModuleService {
+ public:
+  void RegisterModuleRuntimeCreator(const char* module_name,
+                                    RuntimeCreator creator) override {
+    const std::string name = module_name ? module_name : "";
+    calls_.push_back("register_runtime " + name);
+    creators_[name] = std::move(creator);
+  }
+  void UnregisterModule(const char* module_name) override {
+    const std::string name = module_name ? module_name : "";
+    calls_.push_back("unregister " + name);
+    creators_.erase(name);
+  }
+  IModuleRuntime* GetHostModuleRuntime() override { return &host_runtime_; }
+  void RegisterQtUiModule(const char* module_name, QtUiLoad load,
+                          QtUiUnload unload) override {
+    const std::string name = module_name ? module_name : "";
+    calls_.push_back("register_qt_ui " + name);
+    qt_uis_[name] = {std::move(load), std::move(unload)};
+  }
+
+  std::map<std::string, RuntimeCreator> creators_;
+  std::map<std::string, QtUi> qt_uis_;
+  std::vector<std::string> calls_;
+
+ private:
+  HostAppRuntime host_runtime_;
+};
+
+HostModuleService& ServiceInstance() {
+  static auto* service = new HostModuleService();
+  return *service;
+}
+
+}  // namespace
+
+IModuleService* GetModuleService() { return &ServiceInstance(); }
+
+ModelImpl* GetAppModuleModel(int model_id) {
+  return host::FindHostModel(model_id);
+}
+
+}  // namespace module
+}  // namespace framework
+
+namespace host {
+
+using framework::module::ServiceInstance;
+
+framework::module::IModuleRuntime* CallRuntimeCreator(const std::string& module) {
+  auto it = ServiceInstance().creators_.find(module);
+  if (it == ServiceInstance().creators_.end() || !it->second) return nullptr;
+  auto creator = it->second;  // the creator may re-register
+  return creator();
+}
+
+bool HasRuntimeCreator(const std::string& module) {
+  return ServiceInstance().creators_.count(module) > 0;
+}
+
+bool LoadQtUi(const std::string& module,
+              framework::module::IModuleRuntime* runtime) {
+  auto it = ServiceInstance().qt_uis_.find(module);
+  if (it == ServiceInstance().qt_uis_.end() || !it->second.load) return false;
+  auto load = it->second.load;
+  load(runtime);
+  return true;
+}
+
+bool UnloadQtUi(const std::string& module) {
+  auto it = ServiceInstance().qt_uis_.find(module);
+  if (it == ServiceInstance().qt_uis_.end() || !it->second.unload) return false;
+  auto unload = it->second.unload;
+  unload();
+  return true;
+}
+
+bool HasQtUi(const std::string& module) {
+  return ServiceInstance().qt_uis_.count(module) > 0;
+}
+
+std::vector<std::string> ModuleServiceCalls() { return ServiceInstance().calls_; }
+
+void ResetModuleService() {
+  ServiceInstance().creators_.clear();
+  ServiceInstance().qt_uis_.clear();
+  ServiceInstance().calls_.clear();
+}
+
+}  // namespace host

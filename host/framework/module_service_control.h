@@ -1,0 +1,33 @@
+// Stand-in host: what the module service holds, and the host's side of it,
+// for tests and the demo.
+#ifndef HOST_FRAMEWORK_MODULE_SERVICE_CONTROL_H_
+#define HOST_FRAMEWORK_MODULE_SERVICE_CONTROL_H_
+
+#include <string>
+#include <vector>
+
+#include "framework/module/module_service.h"
+
+namespace host {
+
+// Calls the registered runtime creator of a module; null when none.
+framework::module::IModuleRuntime* CallRuntimeCreator(const std::string& module);
+bool HasRuntimeCreator(const std::string& module);
+
+// The host's Qt UI load and unload callbacks of a module; false when the
+// module registered none.
+bool LoadQtUi(const std::string& module,
+              framework::module::IModuleRuntime* runtime);
+bool UnloadQtUi(const std::string& module);
+bool HasQtUi(const std::string& module);
+
+// Every call the module service took, in order, as short texts such as
+// "register_runtime advertisements".
+std::vector<std::string> ModuleServiceCalls();
+
+// Forgets every registration.
+void ResetModuleService();
+
+}  // namespace host
+
+#endif  // HOST_FRAMEWORK_MODULE_SERVICE_CONTROL_H_
