@@ -1,0 +1,38 @@
+#include "host/common/clock.h"
+
+#include "host/common/timer_clock.h"
+#include "util/time.h"
+
+namespace host {
+namespace clock {
+
+void UseManualClock() { TimerClock::Get().UseManual(); }
+void UseEventLoopClock() { TimerClock::Get().UseEventLoop(); }
+bool IsEventLoopClock() { return TimerClock::Get().is_event_loop(); }
+void Advance(uint64_t ms) { TimerClock::Get().Advance(ms); }
+uint64_t NowMs() { return TimerClock::Get().NowMs(); }
+void SetServerTime(uint64_t seconds) {
+  TimerClock::Get().SetServerTime(seconds);
+}
+size_t PendingTimerCount() { return TimerClock::Get().PendingCount(); }
+void Reset() { TimerClock::Get().Reset(); }
+
+}  // namespace clock
+}  // namespace host
+
+namespace util {
+namespace time {
+
+uint64_t GetServerTimestamp(ClockType type) {
+  uint64_t ms = host::clock::TimerClock::Get().ServerTimeMs();
+  switch (type) {
+    case ClockType::kServerSeconds:
+      return ms / 1000;
+    case ClockType::kServerMilliseconds:
+      return ms;
+  }
+  return 0;
+}
+
+}  // namespace time
+}  // namespace util
