@@ -3,6 +3,7 @@
 #include "framework/model/model_impl.h"
 #include "host/framework/model_registry.h"
 #include "host/framework/module_service_control.h"
+#include "host/framework/runtime_hooks.h"
 
 namespace framework {
 namespace module {
@@ -52,10 +53,18 @@ class HostModuleService : public IModuleService {
     calls_.push_back("register_runtime " + name);
     creators_[name] = std::move(creator);
   }
+  // The host un-initialises the runtime's models while the runtime is
+  // still whole; the module destroys the runtime afterwards.
   void UnregisterModule(const char* module_name) override {
     const std::string name = module_name ? module_name : "";
     calls_.push_back("unregister " + name);
     creators_.erase(name);
+    auto it = runtimes_.find(name);
+    if (it != runtimes_.end()) {
+      IModuleRuntime* runtime = it->second;
+      runtimes_.erase(it);
+      if (runtime) runtime->Unactivate();
+    }
   }
   IModuleRuntime* GetHostModuleRuntime() override { return &host_runtime_; }
   void RegisterQtUiModule(const char* module_name, QtUiLoad load,
@@ -66,6 +75,8 @@ class HostModuleService : public IModuleService {
   }
 
   std::map<std::string, RuntimeCreator> creators_;
+  // The runtime each module's creator gave, until it is destroyed.
+  std::map<std::string, IModuleRuntime*> runtimes_;
   std::map<std::string, QtUi> qt_uis_;
   std::vector<std::string> calls_;
 
@@ -97,7 +108,23 @@ framework::module::IModuleRuntime* CallRuntimeCreator(const std::string& module)
   auto it = ServiceInstance().creators_.find(module);
   if (it == ServiceInstance().creators_.end() || !it->second) return nullptr;
   auto creator = it->second;  // the creator may re-register
-  return creator();
+  framework::module::IModuleRuntime* runtime = creator();
+  if (runtime) ServiceInstance().runtimes_[module] = runtime;
+  return runtime;
+}
+
+framework::module::IModuleRuntime* CreateAndActivateRuntime(
+    const std::string& module) {
+  framework::module::IModuleRuntime* runtime = CallRuntimeCreator(module);
+  if (runtime && !runtime->IsActivated()) runtime->Activate();
+  return runtime;
+}
+
+void OnRuntimeDestroyed(framework::module::IModuleRuntime* runtime) {
+  auto& runtimes = ServiceInstance().runtimes_;
+  for (auto it = runtimes.begin(); it != runtimes.end();) {
+    it = it->second == runtime ? runtimes.erase(it) : std::next(it);
+  }
 }
 
 bool HasRuntimeCreator(const std::string& module) {
@@ -131,6 +158,7 @@ void ResetModuleService() {
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
   ServiceInstance().calls_.clear();
+  ServiceInstance().runtimes_.clear();
 }
 
 }  // namespace host

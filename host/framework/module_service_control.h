@@ -13,6 +13,9 @@ namespace host {
 // Calls the registered runtime creator of a module; null when none.
 framework::module::IModuleRuntime* CallRuntimeCreator(const std::string& module);
 bool HasRuntimeCreator(const std::string& module);
+// The creator, then the runtime's Activate unless it is active already.
+framework::module::IModuleRuntime* CreateAndActivateRuntime(
+    const std::string& module);
 
 // The host's Qt UI load and unload callbacks of a module; false when the
 // module registered none.

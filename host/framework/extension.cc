@@ -1,0 +1,114 @@
+#include "framework/extension/extension.h"
+
+#include "host/framework/extension_control.h"
+
+namespace host {
+namespace {
+
+struct ExtensionState {
+  std::vector<ExtensionRegistration> registrations;
+  std::vector<VisibilityChange> visibility;
+  std::function<void(const ExtensionRegistration&)> on_register;
+  std::function<void(const VisibilityChange&)> on_visibility;
+};
+
+ExtensionState& State() {
+  static auto* state = new ExtensionState();
+  return *state;
+}
+
+class HostExtensionService : public framework::extension::IExtensionService {
+ public:
+  void RegisterExtension(const char* contribution_point,
+                         const framework::ExtensionInfo& info) override {
+    ExtensionRegistration r{contribution_point ? contribution_point : "",
+                            info.id, info.module};
+    State().registrations.push_back(r);
+    if (State().on_register) State().on_register(r);
+  }
+};
+
+}  // namespace
+
+std::vector<ExtensionRegistration> ExtensionRegistrations() {
+  return State().registrations;
+}
+
+std::vector<VisibilityChange> VisibilityChanges() { return State().visibility; }
+
+void SetExtensionObserver(
+    std::function<void(const ExtensionRegistration&)> on_register,
+    std::function<void(const VisibilityChange&)> on_visibility) {
+  State().on_register = std::move(on_register);
+  State().on_visibility = std::move(on_visibility);
+}
+
+void ResetExtensionService() {
+  State().registrations.clear();
+  State().visibility.clear();
+}
+
+void RecordVisibility(const std::string& extension_id, bool visible) {
+  VisibilityChange v{extension_id, visible};
+  State().visibility.push_back(v);
+  if (State().on_visibility) State().on_visibility(v);
+}
+
+}  // namespace host
+
+namespace framework {
+namespace extension {
+
+ExtensionImpl::ExtensionImpl() = default;
+ExtensionImpl::~ExtensionImpl() = default;
+
+void ExtensionImpl::OnInit(const base::variant::Variant*) {}
+void ExtensionImpl::OnUninit() {}
+module::IModuleRuntime* ExtensionImpl::GetModuleRuntime() { return nullptr; }
+
+void ExtensionImpl::SetViewModel(std::weak_ptr<ViewModel> view_model) {
+  view_model_ = std::move(view_model);
+}
+
+base::variant::Variant ExtensionImpl::GetItem() {
+  base::variant::Variant item = base::variant::Variant::EmptyMap();
+  item.Set("id", extension_id_);
+  item.Set("view_model_type", GetViewModelType());
+  GetItemVisible(&item);
+  InnerHandleGetItem(&item);
+  return item;
+}
+
+void ExtensionImpl::GetItemVisible(base::variant::Variant* item) {
+  if (item) item->Set("visible", true);
+}
+
+void ExtensionImpl::InnerHandleGetItem(base::variant::Variant*) {}
+
+ExtensionProviderBase::ExtensionProviderBase() = default;
+ExtensionProviderBase::~ExtensionProviderBase() = default;
+
+std::shared_ptr<IExtensionInterface> ExtensionProviderBase::BuildExtension(
+    const ExtensionBuilderParam& param) {
+  std::shared_ptr<IExtensionInterface> extension = InnerBuild(param);
+  if (!extension) return nullptr;
+  extension->SetExtensionId(param.extension_id);
+  extension->OnInit(&param.params);
+  return extension;
+}
+
+IExtensionService* GetExtensionService() {
+  static auto* service = new host::HostExtensionService();
+  return service;
+}
+
+}  // namespace extension
+}  // namespace framework
+
+namespace zorvan {
+
+void ModuleExtension::UpdateItemStatus(bool visible) {
+  host::RecordVisibility(extension_id(), visible);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,35 @@
+// Stand-in host: what the extension service and the extensions told the
+// host, for tests and the demo.
+#ifndef HOST_FRAMEWORK_EXTENSION_CONTROL_H_
+#define HOST_FRAMEWORK_EXTENSION_CONTROL_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ExtensionRegistration {
+  std::string contribution_point;
+  std::string extension_id;
+  std::string module;
+};
+
+struct VisibilityChange {
+  std::string extension_id;
+  bool visible;
+};
+
+std::vector<ExtensionRegistration> ExtensionRegistrations();
+std::vector<VisibilityChange> VisibilityChanges();
+// Called with every registration and visibility change as it happens.
+void SetExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,
+                          std::function<void(const VisibilityChange&)> on_visibility);
+void ResetExtensionService();
+
+// Internal: an extension changed its item's visibility.
+void RecordVisibility(const std::string& extension_id, bool visible);
+
+}  // namespace host
+
+#endif  // HOST_FRAMEWORK_EXTENSION_CONTROL_H_

@@ -1,0 +1,62 @@
+// The one observable core: view-model properties and states, and the
+// declarative library's values, are all observables of this kind.
+#ifndef FRAMEWORK_OBSERVABLE_MUTABLE_OBSERVABLE_H_
+#define FRAMEWORK_OBSERVABLE_MUTABLE_OBSERVABLE_H_
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/variant/variant.h"
+
+namespace framework {
+
+class MutableObservable : public std::enable_shared_from_this<MutableObservable> {
+ public:
+  // Called with the new and the previous value.
+  using Observer = std::function<void(const base::variant::Variant* value,
+                                      const base::variant::Variant* previous)>;
+
+  MutableObservable();
+  explicit MutableObservable(base::variant::Variant initial);
+  MutableObservable(const MutableObservable&) = delete;
+  MutableObservable& operator=(const MutableObservable&) = delete;
+  virtual ~MutableObservable();
+
+  const base::variant::Variant& Get() const { return value_; }
+  // Always notifies, also when the value is unchanged.
+  void Set(base::variant::Variant&& value);
+  // Notifies only when the value changes; true when it did.
+  bool SetIfNotEqual(base::variant::Variant&& value);
+
+  // Observers are called over a snapshot; one removed meanwhile is skipped.
+  int AddObserver(Observer observer);
+  void RemoveObserver(int observer_id);
+  size_t ObserverCount() const { return observers_.size(); }
+
+ private:
+  struct Entry {
+    int id;
+    std::shared_ptr<Observer> callback;
+    std::shared_ptr<bool> alive;
+  };
+  void Notify(const base::variant::Variant& previous);
+
+  base::variant::Variant value_;
+  std::vector<Entry> observers_;
+  int next_id_ = 1;
+};
+
+// A typed state value; T is stored as its Variant.
+template <class T>
+class KLMutableValue : public MutableObservable {
+ public:
+  explicit KLMutableValue(T initial) : MutableObservable() {
+    Set(base::variant::Variant(std::move(initial)));
+  }
+};
+
+}  // namespace framework
+
+#endif  // FRAMEWORK_OBSERVABLE_MUTABLE_OBSERVABLE_H_
