@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace framework {
+namespace {
+ModelImpl::FireObserver& GetFireObserver() {
+  static auto* observer = new ModelImpl::FireObserver();
+  return *observer;
+}
+}  // namespace
+
+void ModelImpl::SetFireObserver(FireObserver observer) {
+  GetFireObserver() = std::move(observer);
+}
 
 ModelImpl::ModelImpl() = default;
 
@@ -84,6 +94,7 @@ base::variant::Variant ModelImpl::GetStateOf(int) const {
 
 void ModelImpl::FireEvent(unsigned event,
                           const base::variant::Variant* payload) {
+  if (GetFireObserver()) GetFireObserver()(*this, event, payload);
   auto it = subscriptions_.find(event);
   if (it == subscriptions_.end()) return;
   // Copy: callbacks may subscribe, unsubscribe or destroy this model.

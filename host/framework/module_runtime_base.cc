@@ -61,6 +61,7 @@ ModelImpl* ModelProviderBaseImpl::ModelOf(int model_id) {
   if (it != index_.end()) return models_[it->second].model.get();
   ModelImpl* model = CreateModelById(model_id);
   if (!model) return nullptr;
+  model->set_model_id(model_id);
   index_[model_id] = models_.size();
   models_.push_back({std::unique_ptr<ModelImpl>(model), true});
   model->Init();

@@ -1,5 +1,6 @@
 #include "host/testing/fake_host.h"
 
+#include "host/framework/manifest_control.h"
 #include "host/framework/model_registry.h"
 
 namespace host {
@@ -12,6 +13,19 @@ FakeHost::FakeHost() {
     std::lock_guard<std::mutex> lock(log_mutex_);
     logs_.push_back(std::move(record));
   });
+  SetModuleManifest(DefaultManifest());
+}
+
+std::shared_ptr<framework::module::ModuleManifest> FakeHost::DefaultManifest() {
+  auto manifest = std::make_shared<framework::module::ModuleManifest>();
+  manifest->name = "advertisements";
+  manifest->klui_config.Set("module", "advertisements");
+  return manifest;
+}
+
+void FakeHost::SetModuleManifest(
+    std::shared_ptr<framework::module::ModuleManifest> manifest) {
+  host::SetModuleManifest("advertisements", std::move(manifest));
 }
 
 FakeHost::~FakeHost() {

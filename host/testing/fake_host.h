@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/variant/variant.h"
+#include "framework/module/module_manifest.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
 #include "host/testing/fake_model.h"
@@ -30,6 +31,12 @@ class FakeHost {
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
   ~FakeHost();
+
+  // The manifest the host answers for "advertisements"; the constructor
+  // installs a default one. Null: the host has none.
+  void SetModuleManifest(
+      std::shared_ptr<framework::module::ModuleManifest> manifest);
+  static std::shared_ptr<framework::module::ModuleManifest> DefaultManifest();
 
   // The host model with that id, created and registered on first use.
   FakeModel& Model(int model_id);

@@ -2,6 +2,16 @@
 
 namespace host {
 namespace testing {
+namespace {
+FakeModel::CallObserver& GetCallObserver() {
+  static auto* observer = new FakeModel::CallObserver();
+  return *observer;
+}
+}  // namespace
+
+void FakeModel::SetCallObserver(CallObserver observer) {
+  GetCallObserver() = std::move(observer);
+}
 
 void FakeModel::SetCallAnswer(int call_id, Variant answer, bool handled) {
   handlers_[call_id] = [answer = std::move(answer), handled](const Variant*,
@@ -37,6 +47,7 @@ bool FakeModel::Call(int id, const Variant* in, Variant* out) {
   record.id = id;
   if (in) record.in = *in;
   record.with_result = out != nullptr;
+  if (GetCallObserver()) GetCallObserver()(*this, record);
   calls_.push_back(std::move(record));
   return Answer(id, in, out);
 }
@@ -49,6 +60,7 @@ bool FakeModel::P2PCall(int id, unsigned long observer, const Variant* in,
   record.with_result = out != nullptr;
   record.p2p = true;
   record.observer = observer;
+  if (GetCallObserver()) GetCallObserver()(*this, record);
   calls_.push_back(std::move(record));
   return Answer(id, in, out);
 }

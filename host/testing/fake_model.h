@@ -28,9 +28,11 @@ class FakeModel : public framework::ModelImpl {
     unsigned long observer = 0;
   };
 
-  explicit FakeModel(int model_id) : model_id_(model_id) {}
+  explicit FakeModel(int model_id) { set_model_id(model_id); }
 
-  int model_id() const { return model_id_; }
+  // Sees every call any fake model takes (the demo trace).
+  using CallObserver = std::function<void(const FakeModel&, const CallRecord&)>;
+  static void SetCallObserver(CallObserver observer);
 
   void SetCallAnswer(int call_id, Variant answer, bool handled = true);
   void SetCallHandler(int call_id, Handler handler);
@@ -50,7 +52,6 @@ class FakeModel : public framework::ModelImpl {
  private:
   bool Answer(int id, const Variant* in, Variant* out);
 
-  int model_id_;
   std::map<int, Handler> handlers_;
   std::vector<CallRecord> calls_;
 };

@@ -56,6 +56,15 @@ class ModelImpl {
   // be destroyed by a subscriber.
   void FireEvent(unsigned event, const base::variant::Variant* payload);
 
+  // The id the host or the provider knows this model by (0 when none).
+  int model_id() const { return model_id_; }
+  void set_model_id(int id) { model_id_ = id; }
+
+  // Stand-in host: sees every event a model fires, before delivery.
+  using FireObserver =
+      std::function<void(const ModelImpl&, unsigned, const base::variant::Variant*)>;
+  static void SetFireObserver(FireObserver observer);
+
   size_t SubscriberCount(unsigned event) const;
   size_t SubscriptionCountOf(unsigned long observer) const;
   size_t TotalSubscriptionCount() const;
@@ -67,6 +76,7 @@ class ModelImpl {
     std::shared_ptr<bool> alive;
   };
   std::map<unsigned, std::vector<Subscription>> subscriptions_;
+  int model_id_ = 0;
 };
 
 }  // namespace framework
