@@ -1,0 +1,25 @@
+// Log lines of the stand-in host's common services, through the host sink.
+#ifndef HOST_COMMON_COMMON_LOG_H_
+#define HOST_COMMON_COMMON_LOG_H_
+
+#include <string>
+#include <utility>
+
+#include "base/log/log.h"
+
+namespace host {
+namespace common_log {
+
+inline void Write(int level, const char* file, int line, const char* function,
+                  std::string text) {
+  if (level > base::log::GetLogLevel()) return;
+  base::log::PrintLog("zv_host", file, line, function, level, std::move(text));
+}
+
+}  // namespace common_log
+}  // namespace host
+
+#define ZV_HOST_LOG(level, text) \
+  ::host::common_log::Write((level), __FILE__, __LINE__, __func__, (text))
+
+#endif  // HOST_COMMON_COMMON_LOG_H_

@@ -1,0 +1,76 @@
+#include "host/common/ui_thread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace host {
+namespace ui_thread {
+namespace {
+
+std::atomic<size_t> g_pending{0};
+std::atomic<size_t> g_ran{0};
+
+// Counted while it exists, so a task Qt drops unrun leaves the count too.
+class CountedTask {
+ public:
+  explicit CountedTask(std::function<void()> task) : task_(std::move(task)) {
+    ++g_pending;
+  }
+  CountedTask(const CountedTask&) = delete;
+  CountedTask& operator=(const CountedTask&) = delete;
+  ~CountedTask() {
+    if (!done_) --g_pending;
+  }
+
+  void Run() {
+    if (done_) return;
+    done_ = true;
+    --g_pending;
+    ++g_ran;
+    std::function<void()> task = std::move(task_);
+    task();
+  }
+
+ private:
+  std::function<void()> task_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+bool PostTask(std::function<void()> task) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !task) return false;
+  auto counted = std::make_shared<CountedTask>(std::move(task));
+  return QMetaObject::invokeMethod(
+      app, [counted] { counted->Run(); }, Qt::QueuedConnection);
+}
+
+size_t RunPendingTasksOnce() {
+  if (!QCoreApplication::instance()) return 0;
+  const size_t before = g_ran.load();
+  // Qt delivers only the events queued before this call; later ones wait.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  return g_ran.load() - before;
+}
+
+size_t RunUntilIdle(size_t max_turns) {
+  size_t ran = 0;
+  for (size_t turn = 0; turn < max_turns && g_pending.load() > 0; ++turn) {
+    const size_t now = RunPendingTasksOnce();
+    // Tasks queued for another thread never run here.
+    if (now == 0) break;
+    ran += now;
+  }
+  return ran;
+}
+
+size_t PendingTaskCount() { return g_pending.load(); }
+
+}  // namespace ui_thread
+}  // namespace host

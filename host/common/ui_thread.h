@@ -1,0 +1,32 @@
+// Work handed to the UI thread for a later turn of its Qt event loop. The
+// host's asynchronous answers (signalling replies, and anything else that
+// must never arrive inside the call that caused it) travel this way, so a
+// demo just runs the Qt event loop and a test pumps it turn by turn.
+#ifndef HOST_COMMON_UI_THREAD_H_
+#define HOST_COMMON_UI_THREAD_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace host {
+namespace ui_thread {
+
+// Queues `task` behind everything already queued on the thread of the
+// QCoreApplication. Safe from any thread. False, and the task is dropped at
+// once, when there is no QCoreApplication. A task still queued when the
+// application goes is destroyed without running.
+bool PostTask(std::function<void()> task);
+
+// For tests, on the UI thread. One turn: runs the tasks queued before the
+// call; tasks they post wait for the next turn. Returns how many ran.
+size_t RunPendingTasksOnce();
+// Turns until no posted task is left, at most `max_turns`. Returns how many
+// ran.
+size_t RunUntilIdle(size_t max_turns = 1000);
+// Posted tasks that have neither run nor been dropped.
+size_t PendingTaskCount();
+
+}  // namespace ui_thread
+}  // namespace host
+
+#endif  // HOST_COMMON_UI_THREAD_H_

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <string>
+#include <vector>
+
+#include "advertisement_path.h"
+#include "host/common/common_utils_control.h"
+#include "host/common/lifecycle_control.h"
+#include "host/common/ui_thread.h"
+#include "util/app_lifecycle.h"
+#include "zorvan_common/utils/ability_switch.h"
+#include "zorvan_common/utils/meeting_utils.h"
+#include "zorvansdk/utils/service.h"
+
+namespace {
+
+using base::variant::Variant;
+
+class CommonUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host::common_utils::Reset(); }
+  void TearDown() override { host::common_utils::Reset(); }
+};
+
+TEST_F(CommonUtilsTest, MeetingIdIsAnsweredOnlyInsideAMeeting) {
+  uint64_t id = 7;
+  EXPECT_FALSE(zorvan_common::utils::GetMeetingId(id));
+  EXPECT_EQ(id, 7u);
+  host::common_utils::SetMeetingId(18446744073709551615ull);
+  EXPECT_TRUE(zorvan_common::utils::GetMeetingId(id));
+  EXPECT_EQ(id, 18446744073709551615ull);
+  host::common_utils::ClearMeetingId();
+  EXPECT_FALSE(zorvan_common::utils::GetMeetingId(id));
+}
+
+TEST_F(CommonUtilsTest, MeetingItemIsAnEmptyMapOutsideAMeeting) {
+  Variant none = zorvan_common::utils::GetCurrentMeetingItem();
+  EXPECT_TRUE(none.IsMap());
+  EXPECT_EQ(none.Size(), 0u);
+
+  Variant item;
+  item.Set("meeting_id", Variant(static_cast<uint64_t>(555)));
+  item.Set("creator_uid", Variant("u1"));
+  host::common_utils::SetCurrentMeetingItem(item);
+  const Variant got = zorvan_common::utils::GetCurrentMeetingItem();
+  EXPECT_EQ(got.GetUint64("meeting_id"), 555u);
+  EXPECT_EQ(got.GetString("creator_uid"), "u1");
+  host::common_utils::ClearCurrentMeetingItem();
+  EXPECT_EQ(zorvan_common::utils::GetCurrentMeetingItem().Size(), 0u);
+}
+
+TEST_F(CommonUtilsTest, StoreReviewIsSettable) {
+  EXPECT_FALSE(zorvan_common::utils::abilityswitch::IsUnderReviewByStore());
+  host::common_utils::SetUnderReviewByStore(true);
+  EXPECT_TRUE(zorvan_common::utils::abilityswitch::IsUnderReviewByStore());
+}
+
+TEST_F(CommonUtilsTest, AdvertisementPathDefaultsToAProcessDirectory) {
+  const std::string path = GetAdvertisementPath();
+  EXPECT_EQ(path, host::common_utils::DefaultAdvertisementPath());
+  EXPECT_EQ(path.rfind(QDir::tempPath().toStdString(), 0), 0u);
+  EXPECT_NE(path.find(std::to_string(QCoreApplication::applicationPid())),
+            std::string::npos);
+
+  const char* old = GetAdvertisementPath();
+  host::common_utils::SetAdvertisementPath("/tmp/elsewhere");
+  EXPECT_STREQ(GetAdvertisementPath(), "/tmp/elsewhere");
+  EXPECT_EQ(std::string(old), path);
+  host::common_utils::ResetAdvertisementPath();
+  EXPECT_EQ(std::string(GetAdvertisementPath()), path);
+}
+
+TEST_F(CommonUtilsTest, ServicesNotOfferedYetAreNull) {
+  EXPECT_EQ(zorvansdk::utils::service::GetImageDownloadService(), nullptr);
+  EXPECT_EQ(zorvansdk::utils::service::GetDynamicResService(), nullptr);
+}
+
+class Listener : public util::applifecycle::IAppLifecycleListener {
+ public:
+  Listener(const char* name, std::vector<std::string>* log)
+      : name_(name), log_(log) {}
+  ~Listener() = default;
+  void OnAppStateChanged(int64_t state) override {
+    log_->push_back(name_ + ":state " + std::to_string(state));
+    if (on_notice) on_notice();
+  }
+  void OnAppWillQuit() override { log_->push_back(name_ + ":quit"); }
+
+  std::function<void()> on_notice;
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+TEST(AppLifecycleTest, ListenersHearNoticesInOrderUntilRemoved) {
+  host::lifecycle::Reset();
+  std::vector<std::string> log;
+  Listener a("a", &log);
+  Listener b("b", &log);
+  EXPECT_TRUE(util::applifecycle::AddAppLifecycleListener(&a));
+  EXPECT_TRUE(util::applifecycle::AddAppLifecycleListener(&b));
+  EXPECT_FALSE(util::applifecycle::AddAppLifecycleListener(&a));
+  EXPECT_FALSE(util::applifecycle::AddAppLifecycleListener(nullptr));
+  a.on_notice = [&] { util::applifecycle::RemoveAppLifecycleListener(&b); };
+
+  EXPECT_EQ(host::lifecycle::NotifyStateChanged(3), 1u);
+  EXPECT_EQ(host::lifecycle::NotifyWillQuit(), 1u);
+  // The notice without a required override does nothing by default.
+  EXPECT_EQ(host::lifecycle::NotifyActivated(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:state 3", "a:quit"}));
+  EXPECT_FALSE(util::applifecycle::RemoveAppLifecycleListener(&b));
+  EXPECT_TRUE(util::applifecycle::RemoveAppLifecycleListener(&a));
+  EXPECT_EQ(host::lifecycle::ListenerCount(), 0u);
+}
+
+TEST(UiThreadTest, TasksPostedDuringATurnWaitForTheNext) {
+  int argc = 1;
+  char arg0[] = "tests";
+  char* argv[] = {arg0, nullptr};
+  QCoreApplication app(argc, argv);
+  std::vector<int> ran;
+  ASSERT_TRUE(host::ui_thread::PostTask([&] {
+    ran.push_back(1);
+    host::ui_thread::PostTask([&] { ran.push_back(3); });
+  }));
+  ASSERT_TRUE(host::ui_thread::PostTask([&] { ran.push_back(2); }));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(host::ui_thread::PendingTaskCount(), 2u);
+  EXPECT_EQ(host::ui_thread::RunPendingTasksOnce(), 2u);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(host::ui_thread::RunUntilIdle(), 1u);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
+}
+
+TEST(UiThreadTest, TasksLeftWhenTheApplicationGoesAreDropped) {
+  bool ran = false;
+  {
+    int argc = 1;
+    char arg0[] = "tests";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    ASSERT_TRUE(host::ui_thread::PostTask([&] { ran = true; }));
+  }
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
+  EXPECT_FALSE(host::ui_thread::PostTask([&] { ran = true; }));
+}
+
+}  // namespace
