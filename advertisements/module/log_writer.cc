@@ -16,9 +16,6 @@ const std::string& StreamKey() {
   return *key;
 }
 
-// A thread's stream is kept until the process ends.
-void KeepStream(void*) {}
-
 }  // namespace
 
 LogStream::LogStream(int capacity)
@@ -54,7 +51,10 @@ __logwriter::__logwriter(int level, std::string&& file, int line,
   if (!stream_) {
     stream_ = new LogStream(kStreamCapacity);
     ThreadLocal::EnsureInitializedForCurrentThread();
-    ThreadLocal::SetValue(StreamKey(), stream_, &KeepStream);
+    // A thread's stream is kept until the process ends. No release callback
+    // at all rather than an empty one: the host may run it at thread exit,
+    // after this library has been unloaded.
+    ThreadLocal::SetValue(StreamKey(), stream_, nullptr);
   }
 }
 

@@ -190,7 +190,8 @@ class StatefulViewModel : public UIViewModel {
 
   // A typed state value that already holds its initial value.
   template <class T>
-  static std::shared_ptr<KLMutableValue<T>> CreateState(T&& initial) {
+  static std::shared_ptr<KLMutableValue<std::decay_t<T>>> CreateState(
+      T&& initial) {
     return std::make_shared<KLMutableValue<std::decay_t<T>>>(
         std::forward<T>(initial));
   }
