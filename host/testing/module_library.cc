@@ -1,0 +1,94 @@
+#include "host/testing/module_library.h"
+
+#include <dlfcn.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ADV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ADV_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(ADV_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace host {
+namespace testing {
+namespace {
+
+std::string LastLoaderError(const std::string& fallback) {
+  const char* error = dlerror();
+  return error ? std::string(error) : fallback;
+}
+
+}  // namespace
+
+ModuleLibrary::ModuleLibrary() = default;
+
+ModuleLibrary::~ModuleLibrary() {
+  if (handle_) Close();
+}
+
+bool ModuleLibrary::Open(const std::string& path) {
+  if (handle_) {
+    error_ = "a library is open already";
+    return false;
+  }
+  error_.clear();
+  dlerror();
+  // Local binding: a second module could never resolve into this one.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    error_ = LastLoaderError("dlopen failed: " + path);
+    return false;
+  }
+  auto find = [&](const char* name, EntryPoint* out) {
+    dlerror();
+    void* symbol = dlsym(handle, name);
+    if (!symbol) {
+      error_ = LastLoaderError(std::string("no symbol ") + name);
+      return false;
+    }
+    *out = reinterpret_cast<EntryPoint>(symbol);
+    return true;
+  };
+  if (!find("Activate", &activate_) || !find("Deactivate", &deactivate_)) {
+    activate_ = deactivate_ = nullptr;
+    dlclose(handle);
+    return false;
+  }
+  handle_ = handle;
+  return true;
+}
+
+bool ModuleLibrary::Close() {
+  if (!handle_) return true;
+#if defined(ADV_LEAK_CHECKED)
+  // What a module keeps for the life of the process is reachable only from
+  // its own data, which dlclose unmaps: the check at exit would take it for
+  // leaked. Check now, while it is still mapped; the check at exit is then
+  // skipped.
+  __lsan_do_leak_check();
+#endif
+  void* handle = handle_;
+  handle_ = nullptr;
+  activate_ = deactivate_ = nullptr;
+  dlerror();
+  if (dlclose(handle) != 0) {
+    error_ = LastLoaderError("dlclose failed");
+    return false;
+  }
+  return true;
+}
+
+void ModuleLibrary::Activate() const {
+  if (activate_) activate_();
+}
+
+void ModuleLibrary::Deactivate() const {
+  if (deactivate_) deactivate_();
+}
+
+}  // namespace testing
+}  // namespace host

@@ -1,0 +1,46 @@
+// A module's shared library loaded the way the host loads it: dlopen, then
+// its two exported entry points looked up by name.
+#ifndef HOST_TESTING_MODULE_LIBRARY_H_
+#define HOST_TESTING_MODULE_LIBRARY_H_
+
+#include <string>
+
+namespace host {
+namespace testing {
+
+class ModuleLibrary {
+ public:
+  using EntryPoint = void (*)();
+
+  ModuleLibrary();
+  ModuleLibrary(const ModuleLibrary&) = delete;
+  ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+  // Closes the library when it is still open.
+  ~ModuleLibrary();
+
+  // Loads the library and finds `Activate` and `Deactivate`. On failure
+  // nothing stays loaded and error() says why.
+  bool Open(const std::string& path);
+  // Unloads the library; false (and error()) when the loader refused.
+  // Under LeakSanitizer this first runs the process's one leak check.
+  bool Close();
+  bool is_open() const { return handle_ != nullptr; }
+
+  // Entry points of the open library; calling them on a closed one does
+  // nothing.
+  void Activate() const;
+  void Deactivate() const;
+
+  const std::string& error() const { return error_; }
+
+ private:
+  void* handle_ = nullptr;
+  EntryPoint activate_ = nullptr;
+  EntryPoint deactivate_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace testing
+}  // namespace host
+
+#endif  // HOST_TESTING_MODULE_LIBRARY_H_

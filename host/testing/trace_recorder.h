@@ -1,0 +1,87 @@
+// Records every interaction of a module with the stand-in host as one JSON
+// object per line, in the order the host saw them: registrations, manifest
+// requests, host model calls, model events, analytics, visibility changes,
+// navigation calls, log lines and the driver's own steps. The demo prints it;
+// end-to-end tests read it back.
+//
+// The host's observer slots hold one observer each, so one recorder runs at
+// a time. Start it after constructing FakeHost: both install a log sink and
+// the last one wins.
+#ifndef HOST_TESTING_TRACE_RECORDER_H_
+#define HOST_TESTING_TRACE_RECORDER_H_
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/variant/variant.h"
+
+namespace host {
+namespace testing {
+
+class TraceRecorder {
+ public:
+  using Json = nlohmann::ordered_json;
+  // Sees each line as it is recorded, without its newline.
+  using LineSink = std::function<void(const std::string&)>;
+
+  TraceRecorder();
+  TraceRecorder(const TraceRecorder&) = delete;
+  TraceRecorder& operator=(const TraceRecorder&) = delete;
+  ~TraceRecorder();
+
+  // Installs every observer. What the host had recorded before Start is not
+  // traced.
+  void Start();
+  // Takes in what is still pending and removes every observer; the log sink
+  // goes back to the host's default.
+  void Stop();
+  bool running() const { return running_; }
+
+  void SetLineSink(LineSink sink);
+
+  // {"kind":"step","name":name, ...fields}. fields must be an object or null.
+  void Step(const std::string& name, Json fields = nullptr);
+  // Any other object; it should carry a "kind".
+  void Record(Json entry);
+
+  // A stable name for an object: 1, 2, ... in the order objects are first
+  // asked about. Traces never show addresses.
+  int SerialOf(const void* object);
+
+  std::vector<std::string> Lines() const;
+  std::vector<Json> Entries() const;
+  std::vector<Json> EntriesOfKind(const std::string& kind) const;
+
+  // The JSON form of a host value; pointers and weak handles become null.
+  static Json VariantToJson(const base::variant::Variant& value);
+
+ private:
+  // Appends the entries of the host's lists that have no observer (module
+  // service calls, manifest requests, navigation calls), then `entry`.
+  void Emit(Json entry);
+  void TakePolledLocked();
+  void AppendLocked(const Json& entry);
+  int SerialOfLocked(const void* object);
+
+  mutable std::mutex mutex_;
+  bool running_ = false;
+  std::thread::id owner_thread_;
+  LineSink sink_;
+  std::vector<std::string> lines_;
+  std::map<const void*, int> serials_;
+  size_t seen_service_calls_ = 0;
+  size_t seen_manifest_requests_ = 0;
+  size_t seen_navigate_calls_ = 0;
+};
+
+}  // namespace testing
+}  // namespace host
+
+#endif  // HOST_TESTING_TRACE_RECORDER_H_

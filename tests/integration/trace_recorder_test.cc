@@ -1,0 +1,158 @@
+#include "host/testing/trace_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/analytics/analytics.h"
+#include "base/log/log.h"
+#include "base/variant/variant.h"
+#include "framework/extension/extension.h"
+#include "framework/model/model_impl.h"
+#include "framework/module/module_manifest.h"
+#include "framework/module/module_service.h"
+#include "host/framework/extension_control.h"
+#include "host/framework/manifest_control.h"
+#include "host/framework/runtime_hooks.h"
+#include "host/testing/fake_host.h"
+
+namespace {
+
+using base::variant::Variant;
+using host::testing::FakeHost;
+using host::testing::TraceRecorder;
+using Json = TraceRecorder::Json;
+
+Variant BannerSlot(int slot) {
+  Variant v = Variant::EmptyMap();
+  v.Set("bm_id", slot);
+  return v;
+}
+
+TEST(TraceRecorderTest, RecordsEveryKindOfInteractionInOrder) {
+  FakeHost host;
+  host::testing::FakeModel& meeting = host.Model(514);
+  TraceRecorder trace;
+  std::vector<std::string> streamed;
+  trace.SetLineSink([&](const std::string& line) { streamed.push_back(line); });
+  trace.Start();
+
+  trace.Step("begin", {{"round", 1}});
+  zorvan::GetModuleConfigByName("advertisements");
+  framework::module::GetModuleService()->RegisterModuleRuntimeCreator(
+      "advertisements", [] { return nullptr; });
+  framework::extension::GetExtensionService()->RegisterExtension(
+      "contributes:app.home_banner",
+      framework::ExtensionInfo("advertisements:extension:home_banner",
+                               "advertisements"));
+  Variant in = BannerSlot(3);
+  Variant out;
+  meeting.Call(29, &in, &out);
+  meeting.Call(30, nullptr, nullptr);
+  meeting.P2PCall(31, 0x1234, nullptr, nullptr);
+  meeting.Fire(7, BannerSlot(4));
+  meeting.FireWithoutPayload(8);
+  base::analytics::LogEventWithProperty("e#main#banner#exposure", "id", "9");
+  host::RecordVisibility("advertisements:extension:home_banner", false);
+  host::RecordNavigateServiceCall(5, &in);
+  base::log::PrintLog("adv", "operating_banner_extension.cc", 12, "OnUninit", 6,
+                      "OperatingBannerExtension unInit");
+  trace.Stop();
+
+  const std::vector<std::string> expected = {
+      R"({"kind":"step","name":"begin","round":1})",
+      R"({"kind":"manifest_request","module":"advertisements"})",
+      R"({"kind":"module_service","call":"register_runtime advertisements"})",
+      R"({"kind":"extension_registered","point":"contributes:app.home_banner",)"
+      R"("id":"advertisements:extension:home_banner","module":"advertisements"})",
+      R"({"kind":"host_call","model":514,"call":29,"in":{"bm_id":3},"with_result":true})",
+      R"({"kind":"host_call","model":514,"call":30,"with_result":false})",
+      R"({"kind":"host_call","model":514,"call":31,"with_result":false,"p2p":true,)"
+      R"("observer":1})",
+      R"({"kind":"event","model":514,"event":7,"payload":{"bm_id":4}})",
+      R"({"kind":"event","model":514,"event":8})",
+      R"({"kind":"analytics","api":"base","name":"e#main#banner#exposure",)"
+      R"("properties":{"id":"9"}})",
+      R"({"kind":"visibility","id":"advertisements:extension:home_banner","visible":false})",
+      R"({"kind":"navigate","call":5,"in":{"bm_id":3}})",
+      R"({"kind":"log","level":6,"file":"operating_banner_extension.cc",)"
+      R"("function":"OnUninit","text":"OperatingBannerExtension unInit"})",
+  };
+  EXPECT_EQ(trace.Lines(), expected);
+  EXPECT_EQ(streamed, expected);
+}
+
+TEST(TraceRecorderTest, TracesOnlyWhatHappensWhileRunning) {
+  FakeHost host;
+  host::testing::FakeModel& model = host.Model(10053);
+  zorvan::GetModuleConfigByName("before");
+  model.Fire(0, BannerSlot(1));
+
+  TraceRecorder trace;
+  trace.Start();
+  model.Fire(1, BannerSlot(1));
+  trace.Stop();
+  zorvan::GetModuleConfigByName("after");
+  model.Fire(2, BannerSlot(1));
+  base::analytics::LogEvent("e#after");
+
+  ASSERT_EQ(trace.Lines().size(), 1u);
+  EXPECT_EQ(trace.Entries()[0]["event"], 1);
+}
+
+TEST(TraceRecorderTest, NamesObjectsBySerialNeverByAddress) {
+  FakeHost host;
+  framework::ModelImpl unnamed;  // no id: told apart by serial
+  TraceRecorder trace;
+  trace.Start();
+  int a = 0;
+  int b = 0;
+  EXPECT_EQ(trace.SerialOf(&a), 1);
+  EXPECT_EQ(trace.SerialOf(&b), 2);
+  EXPECT_EQ(trace.SerialOf(&a), 1);
+  Variant handle = Variant::MakeWeak(std::weak_ptr<void>(), "token");
+  Variant payload = Variant::EmptyMap();
+  payload.Set("pointer", static_cast<void*>(&a));
+  payload.Set("handle", handle);
+  unnamed.FireEvent(3, &payload);
+  trace.Stop();
+
+  ASSERT_EQ(trace.Lines().size(), 1u);
+  EXPECT_EQ(trace.Lines()[0],
+            R"({"kind":"event","model":0,"instance":3,"event":3,)"
+            R"("payload":{"handle":null,"pointer":null}})");
+}
+
+TEST(TraceRecorderTest, KeepsEveryLineValidJson) {
+  FakeHost host;
+  TraceRecorder trace;
+  trace.Start();
+  base::log::PrintLog("", "a.cc", 1, "F", 1, std::string("bad \xff byte \"q\"\n"));
+  trace.Step("ignored fields", Json::array({1, 2}));
+  trace.Record({{"kind", "custom"}, {"value", 2}});
+  trace.Stop();
+
+  const std::vector<Json> entries = trace.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  for (const Json& e : entries) EXPECT_FALSE(e.is_discarded());
+  EXPECT_EQ(entries[0]["text"], "bad \xEF\xBF\xBD byte \"q\"\n");
+  EXPECT_EQ(entries[1], (Json{{"kind", "step"}, {"name", "ignored fields"}}));
+  EXPECT_EQ(trace.EntriesOfKind("custom").size(), 1u);
+}
+
+TEST(TraceRecorderTest, FollowsAHostListThatWasReset) {
+  FakeHost host;
+  zorvan::GetModuleConfigByName("first");
+  zorvan::GetModuleConfigByName("second");
+  TraceRecorder trace;
+  trace.Start();
+  host::ResetManifests();
+  zorvan::GetModuleConfigByName("third");
+  trace.Stop();
+
+  ASSERT_EQ(trace.Lines().size(), 1u);
+  EXPECT_EQ(trace.Entries()[0]["module"], "third");
+}
+
+}  // namespace
