@@ -1,0 +1,96 @@
+#include "qtkit/app_base_view.h"
+
+#include <string>
+
+#include "base/log/log.h"
+#include "host/qtkit/qtkit_state.h"
+
+namespace {
+
+uint64_t AddressOf(const AppBaseView* view) {
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(view));
+}
+
+void PruneDeadViews() {
+  auto& views = host::qtkit::State().live_views;
+  for (auto it = views.begin(); it != views.end();)
+    it = it->second.expired() ? views.erase(it) : std::next(it);
+}
+
+}  // namespace
+
+void AppBaseView::Deactivate() {
+  active_ = false;
+  OnDeactivate();
+}
+
+void AppBaseView::Dispose() {
+  if (disposed_) return;
+  if (active_) Deactivate();
+  OnDispose();
+  disposed_ = true;
+  UnregisterLiveView();
+}
+
+void AppBaseView::OnDispose() {}
+
+void AppBaseView::HandleViewEvent(int event, const Variant* data) {
+  if (framework::StatefulViewModel* vm = view_model()) vm->Handle(event, data);
+}
+
+void AppBaseView::ActiveViewModel() {}
+
+void AppBaseView::DisposeViewModel() { view_model_.reset(); }
+
+void AppBaseView::Activate(const Variant* params) {
+  Variant copy = params ? *params : Variant();
+  activated_with_params_ = params != nullptr;
+  activation_params_ = std::move(copy);
+  ++activation_count_;
+  active_ = true;
+  OnActivate();
+}
+
+std::shared_ptr<AppBaseView> AppBaseView::FindLiveView(uint64_t address) {
+  if (address == 0) return nullptr;
+  auto& views = host::qtkit::State().live_views;
+  auto it = views.find(address);
+  if (it == views.end()) return nullptr;
+  std::shared_ptr<AppBaseView> view = it->second.lock();
+  if (!view) views.erase(it);
+  return view;
+}
+
+void AppBaseView::ReportMisuse(const char* message) {
+  const std::string text = message ? message : "";
+  host::qtkit::State().misuse_reports.push_back(text);
+  if (base::log::GetLogLevel() >= 1) {
+    base::log::PrintLog("qtkit", "app_base_view.cc", __LINE__, __func__, 1,
+                        std::string(text));
+  }
+}
+
+void AppBaseView::RegisterLiveView() {
+  std::weak_ptr<AppBaseView> self = weak_from_this();
+  // Only views the host shares can be found again safely.
+  if (self.expired() || disposed_) return;
+  PruneDeadViews();
+  host::qtkit::State().live_views[AddressOf(this)] = std::move(self);
+}
+
+void AppBaseView::UnregisterLiveView() {
+  host::qtkit::State().live_views.erase(AddressOf(this));
+}
+
+namespace host {
+namespace qtkit {
+
+uint64_t ViewAddress(const AppBaseView* view) { return AddressOf(view); }
+
+size_t LiveViewCount() {
+  PruneDeadViews();
+  return State().live_views.size();
+}
+
+}  // namespace qtkit
+}  // namespace host

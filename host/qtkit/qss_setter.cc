@@ -1,0 +1,3 @@
+#include "qtkit/qss_setter.h"
+
+QssSetter::QssSetter(QWidget* widget) : widget_(widget) {}

@@ -1,0 +1,144 @@
+// The stand-in Qt kit's own parts that the module relies on.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+#include "framework/view/controller.h"
+#include "host/framework/runtime_hooks.h"
+#include "host/qtkit/qtkit_control.h"
+#include "qtkit/controller_manager.h"
+#include "qtkit/navigator_manager.h"
+#include "qtkit/zv_qt_ui_util.h"
+
+namespace {
+
+using base::variant::Variant;
+
+TEST(ControllerManagerTest, LookupFallsBackToOneDefaultController) {
+  ControllerManager* registry = ControllerManager::Instance();
+  auto page = std::make_shared<framework::Controller>();
+  registry->RegisterController("zorvan://page", page);
+  registry->RegisterUri("zorvan://bare");
+
+  EXPECT_TRUE(registry->HasUri("zorvan://page"));
+  EXPECT_TRUE(registry->HasUri("zorvan://bare"));
+  EXPECT_FALSE(registry->HasUri("zorvan://none"));
+
+  EXPECT_EQ(registry->IocFind("zorvan://page"), page);
+  std::shared_ptr<framework::Controller> fallback =
+      registry->IocFind("zorvan://bare");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_NE(fallback, page);
+  EXPECT_EQ(registry->IocFind("zorvan://none"), fallback);
+  registry->SetFallback(true);
+  EXPECT_EQ(registry->IocFind("zorvan://page"), fallback);
+  registry->SetFallback(false);
+
+  // The default controller answers nothing.
+  EXPECT_EQ(fallback->GetSchemeView(), nullptr);
+  EXPECT_EQ(fallback->CallHasResult("get_window", nullptr), nullptr);
+  fallback->Call("open", std::make_unique<Variant>(1));
+}
+
+TEST(NavigateProxyTest, ForwardsAndIsDeletedOnce) {
+  EXPECT_EQ(CreateNavigateProxyService(nullptr), nullptr);
+
+  class Inner : public framework::Service {
+   public:
+    bool Call(int id, const Variant*, Variant* out) override {
+      if (out) *out = Variant(id * 2);
+      return true;
+    }
+  } inner;
+  framework::Service* proxy = CreateNavigateProxyService(&inner);
+  ASSERT_NE(proxy, nullptr);
+  Variant out;
+  EXPECT_TRUE(proxy->Call(21, nullptr, &out));
+  EXPECT_EQ(out, Variant(42));
+  const auto calls = host::qtkit::NavigateProxyCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].id, 21);
+  EXPECT_FALSE(calls[0].has_argument);
+  EXPECT_TRUE(calls[0].has_result);
+
+  DeleteNavigateProxyService(proxy);
+  DeleteNavigateProxyService(proxy);
+  DeleteNavigateProxyService(&inner);  // not the kit's: left alone
+  EXPECT_EQ(host::qtkit::DeletedNavigateProxies().size(), 1u);
+  EXPECT_EQ(host::qtkit::LiveNavigateProxyCount(), 0u);
+}
+
+TEST(NavigatorManagerTest, InitialisesOnlyWithAProxy) {
+  NavigatorManager without(nullptr);
+  EXPECT_FALSE(without.InitNavigatorManager());
+  EXPECT_FALSE(without.UninitNavigatorManager());
+
+  class Inner : public framework::Service {
+   public:
+    bool Call(int, const Variant*, Variant*) override { return true; }
+  } inner;
+  NavigatorManager with(&inner);
+  EXPECT_TRUE(with.InitNavigatorManager());
+  EXPECT_FALSE(with.InitNavigatorManager());
+  EXPECT_TRUE(with.UninitNavigatorManager());
+  const auto counts = host::qtkit::NavigatorManagerCounts();
+  EXPECT_EQ(counts.constructed, 2);
+  EXPECT_EQ(counts.initialized, 3);
+  EXPECT_EQ(counts.uninitialized, 2);
+}
+
+TEST(ZVQtUiUtilTest, ResourceLoadsAreRecorded) {
+  EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource("/nonexistent/adv.rcc", "/adv"));
+  EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource("", ""));
+  const auto loads = host::qtkit::ResourceLoads();
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].path, "/nonexistent/adv.rcc");
+  EXPECT_EQ(loads[0].root, "/adv");
+  EXPECT_FALSE(loads[0].registered);
+}
+
+TEST(FinishAnimationsTest, RunningAnimationsEndNowWithTheirHandlers) {
+  QObject root;
+  QWidget target;
+  target.move(0, 0);
+
+  auto* group = new QParallelAnimationGroup(&root);
+  auto* slide = new QPropertyAnimation(&target, "pos");
+  slide->setDuration(10000);
+  slide->setEndValue(QPoint(40, 30));
+  group->addAnimation(slide);
+  auto* grow = new QPropertyAnimation(&target, "size");
+  grow->setDuration(5000);
+  grow->setEndValue(QSize(120, 60));
+  group->addAnimation(grow);
+  int group_finished = 0;
+  QObject::connect(group, &QAbstractAnimation::finished,
+                   [&] { ++group_finished; });
+  group->start(QAbstractAnimation::DeleteWhenStopped);
+
+  auto* endless = new QPropertyAnimation(&target, "minimumWidth", &root);
+  endless->setDuration(1000);
+  endless->setEndValue(10);
+  endless->setLoopCount(-1);
+  endless->start();
+
+  auto* idle = new QPropertyAnimation(&target, "maximumWidth", &root);
+  int idle_finished = 0;
+  QObject::connect(idle, &QAbstractAnimation::finished, [&] { ++idle_finished; });
+
+  EXPECT_EQ(host::qtkit::FinishAnimations(&root), 2);
+  EXPECT_EQ(group_finished, 1);
+  EXPECT_EQ(target.pos(), QPoint(40, 30));
+  EXPECT_EQ(target.size(), QSize(120, 60));
+  EXPECT_EQ(endless->state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(idle_finished, 0);
+  EXPECT_EQ(host::qtkit::FinishAnimations(&root), 0);
+  EXPECT_EQ(host::qtkit::FinishAnimations(nullptr), 0);
+}
+
+}  // namespace
