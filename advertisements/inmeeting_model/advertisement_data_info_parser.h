@@ -1,0 +1,50 @@
+// Reading a material answer into an advertisement record. The answer's data
+// text is a JSON object; its picture descriptions are JSON text in strings
+// whose "content" is Base64 of JSON text, and its app-box, third-app and
+// logo parts are Base64 of JSON text. Nothing here trusts any of those
+// layers: a part that cannot be read leaves its fields at their fallback and
+// logs one warning, and the rest of the record is still filled.
+#ifndef ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_DATA_INFO_PARSER_H_
+#define ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_DATA_INFO_PARSER_H_
+
+#include <string>
+
+#include "advertisements/inmeeting_model/advertisement_data_info.h"
+#include "base/json/json_value.h"
+
+namespace advertisements {
+
+// The no-show reason for an answer that yields no record.
+inline constexpr int kAdvertisementResponseNoShowReason = 3;
+
+// Turns the data of a material answer (`data`: a JSON string value holding
+// the answer's data text) into `record`. Returns 0 when `record` now holds
+// the advertisement; otherwise the no-show reason to report for `task_id`
+// (data that is not JSON, after its warning line, or JSON that is not an
+// object), with `record` untouched. A null `data` reads as no JSON.
+int ParseAdvertisementResponse(const std::string& task_id,
+                               const base::json::JsonValue* data,
+                               AdvertisementDataInfo* record);
+
+// The six steps of that reading, in the order it runs them; each writes only
+// its own fields.
+// The answer's own keys; nothing happens unless `json` is an object.
+void ParseAdvertisementDataInfo(const base::json::JsonValue& json,
+                                AdvertisementDataInfo* record);
+// `easter_egg_material` -> its url, md5 and format.
+void ParseMaterialDataInfo(AdvertisementDataInfo* record);
+// `easter_egg_pendant` -> its url, md5 and format.
+void ParsePendantDataInfo(AdvertisementDataInfo* record);
+// "app_box_open_app_data" -> `open_app_id`, `open_app_url`.
+void ParseAppboxThirdAppDataInfo(const base::json::JsonValue& json,
+                                 AdvertisementDataInfo* record);
+// "third_app_data" -> `app_u_link`, `app_deep_link`, `app_h5_link`.
+void ParseThirdAppDataInfo(const base::json::JsonValue& json,
+                           AdvertisementDataInfo* record);
+// "ad_logo_data" -> `ad_logo_text`, `ad_logo_text_color`.
+void ParseAdvLogoDataInfo(const base::json::JsonValue& json,
+                          AdvertisementDataInfo* record);
+
+}  // namespace advertisements
+
+#endif  // ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_DATA_INFO_PARSER_H_

@@ -1,0 +1,142 @@
+#include "advertisements/inmeeting_model/inmeeting_advertisement_service.h"
+
+#include <atomic>
+#include <utility>
+
+#include "advertisements/inmeeting_model/inmeeting_query_advertisement_config_request.h"
+#include "advertisements/module/log_writer.h"
+#include "advertisements/module/spin_lock_guard.h"
+
+namespace advertisements {
+namespace {
+
+// Constant-initialised, so that it is usable whenever the first query comes.
+struct ServiceContext : base::ScopeSingletonContext {
+  // A heap copy of the owning pointer; null while there is no instance.
+  std::atomic<std::shared_ptr<InMeetingAdvertisementService>*> instance{
+      nullptr};
+  std::atomic_flag lock = ATOMIC_FLAG_INIT;
+};
+
+ServiceContext g_context;
+
+}  // namespace
+
+InMeetingAdvertisementService::InMeetingAdvertisementService() = default;
+InMeetingAdvertisementService::~InMeetingAdvertisementService() = default;
+
+InMeetingAdvertisementService* InMeetingAdvertisementService::GetInstance() {
+  if (InMeetingAdvertisementService* existing = GetExistingInstance()) {
+    return existing;
+  }
+  SpinLockGuard guard(&g_context.lock);
+  std::shared_ptr<InMeetingAdvertisementService>* slot =
+      g_context.instance.load(std::memory_order_relaxed);
+  if (!slot) {
+    slot = new std::shared_ptr<InMeetingAdvertisementService>(
+        new InMeetingAdvertisementService(), Deleter());
+    g_context.instance.store(slot, std::memory_order_release);
+    base::RegisterScopeSingleton(&g_context, &DestroyInstance);
+  }
+  return slot->get();
+}
+
+InMeetingAdvertisementService*
+InMeetingAdvertisementService::GetExistingInstance() {
+  std::shared_ptr<InMeetingAdvertisementService>* slot =
+      g_context.instance.load(std::memory_order_acquire);
+  return slot ? slot->get() : nullptr;
+}
+
+void InMeetingAdvertisementService::DestroyInstance(
+    base::ScopeSingletonContext* base_context) {
+  auto* context = static_cast<ServiceContext*>(base_context);
+  std::shared_ptr<InMeetingAdvertisementService>* taken = nullptr;
+  if (context->instance.load(std::memory_order_acquire)) {
+    SpinLockGuard guard(&context->lock);
+    taken = context->instance.exchange(nullptr, std::memory_order_acq_rel);
+  }
+  // Outside the lock: the service's destruction may reach code that asks
+  // for the instance again.
+  delete taken;
+}
+
+void InMeetingAdvertisementService::SetDelegate(
+    IInMeetingAdvertisementServiceDelegate* delegate) {
+  delegate_ = delegate;
+}
+
+void InMeetingAdvertisementService::ClearDelegate(
+    IInMeetingAdvertisementServiceDelegate* delegate) {
+  if (delegate_ == delegate) delegate_ = nullptr;
+}
+
+bool InMeetingAdvertisementService::QueryAdvertisementConfig(
+    const PluginInMeetingQueryAdvertisementReqInfo& info) {
+  ADV_LOG(6) << "[adv] request easter egg info with t_id: " << info.task_id
+             << ", m_id: " << info.meeting_id << ", tc_type: " << info.tc_type;
+  std::weak_ptr<InMeetingAdvertisementService> weak_service = weak_from_this();
+  auto request = std::make_shared<InMeetingQueryAdvertisementConfigRequest>();
+  request->InitData(info);
+  // The closure becomes the request's run callback, so its hold on the
+  // request lasts exactly until the reply has been handled (or the layer
+  // lets the request go without one).
+  auto closure = [weak_service, hold = request,
+                  task_id = info.task_id](
+                     const zorvansdk::plugin::Result* result) mutable {
+    OnQueryAdvertisementConfigResponse(weak_service, &hold, task_id, result);
+  };
+  return request->Run(std::move(closure));
+}
+
+bool InMeetingAdvertisementService::QueryAdvertisementConfigByBizId(
+    int bm_id, base::json::JsonValue* parameters) {
+  std::weak_ptr<InMeetingAdvertisementService> weak_service = weak_from_this();
+  auto request = std::make_shared<InMeetingQueryAdvertisementConfigRequest>();
+  request->InitData(bm_id, parameters);
+  auto closure = [weak_service, hold = request](
+                     const zorvansdk::plugin::Result* result) mutable {
+    OnQueryAdByBizIdResponse(weak_service, &hold, result);
+  };
+  return request->Run(std::move(closure));
+}
+
+void InMeetingAdvertisementService::OnQueryAdvertisementConfigResponse(
+    const std::weak_ptr<InMeetingAdvertisementService>& weak_service,
+    RequestHold* request, const std::string& task_id,
+    const zorvansdk::plugin::Result* result) {
+  const std::shared_ptr<InMeetingAdvertisementService> service =
+      weak_service.lock();
+  const zorvansdk::plugin::Result missing;
+  if (!result) result = &missing;
+  if (!service) {
+    ADV_LOG(4) << "service has released";
+  } else if (!service->delegate_) {
+    ADV_LOG(1) << "Please set delegate!";
+  } else {
+    const base::json::JsonValue data(result->data);
+    service->delegate_->OnResponseQueryAdvertisementConfigComplete(
+        task_id, result->biz_code == 0, result->msg, &data);
+  }
+  request->reset();
+}
+
+void InMeetingAdvertisementService::OnQueryAdByBizIdResponse(
+    const std::weak_ptr<InMeetingAdvertisementService>& weak_service,
+    RequestHold* request, const zorvansdk::plugin::Result* result) {
+  const std::shared_ptr<InMeetingAdvertisementService> service =
+      weak_service.lock();
+  const zorvansdk::plugin::Result missing;
+  if (!result) result = &missing;
+  if (!service) {
+    ADV_LOG(4) << "service has released";
+  } else if (!service->delegate_) {
+    ADV_LOG(1) << "Please set delegate!";
+  } else {
+    service->delegate_->OnResponseQueryAdByBizIdComplete(
+        result->biz_code == 0, result->msg, result->data);
+  }
+  request->reset();
+}
+
+}  // namespace advertisements
