@@ -96,12 +96,13 @@ const char* JsonValue::GetCStr() const {
 }
 
 int64_t JsonValue::AsInteger() const {
-  if (const int64_t* i = node_->get_ptr<const int64_t*>()) return *i;
+  // Unsigned first: the signed pointer read also accepts unsigned storage.
   if (const uint64_t* u = node_->get_ptr<const uint64_t*>()) {
     return *u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                ? std::numeric_limits<int64_t>::max()
                : static_cast<int64_t>(*u);
   }
+  if (const int64_t* i = node_->get_ptr<const int64_t*>()) return *i;
   if (const double* d = node_->get_ptr<const double*>()) {
     if (!(*d == *d)) return 0;
     if (*d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();

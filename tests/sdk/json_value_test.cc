@@ -46,6 +46,19 @@ TEST(JsonValueTest, MissingKeysAndWrongKindsNeverThrow) {
   EXPECT_EQ(JsonValue(std::string("x"))[0].AsString(), "");
 }
 
+TEST(JsonValueTest, IntegerReadsSaturateInsteadOfWrapping) {
+  JsonValue v;
+  ASSERT_EQ(v.ParseFromJson(std::string(
+                R"({"max":18446744073709551615,"neg":-5,"big":9007199254740993})")),
+            0);
+  EXPECT_EQ(v["max"].AsInteger(), INT64_MAX);
+  EXPECT_EQ(v["max"].AsUint64(), UINT64_MAX);
+  EXPECT_EQ(v["max"].AsInt32(), INT32_MAX);
+  EXPECT_EQ(v["neg"].AsInteger(), -5);
+  EXPECT_EQ(v["neg"].AsUint64(), 0u);
+  EXPECT_EQ(v["big"].AsInteger(), 9007199254740993);
+}
+
 TEST(JsonValueTest, ChildrenOutliveTheirParent) {
   JsonValue child;
   {
