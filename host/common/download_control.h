@@ -1,0 +1,102 @@
+// Stand-in host controls over the image download service, for tests and the
+// demo. UI thread only.
+//
+// The service fetches http, https and file addresses. Stand-in rule: http
+// and https reach loopback hosts only; any other host is refused at once,
+// without a name lookup. Every completion travels through
+// host/common/ui_thread.h, so it arrives on a later turn of the Qt event
+// loop. Network downloads run on sockets of the UI thread and need that
+// loop to run (processEvents); file, held and refused ones only need posted
+// tasks run. When the application goes, every download in flight is
+// abandoned without a completion and its temporary file removed.
+#ifndef HOST_COMMON_DOWNLOAD_CONTROL_H_
+#define HOST_COMMON_DOWNLOAD_CONTROL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace download {
+
+// Completion codes of the stand-in service.
+inline constexpr int32_t kDownloadOk = 0;
+// Not an http, https or file address, or not an address at all.
+inline constexpr int32_t kDownloadUnsupportedAddress = 1;
+// An http or https host other than a loopback one, or a file address with
+// a host other than "localhost".
+inline constexpr int32_t kDownloadHostRefused = 2;
+// No complete answer: connection refused, closed early or cut short, TLS
+// failure, a malformed answer.
+inline constexpr int32_t kDownloadNetworkError = 3;
+// An answer whose HTTP status is not 2xx (redirects are not followed).
+inline constexpr int32_t kDownloadHttpError = 4;
+// A file address that names no readable regular file.
+inline constexpr int32_t kDownloadSourceUnreadable = 5;
+// The source held no bytes.
+inline constexpr int32_t kDownloadEmptyContent = 6;
+// The bytes do not have the MD5 given at the start.
+inline constexpr int32_t kDownloadMd5Mismatch = 7;
+// The file could not be written or moved to the save path (for example a
+// missing directory).
+inline constexpr int32_t kDownloadWriteFailed = 8;
+
+struct DownloadRecord {
+  int64_t id = 0;
+  std::string url;
+  std::string save_path;
+  std::string md5;
+  int32_t priority = 0;
+  int32_t flags = 0;
+};
+
+// In manual mode a start fetches nothing: the download waits in Pending()
+// until the test completes it. Turning the mode off leaves those waiting.
+void SetManualMode(bool manual);
+bool IsManualMode();
+// Downloads held by manual mode, in start order.
+std::vector<DownloadRecord> Pending();
+// Completes a held download with `code` on a later turn; no file is
+// written. False when `id` is not held.
+bool Complete(int64_t id, int32_t code);
+// Complete() for every held download, in start order. Returns how many.
+size_t CompleteAll(int32_t code = kDownloadOk);
+
+// Every start that returned an id, in order: the trace of tests and the
+// demo.
+std::vector<DownloadRecord> StartedDownloads();
+void ClearStartedDownloads();
+// Started downloads whose completion has neither been delivered nor
+// dropped.
+size_t InFlightCount();
+
+struct DownloadEvent {
+  enum Kind {
+    kStarted,
+    // Just before the delegate is told.
+    kCompleted,
+    // The delegate was removed first: nobody is told.
+    kDropped,
+  };
+  Kind kind = kStarted;
+  DownloadRecord download;
+  // The completion code; kDownloadOk for kStarted.
+  int32_t code = kDownloadOk;
+};
+// Called with each event as it happens; empty to stop.
+void SetObserver(std::function<void(const DownloadEvent&)> observer);
+
+// While false, zorvansdk::utils::service::GetImageDownloadService()
+// answers null; downloads in flight carry on.
+void SetServiceAvailable(bool available);
+
+// Abandons every download without telling anyone, forgets the record and
+// the observer; automatic mode, service available.
+void Reset();
+
+}  // namespace download
+}  // namespace host
+
+#endif  // HOST_COMMON_DOWNLOAD_CONTROL_H_
