@@ -3,10 +3,20 @@
 #ifndef ADVERTISEMENTS_INMEETING_MODEL_INMEETING_ADVERTISEMENTS_MODEL_H_
 #define ADVERTISEMENTS_INMEETING_MODEL_INMEETING_ADVERTISEMENTS_MODEL_H_
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "advertisements/inmeeting_model/advertisement_data_info.h"
+#include "advertisements/inmeeting_model/advertisement_push_info.h"
+#include "advertisements/inmeeting_model/inmeeting_advertisement_service_delegate.h"
+#include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
+#include "util/app_lifecycle.h"
+#include "zorvansdk/dynamic_res_delegate.h"
+#include "zorvansdk/image_download_service.h"
+#include "zorvansdk/xmpp_common_push_delegate.h"
 
 namespace advertisements {
 
@@ -29,7 +39,18 @@ inline constexpr unsigned kDeleteAdvertisementInfo = 0x45cd2d72;
 inline constexpr unsigned kQueryWaitRoomAdInfoComplete = 0x143ca92d;
 inline constexpr unsigned kNotifyWaitRoomAdVisibility = 0x24f37407;
 
-class InmeetingAdvertisementsModel : public framework::ModelImpl {
+// Server push types: a new advertisement, and a withdrawn one.
+inline constexpr int32_t kAdvertisementPushType = 21;
+inline constexpr int32_t kAdvertisementWithdrawPushType = 22;
+
+// Everything runs on the host's UI thread; nothing here locks.
+class InmeetingAdvertisementsModel
+    : public framework::ModelImpl,
+      public zorvansdk::IXmppCommonPushDelegate,
+      public IInMeetingAdvertisementServiceDelegate,
+      public zorvansdk::IImageDownloadService::DownloadDelegate,
+      public zorvansdk::IDynamicResDelegate,
+      public util::applifecycle::IAppLifecycleListener {
  public:
   using Variant = base::variant::Variant;
 
@@ -39,6 +60,28 @@ class InmeetingAdvertisementsModel : public framework::ModelImpl {
   void Init() override;
   void UnInit() override;
   bool Call(int id, const Variant* params, Variant* result) override;
+
+  // util::applifecycle::IAppLifecycleListener: listened to, and ignored.
+  void OnAppStateChanged(int64_t state) override;
+  void OnAppWillQuit() override;
+
+  // zorvansdk::IXmppCommonPushDelegate:
+  void OnXmppCommonPushResult(int32_t push_type,
+                              const base::json::JsonValue& payload) override;
+
+  // IInMeetingAdvertisementServiceDelegate:
+  void OnResponseQueryAdvertisementConfigComplete(
+      const std::string& task_id, bool success, const std::string& msg,
+      const base::json::JsonValue* data) override;
+
+  // zorvansdk::IImageDownloadService::DownloadDelegate:
+  void OnImageDownloadComplete(int32_t code, const char* url,
+                               const char* path) override;
+
+  // zorvansdk::IDynamicResDelegate:
+  void OnDynamicResUpdateComplete(int32_t code, const char* path,
+                                  const char* res_id,
+                                  const char* version) override;
 
   bool InvokeCallGetAdvertisementInfo(const Variant* params, Variant* result);
   bool InvokeCallDeleteAdvertisementInfo(const Variant* params, Variant* result);
@@ -51,7 +94,36 @@ class InmeetingAdvertisementsModel : public framework::ModelImpl {
   bool InvokeCallFunClearCacheWaitRoomAdInfo(const Variant* params,
                                              Variant* result);
 
+  // The analytics event of every type-21 push, counted before any switch.
+  void ReportEasterEggAdPush(const AdvertisementPushInfo& info, int64_t tc_type);
+  // Removes every record of the advertisement list with both ids; true when
+  // one was. The download queue keeps its copies.
+  bool DeleteAdvertisementDataInfo(const std::string& task_id,
+                                   std::string material_id);
+
+  // True when a download was started into the material (pendant) slot.
+  bool DownloadAdvertisementMaterial(const std::string& url,
+                                     const std::string& md5,
+                                     const std::string& fmt);
+  bool DownloadAdvertisementPendant(const std::string& url,
+                                    const std::string& md5,
+                                    const std::string& fmt);
+
  private:
+  void HandleAdvertisementPush(const AdvertisementPushInfo& info,
+                               int64_t tc_type);
+  void HandleWithdrawPush(const AdvertisementPushInfo& info);
+  // Fetches `url` into the advertisement directory, under the MD5 of the
+  // address, replacing an older copy. A download that cannot start empties
+  // the slot again.
+  bool StartDownload(zorvansdk::IImageDownloadService* service,
+                     const std::string& url, const std::string& md5,
+                     const char* exists_text, std::string* slot_url,
+                     std::string* slot_fmt);
+  void UnregisterPushes();
+  // Dynamic resources, downloads and lifecycle notices.
+  void RemoveFromHostServices();
+
   std::string downloading_material_url_;
   std::string downloading_material_fmt_;
   std::string downloading_pendant_url_;
@@ -60,6 +132,8 @@ class InmeetingAdvertisementsModel : public framework::ModelImpl {
   std::string dynamic_res_path_;
   Variant cache_config_;
   std::string wait_room_task_id_;
+  std::vector<AdvertisementDataInfo> download_list_;
+  std::vector<AdvertisementDataInfo> advertisement_list_;
 };
 
 }  // namespace advertisements
