@@ -1,73 +1,58 @@
-// The demo host: loads the module's shared library the way the client does,
-// drives it through one load / activate / build / deactivate / unload cycle,
-// and prints a JSON-lines trace of everything the module did to the host.
-// Exit status 0 when every step succeeded, 1 when one failed, 2 on bad
-// arguments.
+// The demo host: loads the module's shared library the way the client does
+// and plays a scenario against it (docs/scenario-format.md), printing a
+// JSON-lines trace of everything the module did to the host and saving the
+// screenshots the scenario takes. Exit status 0 when every step succeeded,
+// 1 when one failed, 2 on bad arguments or a scenario that does not parse.
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "base/variant/variant.h"
-#include "framework/extension/extension.h"
-#include "framework/module/module_runtime.h"
-#include "framework/module/module_runtime_base.h"
 #include "host/base/log_control.h"
 #include "host/common/clock.h"
-#include "host/framework/extension_control.h"
-#include "host/framework/manifest_control.h"
-#include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
-#include "host/testing/module_library.h"
+#include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 
 #ifndef ADV_MODULE_PATH
 #define ADV_MODULE_PATH "libadvertisements.so"
 #endif
+#ifndef ADV_DEFAULT_SCENARIO
+#define ADV_DEFAULT_SCENARIO "host/demo/scenarios/default.json"
+#endif
+#ifndef ADV_DEFAULT_SHOTS_DIR
+#define ADV_DEFAULT_SHOTS_DIR "demo-shots"
+#endif
 
 namespace {
 
-using base::variant::Variant;
-using host::testing::TraceRecorder;
-using Json = TraceRecorder::Json;
-
-constexpr char kModuleName[] = "advertisements";
-constexpr int kOperatingContentModelId = 10053;
 constexpr int kDefaultLogLevel = 6;
-
-struct Contribution {
-  const char* extension_id;
-  const char* point;
-};
-
-// What Activate must have registered, in its order.
-constexpr Contribution kContributions[] = {
-    {"extension:advertisements.easter_egg", "contributes:app.inmeeting_float"},
-    {"extension:advertisements.wait_room", "contributes:waiting_room.container"},
-    {"advertisements:extension:home_banner", "contributes:app.home_banner"},
-};
 
 struct Options {
   std::string module_path = ADV_MODULE_PATH;
+  std::string scenario_path = ADV_DEFAULT_SCENARIO;
+  std::string shots_dir = ADV_DEFAULT_SHOTS_DIR;
   std::string trace_path;  // empty: standard output
   int log_level = kDefaultLogLevel;
 };
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
-               "usage: demo [--module PATH] [--trace FILE] [--log-level N]\n"
+               "usage: demo [--scenario FILE] [--module PATH] [--shots DIR]\n"
+               "            [--trace FILE] [--log-level N]\n"
+               "  --scenario FILE  the scenario to play (default %s)\n"
                "  --module PATH    the module library (default %s)\n"
+               "  --shots DIR      where screenshots go (default %s)\n"
                "  --trace FILE     write the trace there instead of stdout\n"
                "  --log-level N    host log level, 0-7 (default %d)\n",
-               ADV_MODULE_PATH, kDefaultLogLevel);
+               ADV_DEFAULT_SCENARIO, ADV_MODULE_PATH, ADV_DEFAULT_SHOTS_DIR,
+               kDefaultLogLevel);
 }
 
-// 0: go on; otherwise the exit status.
+// 0: go on; -1: done (help); otherwise the exit status.
 int ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -75,8 +60,12 @@ int ParseOptions(int argc, char** argv, Options* options) {
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       return -1;
+    } else if (arg == "--scenario" && has_value) {
+      options->scenario_path = argv[++i];
     } else if (arg == "--module" && has_value) {
       options->module_path = argv[++i];
+    } else if (arg == "--shots" && has_value) {
+      options->shots_dir = argv[++i];
     } else if (arg == "--trace" && has_value) {
       options->trace_path = argv[++i];
     } else if (arg == "--log-level" && has_value) {
@@ -97,191 +86,20 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return 0;
 }
 
-std::shared_ptr<framework::module::ModuleManifest> DemoManifest() {
-  auto manifest = std::make_shared<framework::module::ModuleManifest>();
-  manifest->name = kModuleName;
-  // No Qt resource file yet: the Qt views come with a later demo.
-  manifest->klui_config.Set("module", kModuleName);
-  return manifest;
-}
-
-class Demo {
- public:
-  explicit Demo(TraceRecorder* trace) : trace_(trace) {
-    // Present before the banner is built, so that it subscribes to it.
-    host_.Model(kOperatingContentModelId);
-  }
-
-  bool Run(const std::string& module_path) {
-    const bool ok = Cycle(module_path);
-    // Whatever failed, the module leaves the process in order.
-    if (library_.is_open()) {
-      if (activated_) {
-        trace_->Step("deactivate");
-        library_.Deactivate();
-      }
-      library_.Close();
-    }
-    return ok;
-  }
-
- private:
-  struct Built {
-    std::string id;
-    std::shared_ptr<framework::IExtensionInterface> extension;
-    std::shared_ptr<framework::StatefulViewModel> view_model;
-  };
-
-  bool Fail(const std::string& what) {
-    trace_->Step("failed", {{"error", what}});
-    std::fprintf(stderr, "demo: %s\n", what.c_str());
-    return false;
-  }
-
-  bool Cycle(const std::string& module_path) {
-    trace_->Step("load", {{"library", LibraryName(module_path)}});
-    if (!library_.Open(module_path)) return Fail(library_.error());
-
-    const size_t registered_before = host::ExtensionRegistrations().size();
-    trace_->Step("activate");
-    library_.Activate();
-    activated_ = true;
-    if (!CheckRegistrations(registered_before)) return false;
-
-    trace_->Step("create_runtime");
-    framework::module::IModuleRuntime* runtime =
-        host::CallRuntimeCreator(kModuleName);
-    if (!runtime) return Fail("the runtime creator gave no runtime");
-    framework::module::IModuleRuntime* again =
-        host::CallRuntimeCreator(kModuleName);
-    trace_->Step("runtime_created",
-                 {{"runtime", trace_->SerialOf(runtime)},
-                  {"second_call", trace_->SerialOf(again)}});
-    if (again != runtime) return Fail("a second creator call gave another runtime");
-    if (!CheckModuleConstant(runtime)) return false;
-
-    trace_->Step("activate_runtime");
-    runtime->Activate();
-    if (!runtime->IsActivated()) return Fail("the runtime did not activate");
-
-    std::vector<Built> built;
-    for (const Contribution& c : kContributions) {
-      Built b;
-      if (!Build(runtime, c.extension_id, &b)) return false;
-      built.push_back(std::move(b));
-    }
-
-    // The host drops its contributions before it deactivates a module.
-    trace_->Step("release");
-    for (auto it = built.rbegin(); it != built.rend(); ++it) {
-      it->view_model.reset();
-      it->extension->OnUninit();
-      it->extension.reset();
-    }
-    built.clear();
-
-    trace_->Step("deactivate");
-    library_.Deactivate();
-    activated_ = false;
-    if (host::HasRuntimeCreator(kModuleName))
-      return Fail("the runtime creator is still registered after Deactivate");
-
-    // Whatever the module subscribed to on the host must be gone with it.
-    trace_->Step("host_events");
-    host::testing::FakeModel& content = host_.Model(kOperatingContentModelId);
-    Variant payload = Variant::EmptyMap();
-    payload.Set("bm_id", 1);
-    for (unsigned event : {0u, 1u, 2u}) content.Fire(event, payload);
-
-    trace_->Step("unload");
-    if (!library_.Close()) return Fail(library_.error());
-    trace_->Step("done");
-    return true;
-  }
-
-  bool CheckRegistrations(size_t registered_before) {
-    if (!host::HasRuntimeCreator(kModuleName))
-      return Fail("Activate registered no runtime creator");
-    const std::vector<host::ExtensionRegistration> all =
-        host::ExtensionRegistrations();
-    for (const Contribution& c : kContributions) {
-      bool found = false;
-      for (size_t i = registered_before; i < all.size() && !found; ++i) {
-        found = all[i].extension_id == c.extension_id &&
-                all[i].contribution_point == c.point &&
-                all[i].module == kModuleName;
-      }
-      if (!found)
-        return Fail(std::string("missing registration ") + c.extension_id);
-    }
-    return true;
-  }
-
-  // Every runtime of this host derives from its runtime base; that is where
-  // the manifest the module received lives. Its constant is secret: only its
-  // length is traced.
-  bool CheckModuleConstant(framework::module::IModuleRuntime* runtime) {
-    auto* base = static_cast<framework::module::ModuleRuntimeBaseImpl*>(runtime);
-    const auto& manifest = base->manifest();
-    if (!manifest) return Fail("the runtime holds no manifest");
-    trace_->Step("manifest", {{"module", manifest->name},
-                              {"module_constant_length",
-                               manifest->module_constant.size()}});
-    if (manifest->module_constant.empty())
-      return Fail("the module constant was not written");
-    return true;
-  }
-
-  bool Build(framework::module::IModuleRuntime* runtime, const std::string& id,
-             Built* out) {
-    out->id = id;
-    Variant params = Variant::EmptyMap();
-    if (id == "advertisements:extension:home_banner") params.Set("bm_id", 1);
-    trace_->Step("build_extension",
-                 {{"id", id}, {"params", TraceRecorder::VariantToJson(params)}});
-    framework::extension::IExtensionProvider* extensions =
-        runtime->GetExtensionProvider();
-    if (!extensions) return Fail("the runtime has no extension provider");
-    out->extension = extensions->BuildExtension({id, params});
-    if (!out->extension) return Fail("no extension for " + id);
-    const Variant item = out->extension->GetItem();
-    const int type = out->extension->GetViewModelType();
-    trace_->Step("extension_built",
-                 {{"id", id},
-                  {"extension", trace_->SerialOf(out->extension.get())},
-                  {"item", TraceRecorder::VariantToJson(item)},
-                  {"view_model_type", type}});
-
-    trace_->Step("build_view_model", {{"view_model_type", type}});
-    framework::IViewModelProvider* view_models = runtime->GetViewModelProvider();
-    if (!view_models) return Fail("the runtime has no view-model provider");
-    out->view_model = view_models->BuildViewModel(type);
-    if (!out->view_model)
-      return Fail("no view model of type " + std::to_string(type));
-    trace_->Step("view_model_built",
-                 {{"view_model_type", type},
-                  {"view_model", trace_->SerialOf(out->view_model.get())}});
-    return true;
-  }
-
-  // The trace names the library, not where this machine keeps it.
-  static std::string LibraryName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-  }
-
-  TraceRecorder* trace_;
-  host::testing::FakeHost host_;
-  host::testing::ModuleLibrary library_;
-  bool activated_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (int status = ParseOptions(argc, argv, &options); status != 0)
     return status < 0 ? 0 : status;
+
+  // A scenario that does not parse plays nothing at all.
+  host::testing::Scenario scenario;
+  std::string error;
+  if (!scenario.Load(options.scenario_path, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 2;
+  }
 
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
@@ -296,24 +114,27 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Time moves only when the demo says so: the cycle arms no timer that it
-  // waits for, and a trace that does not depend on the machine's speed can
-  // be compared run to run.
+  // Time moves only when the scenario says so: a trace that does not depend
+  // on the machine's speed can be compared run to run.
   host::clock::UseManualClock();
 
   bool ok = false;
   {
-    TraceRecorder trace;
+    host::testing::TraceRecorder trace;
     trace.SetLineSink([out](const std::string& line) {
       std::fputs(line.c_str(), out);
       std::fputc('\n', out);
       std::fflush(out);
     });
-    Demo demo(&trace);  // its FakeHost first, so that the trace's log sink wins
-    host::SetModuleManifest(kModuleName, DemoManifest());
+    host::testing::FakeHost host;  // before Start, so that the trace's log sink wins
     base::log::SetLogLevel(options.log_level);
     trace.Start();
-    ok = demo.Run(options.module_path);
+    host::testing::ScenarioRunner runner(
+        &trace, &host, {options.module_path, options.shots_dir});
+    ok = runner.Play(scenario);
+    if (!ok) std::fprintf(stderr, "demo: %s\n", runner.error().c_str());
+    // Whatever failed, the module leaves the process in order.
+    runner.Finish();
     trace.Stop();
   }
   if (out != stdout) std::fclose(out);

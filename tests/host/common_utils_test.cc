@@ -73,11 +73,6 @@ TEST_F(CommonUtilsTest, AdvertisementPathDefaultsToAProcessDirectory) {
   EXPECT_EQ(std::string(GetAdvertisementPath()), path);
 }
 
-TEST_F(CommonUtilsTest, ServicesNotOfferedYetAreNull) {
-  EXPECT_EQ(zorvansdk::utils::service::GetImageDownloadService(), nullptr);
-  EXPECT_EQ(zorvansdk::utils::service::GetDynamicResService(), nullptr);
-}
-
 class Listener : public util::applifecycle::IAppLifecycleListener {
  public:
   Listener(const char* name, std::vector<std::string>* log)

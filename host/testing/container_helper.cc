@@ -1,0 +1,155 @@
+#include "host/testing/container_helper.h"
+
+#include <utility>
+#include <vector>
+
+#include "framework/extension/extension.h"
+#include "framework/module/module_runtime.h"
+#include "framework/view_model/view_model.h"
+#include "host/framework/extension_control.h"
+#include "host/qtkit/qtkit_control.h"
+#include "klui/ext/kl_module_runtime.h"
+#include "klui/widget_item.h"
+#include "qtkit/app_base_qt_view.h"
+#include "qtkit/app_base_ui_view.h"
+#include "qtkit/app_base_view.h"
+#include "qtkit/desktop_ui_module_loader.h"
+
+namespace host {
+namespace testing {
+
+using base::variant::Variant;
+
+ShownContribution::ShownContribution(Contribution contribution)
+    : contribution_(std::move(contribution)) {}
+
+ShownContribution::~ShownContribution() { Hide(); }
+
+void ShownContribution::Hide() {
+  if (hidden_) return;
+  hidden_ = true;
+  // Detach.
+  if (view_model_) view_model_->OnViewDetached();
+  // Dispose: the view first, it may still talk to its view model.
+  if (view_) view_->Dispose();
+  if (view_model_) view_model_->OnViewDisposed();
+  // Destroy.
+  if (view_) view_->DestroyFrame();
+  delete frame_.data();
+  view_.reset();
+  view_model_.reset();
+  if (extension_) extension_->OnUninit();
+  extension_.reset();
+  widget_ = nullptr;
+}
+
+QObject* ShownContribution::view_object() const {
+  if (!view_) return nullptr;
+  AppBaseUIView<QWidget>* ui = view_->AsUIView();
+  return ui ? static_cast<AppBaseQTView*>(ui) : nullptr;
+}
+
+bool ShownContribution::visible() const {
+  bool visible = initially_visible_;
+  const std::vector<VisibilityChange> changes = VisibilityChanges();
+  // A reset of the host's record starts it over.
+  const size_t from = visibility_seen_ <= changes.size() ? visibility_seen_ : 0;
+  for (size_t i = from; i < changes.size(); ++i) {
+    if (changes[i].extension_id == contribution_.extension_id)
+      visible = changes[i].visible;
+  }
+  return visible;
+}
+
+bool ShownContribution::SyncVisibility() {
+  if (hidden_ || !frame_) return false;
+  const bool now = visible();
+  if (now == frame_visible_) return false;
+  frame_visible_ = now;
+  frame_->setVisible(now);
+  return true;
+}
+
+ContainerHelper::ContainerHelper(framework::module::IModuleRuntime* runtime)
+    : runtime_(runtime) {}
+
+ContainerHelper::~ContainerHelper() = default;
+
+std::unique_ptr<ShownContribution> ContainerHelper::Show(
+    const Contribution& contribution, QWidget* parent, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const std::string& id = contribution.extension_id;
+  if (!runtime_) return fail("no module runtime");
+
+  // What will draw it, before anything is built: a host shows nothing it
+  // cannot draw.
+  DesktopUIModuleLoader* loader = nullptr;
+  const klui::WidgetItem* widget = nullptr;
+  if (contribution.view == ContributionView::kQt) {
+    loader = host::qtkit::FindViewLoader(contribution.point, id);
+    if (!loader) {
+      return fail("no Qt view registered for " + contribution.point + " " + id +
+                  " (is the Qt UI loaded?)");
+    }
+  } else {
+    klui::ext::KLModuleRuntime* kl = runtime_->GetKLRuntime();
+    if (!kl) return fail("the runtime has no declarative runtime");
+    // Every declarative runtime of this host derives from its base.
+    widget = static_cast<klui::ext::KLModuleRuntimeBase*>(kl)->FindWidget(
+        contribution.widget);
+    if (!widget) {
+      return fail("no declarative widget named \"" + contribution.widget +
+                  "\"");
+    }
+  }
+  framework::extension::IExtensionProvider* extensions =
+      runtime_->GetExtensionProvider();
+  if (!extensions) return fail("the runtime has no extension provider");
+  framework::IViewModelProvider* view_models = runtime_->GetViewModelProvider();
+  if (!view_models) return fail("the runtime has no view-model provider");
+
+  std::unique_ptr<ShownContribution> shown(new ShownContribution(contribution));
+  shown->visibility_seen_ = VisibilityChanges().size();
+  shown->extension_ = extensions->BuildExtension({id, contribution.params});
+  if (!shown->extension_) return fail("no extension for " + id);
+  const Variant item = shown->extension_->GetItem();
+  shown->initially_visible_ = item.GetBoolean("visible", false);
+
+  const int type = shown->extension_->GetViewModelType();
+  shown->view_model_ = view_models->BuildViewModel(type);
+  if (!shown->view_model_)
+    return fail("no view model of type " + std::to_string(type) + " for " + id);
+
+  Variant created = Variant::EmptyMap();
+  created.Set("extension_ptr", Variant::FromWeak(shown->extension_));
+  shown->view_model_->OnViewCreated(&created);
+  shown->view_model_->OnViewAttached(nullptr);
+
+  auto* frame = new QWidget(parent);
+  frame->setObjectName(QString::fromStdString("contribution:" + id));
+  shown->frame_ = frame;
+  if (loader) {
+    shown->view_ = loader->MakeView(contribution.point, id);
+    if (!shown->view_) return fail("the view loader made no view for " + id);
+    AppBaseUIView<QWidget>* ui = shown->view_->AsUIView();
+    if (!ui) return fail("the view for " + id + " is not a Qt view");
+    if (!ui->Build({}, frame, std::make_unique<Variant>(contribution.params),
+                   /*activate=*/true)) {
+      return fail("the view for " + id + " did not build");
+    }
+    shown->view_->AttachViewModel(
+        std::shared_ptr<framework::StatefulViewModel>(shown->view_model_));
+  } else {
+    shown->widget_ = widget;
+  }
+  // A new child of a shown widget stays hidden until told.
+  shown->frame_visible_ = shown->visible();
+  frame->setVisible(shown->frame_visible_);
+  return shown;
+}
+
+}  // namespace testing
+}  // namespace host

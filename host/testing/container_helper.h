@@ -1,0 +1,133 @@
+// What the host does when it shows a module's contribution in one of its
+// containers, and when it takes it away again, for both kinds of view: a Qt
+// view made by the module's view loader, or a declarative widget the module
+// registered by name in its declarative runtime.
+//
+// Showing, in the host's order: build the extension through the extension
+// provider with the contribution's parameters, build the view model of the
+// type the extension names through the view-model provider, OnViewCreated
+// with {"extension_ptr": weak handle of the extension}, OnViewAttached, then
+// build the view into a real container widget and attach the view model.
+// Hiding: OnViewDetached, dispose (view, then view model), destroy (frame,
+// view, view model, the extension's OnUninit, the extension).
+//
+// Qt widgets: a QApplication must exist. Declarative widgets are only looked
+// up and kept for now; nothing renders them into the frame yet.
+#ifndef HOST_TESTING_CONTAINER_HELPER_H_
+#define HOST_TESTING_CONTAINER_HELPER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "base/variant/variant.h"
+
+class AppBaseView;
+class QObject;
+namespace framework {
+class IExtensionInterface;
+class StatefulViewModel;
+namespace module {
+class IModuleRuntime;
+}  // namespace module
+}  // namespace framework
+namespace klui {
+struct WidgetItem;
+}  // namespace klui
+
+namespace host {
+namespace testing {
+
+enum class ContributionView {
+  kQt,           // the view loader's factory for (point, extension id)
+  kDeclarative,  // a widget registered by name in the declarative runtime
+};
+
+struct Contribution {
+  std::string point;
+  std::string extension_id;
+  // Handed to the extension's OnInit, and to the Qt view's build.
+  base::variant::Variant params = base::variant::Variant::EmptyMap();
+  ContributionView view = ContributionView::kQt;
+  // kDeclarative: the registered widget's name.
+  std::string widget;
+};
+
+// One contribution on screen. Destroying it hides it.
+class ShownContribution {
+ public:
+  ShownContribution(const ShownContribution&) = delete;
+  ShownContribution& operator=(const ShownContribution&) = delete;
+  ~ShownContribution();
+
+  // Detach, dispose, destroy; later calls do nothing.
+  void Hide();
+  bool hidden() const { return hidden_; }
+
+  const Contribution& contribution() const { return contribution_; }
+  // Null once hidden.
+  framework::IExtensionInterface* extension() const { return extension_.get(); }
+  framework::StatefulViewModel* view_model() const { return view_model_.get(); }
+  // The Qt view; null for a declarative contribution.
+  AppBaseView* view() const { return view_.get(); }
+  // The Qt object of a Qt view, the parent of its animations. Every Qt view
+  // a module's loader makes derives from AppQTView.
+  QObject* view_object() const;
+  // The declarative widget; null for a Qt contribution.
+  const klui::WidgetItem* widget() const { return widget_; }
+  // The container widget the host gave the view, named
+  // "contribution:<extension id>".
+  QWidget* frame() const { return frame_; }
+  // The item's "visible" as GetItem answered at showing.
+  bool initially_visible() const { return initially_visible_; }
+
+  // What the extension last said about its item: GetItem's "visible" when
+  // shown, then every change it reported since.
+  bool visible() const;
+  // Shows or hides the frame as visible() says. True when it changed.
+  bool SyncVisibility();
+
+ private:
+  friend class ContainerHelper;
+  explicit ShownContribution(Contribution contribution);
+
+  Contribution contribution_;
+  std::shared_ptr<framework::IExtensionInterface> extension_;
+  std::shared_ptr<framework::StatefulViewModel> view_model_;
+  std::shared_ptr<AppBaseView> view_;
+  const klui::WidgetItem* widget_ = nullptr;
+  QPointer<QWidget> frame_;
+  bool initially_visible_ = false;
+  bool frame_visible_ = false;
+  // Visibility changes recorded before this contribution was shown.
+  size_t visibility_seen_ = 0;
+  bool hidden_ = false;
+};
+
+class ContainerHelper {
+ public:
+  // The runtime whose providers build the contributions; not owned.
+  explicit ContainerHelper(framework::module::IModuleRuntime* runtime);
+  ContainerHelper(const ContainerHelper&) = delete;
+  ContainerHelper& operator=(const ContainerHelper&) = delete;
+  ~ContainerHelper();
+
+  // Shows the contribution in a new container widget under `parent` (null:
+  // a top-level one). Null, and *error says why, when the runtime lacks a
+  // provider, nothing builds the extension, its view model or its view, or
+  // no loader or widget answers for it; whatever was built is then taken
+  // down again in the host's order.
+  std::unique_ptr<ShownContribution> Show(const Contribution& contribution,
+                                          QWidget* parent, std::string* error);
+
+ private:
+  framework::module::IModuleRuntime* runtime_;
+};
+
+}  // namespace testing
+}  // namespace host
+
+#endif  // HOST_TESTING_CONTAINER_HELPER_H_

@@ -1,0 +1,1225 @@
+#include "host/testing/scenario_runner.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "base/json/json_value.h"
+#include "base/variant/variant.h"
+#include "framework/extension/extension.h"
+#include "framework/model/model_impl.h"
+#include "framework/module/module_manifest.h"
+#include "framework/module/module_runtime.h"
+#include "framework/module/module_runtime_base.h"
+#include "framework/view_model/view_model.h"
+#include "host/base/log_control.h"
+#include "host/common/clock.h"
+#include "host/common/common_utils_control.h"
+#include "host/common/push_control.h"
+#include "host/common/signal_control.h"
+#include "host/common/ui_thread.h"
+#include "host/framework/manifest_control.h"
+#include "host/framework/module_service_control.h"
+#include "host/qtkit/qtkit_control.h"
+#include "host/testing/container_helper.h"
+#include "host/testing/fake_host.h"
+#include "host/testing/fixture_backend.h"
+#include "host/testing/material_fixture.h"
+#include "host/testing/module_library.h"
+#include "host/testing/trace_recorder.h"
+
+namespace host {
+namespace testing {
+namespace {
+
+using Json = Scenario::Json;
+using base::variant::Variant;
+
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 640;
+
+const char* KindOf(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "nothing";
+  }
+}
+
+Variant ToVariant(const Json& value) {
+  return Variant::FromJson(base::json::JsonValue(value));
+}
+
+Json ToJson(const Variant& value) { return TraceRecorder::VariantToJson(value); }
+
+// The trace names the library, not where this machine keeps it.
+std::string FileName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The fields of one step. Each step function reads its fields first: a read
+// checks the field's kind and marks it known. Ready() then says whether the
+// step may act, which is never during the checking pass; so one function
+// both validates its step and plays it.
+class StepFields {
+ public:
+  StepFields(const Json& step, bool checking)
+      : step_(step), checking_(checking) {
+    known_.insert("do");
+  }
+
+  bool Has(const char* key) const { return step_.contains(key); }
+
+  // Any JSON value, null included; nullptr when absent.
+  const Json* Value(const char* key) {
+    known_.insert(key);
+    auto it = step_.find(key);
+    return it == step_.end() ? nullptr : &*it;
+  }
+
+  std::string Text(const char* key) {
+    const Json* v = Value(key);
+    if (!v) return Missing(key), std::string();
+    return TextOf(key, *v);
+  }
+  std::string Text(const char* key, const std::string& fallback) {
+    const Json* v = Value(key);
+    return v ? TextOf(key, *v) : fallback;
+  }
+
+  bool Flag(const char* key, bool fallback) {
+    const Json* v = Value(key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) return Wrong(key, "a boolean", *v), fallback;
+    return v->get<bool>();
+  }
+  bool Flag(const char* key) {
+    if (!Has(key)) Missing(key);
+    return Flag(key, false);
+  }
+
+  int64_t Integer(const char* key, int64_t min, int64_t max) {
+    if (!Has(key)) return Missing(key), 0;
+    return Integer(key, min, max, 0);
+  }
+  int64_t Integer(const char* key, int64_t min, int64_t max,
+                  int64_t fallback) {
+    const Json* v = Value(key);
+    if (!v) return fallback;
+    if (!v->is_number_integer()) return Wrong(key, "an integer", *v), fallback;
+    const bool fits = v->is_number_unsigned()
+                          ? v->get<uint64_t>() <= static_cast<uint64_t>(max)
+                          : v->get<int64_t>() >= min && v->get<int64_t>() <= max;
+    if (!fits) {
+      Fail("field \"" + std::string(key) + "\": " + v->dump() +
+           " is out of range " + std::to_string(min) + ".." +
+           std::to_string(max));
+      return fallback;
+    }
+    return v->is_number_unsigned() ? static_cast<int64_t>(v->get<uint64_t>())
+                                   : v->get<int64_t>();
+  }
+
+  uint64_t Unsigned(const char* key) {
+    if (!Has(key)) return Missing(key), 0;
+    return Unsigned(key, 0);
+  }
+  uint64_t Unsigned(const char* key, uint64_t fallback) {
+    const Json* v = Value(key);
+    if (!v) return fallback;
+    if (v->is_number_unsigned()) return v->get<uint64_t>();
+    if (v->is_number_integer() && v->get<int64_t>() >= 0)
+      return static_cast<uint64_t>(v->get<int64_t>());
+    Wrong(key, "an integer of 0 or more", *v);
+    return fallback;
+  }
+
+  // An object, or null when `null_ok`; nullptr when absent (and then an
+  // error when `required`).
+  const Json* Object(const char* key, bool required, bool null_ok = false) {
+    const Json* v = Value(key);
+    if (!v) {
+      if (required) Missing(key);
+      return nullptr;
+    }
+    if (v->is_object() || (null_ok && v->is_null())) return v;
+    Wrong(key, null_ok ? "an object or null" : "an object", *v);
+    return nullptr;
+  }
+
+  // Exactly one of two fields.
+  void OneOf(const char* a, const char* b) {
+    if (Has(a) == Has(b)) {
+      Fail(std::string("needs exactly one of \"") + a + "\" and \"" + b + "\"");
+    }
+  }
+
+  void Fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+  }
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // True when the step may act now: every field read was well formed, no
+  // field is unknown, and this is not the checking pass.
+  bool Ready() {
+    for (auto it = step_.begin(); it != step_.end(); ++it) {
+      if (!known_.count(it.key())) Fail("unknown field \"" + it.key() + "\"");
+    }
+    return ok() && !checking_;
+  }
+
+ private:
+  std::string TextOf(const char* key, const Json& v) {
+    if (!v.is_string()) return Wrong(key, "a string", v), std::string();
+    return v.get<std::string>();
+  }
+  void Missing(const char* key) {
+    Fail("missing field \"" + std::string(key) + "\"");
+  }
+  void Wrong(const char* key, const char* expected, const Json& v) {
+    Fail("field \"" + std::string(key) + "\": expected " + expected + ", got " +
+         KindOf(v));
+  }
+
+  const Json& step_;
+  const bool checking_;
+  std::set<std::string> known_;
+  std::string error_;
+};
+
+// What the host needs of a library before it may go: nothing of it shown
+// and the module deactivated.
+struct BuiltContribution {
+  std::shared_ptr<framework::IExtensionInterface> extension;
+  std::shared_ptr<framework::StatefulViewModel> view_model;
+};
+
+}  // namespace
+
+class ScenarioRunner::Player {
+ public:
+  using StepFunction = bool (Player::*)(StepFields&);
+  struct StepKind {
+    const char* name;
+    StepFunction function;
+  };
+
+  Player(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
+      : trace_(trace), host_(host), options_(std::move(options)) {}
+  ~Player() { Finish(); }
+
+  static const std::vector<StepKind>& Kinds();
+  static const StepKind* FindKind(const std::string& name) {
+    for (const StepKind& kind : Kinds()) {
+      if (name == kind.name) return &kind;
+    }
+    return nullptr;
+  }
+
+  // The checking pass of one step: its fields, not its effect.
+  static bool Check(const Json& step, std::string* error) {
+    const StepKind* kind = FindKind(step.value("do", ""));
+    if (!kind) return false;
+    Player checker(nullptr, nullptr, {});
+    StepFields fields(step, /*checking=*/true);
+    const bool ok = (checker.*kind->function)(fields) && fields.ok();
+    if (!ok) *error = fields.error();
+    return ok;
+  }
+
+  bool Play(const Scenario& scenario, std::string* error);
+  void Finish();
+
+  framework::module::IModuleRuntime* runtime() const { return runtime_; }
+  ShownContribution* shown(const std::string& name) const {
+    for (const auto& [as, shown] : shown_) {
+      if (as == name) return shown.get();
+    }
+    return nullptr;
+  }
+  QWidget* window() const { return window_.get(); }
+
+ private:
+  // Steps, in the order of the format document.
+  bool Load(StepFields& f);
+  bool ActivateModule(StepFields& f);
+  bool DeactivateModule(StepFields& f);
+  bool Unload(StepFields& f);
+  bool Manifest(StepFields& f);
+  bool CreateRuntime(StepFields& f);
+  bool RuntimeManifest(StepFields& f);
+  bool ActivateRuntime(StepFields& f);
+  bool BuildExtension(StepFields& f);
+  bool Release(StepFields& f);
+  bool LoadQtUi(StepFields& f);
+  bool UnloadQtUi(StepFields& f);
+  bool Show(StepFields& f);
+  bool Hide(StepFields& f);
+  bool HostModel(StepFields& f);
+  bool HostAnswer(StepFields& f);
+  bool HostEvent(StepFields& f);
+  bool Config(StepFields& f);
+  bool MeetingId(StepFields& f);
+  bool MeetingItem(StepFields& f);
+  bool StoreReview(StepFields& f);
+  bool LogLevel(StepFields& f);
+  bool ServerTime(StepFields& f);
+  bool Advance(StepFields& f);
+  bool Pump(StepFields& f);
+  bool ModelCall(StepFields& f);
+  bool Click(StepFields& f);
+  bool FinishAnimations(StepFields& f);
+  bool Screenshot(StepFields& f);
+  bool Push(StepFields& f);
+  bool BackendRoute(StepFields& f);
+  bool BackendHold(StepFields& f);
+  bool BackendDelay(StepFields& f);
+  bool BackendRefuse(StepFields& f);
+  bool BackendRelease(StepFields& f);
+  bool Expect(StepFields& f);
+
+  // A result line of the step being played.
+  void Result(Json fields) {
+    Json entry = {{"kind", "result"}, {"step", current_step_}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      entry[it.key()] = it.value();
+    trace_->Record(std::move(entry));
+  }
+  // Objects a step made are named by serials of their own: keyed by
+  // address, a new object at an address the allocator handed out again would
+  // take an old object's name, and the trace would vary from run to run.
+  int FreshSerial() {
+    tokens_.push_back(std::make_unique<char>());
+    return trace_->SerialOf(tokens_.back().get());
+  }
+  Json FreshSerialOrNull(const void* object) {
+    return object ? Json(FreshSerial()) : Json(nullptr);
+  }
+
+  bool NeedRuntime(StepFields& f) {
+    if (runtime_) return true;
+    f.Fail("no module runtime: play \"create_runtime\" first");
+    return false;
+  }
+  bool NeedWidgets(StepFields& f) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    f.Fail("widgets need a QApplication");
+    return false;
+  }
+  FixtureBackend* Backend(StepFields& f) {
+    if (!backend_) {
+      if (!QCoreApplication::instance()) {
+        f.Fail("the fixture backend needs a QCoreApplication");
+        return nullptr;
+      }
+      backend_ = std::make_unique<FixtureBackend>();
+    }
+    return backend_.get();
+  }
+  QWidget* EnsureWindow();
+  void WatchRequests(bool on);
+  void SyncVisibility() {
+    for (auto& [as, shown] : shown_) shown->SyncVisibility();
+  }
+
+  TraceRecorder* trace_;
+  FakeHost* host_;
+  ScenarioOptions options_;
+  std::string module_ = "advertisements";
+  std::string current_step_;
+  // The trace line where the latest step other than "expect" began.
+  size_t mark_ = 0;
+
+  ModuleLibrary library_;
+  bool activated_ = false;
+  bool qt_ui_loaded_ = false;
+  bool watching_requests_ = false;
+  framework::module::IModuleRuntime* runtime_ = nullptr;
+  std::vector<std::pair<std::string, BuiltContribution>> built_;
+  std::vector<std::pair<std::string, std::unique_ptr<ShownContribution>>> shown_;
+  std::unique_ptr<QWidget> window_;
+  std::unique_ptr<FixtureBackend> backend_;
+  int runtime_serial_ = 0;
+  // Kept, so that no object ever sits at an address a serial stands for.
+  std::vector<std::unique_ptr<char>> tokens_;
+};
+
+const std::vector<ScenarioRunner::Player::StepKind>&
+ScenarioRunner::Player::Kinds() {
+  // Adding a step kind: one function and one line here (and its section of
+  // docs/scenario-format.md).
+  static const auto* kinds = new std::vector<StepKind>{
+      {"load", &Player::Load},
+      {"activate", &Player::ActivateModule},
+      {"deactivate", &Player::DeactivateModule},
+      {"unload", &Player::Unload},
+      {"manifest", &Player::Manifest},
+      {"create_runtime", &Player::CreateRuntime},
+      {"runtime_manifest", &Player::RuntimeManifest},
+      {"activate_runtime", &Player::ActivateRuntime},
+      {"build_extension", &Player::BuildExtension},
+      {"release", &Player::Release},
+      {"load_qt_ui", &Player::LoadQtUi},
+      {"unload_qt_ui", &Player::UnloadQtUi},
+      {"show", &Player::Show},
+      {"hide", &Player::Hide},
+      {"host_model", &Player::HostModel},
+      {"host_answer", &Player::HostAnswer},
+      {"host_event", &Player::HostEvent},
+      {"config", &Player::Config},
+      {"meeting_id", &Player::MeetingId},
+      {"meeting_item", &Player::MeetingItem},
+      {"store_review", &Player::StoreReview},
+      {"log_level", &Player::LogLevel},
+      {"server_time", &Player::ServerTime},
+      {"advance", &Player::Advance},
+      {"pump", &Player::Pump},
+      {"model_call", &Player::ModelCall},
+      {"click", &Player::Click},
+      {"finish_animations", &Player::FinishAnimations},
+      {"screenshot", &Player::Screenshot},
+      {"push", &Player::Push},
+      {"backend_route", &Player::BackendRoute},
+      {"backend_hold", &Player::BackendHold},
+      {"backend_delay", &Player::BackendDelay},
+      {"backend_refuse", &Player::BackendRefuse},
+      {"backend_release", &Player::BackendRelease},
+      {"expect", &Player::Expect},
+  };
+  return *kinds;
+}
+
+bool ScenarioRunner::Player::Play(const Scenario& scenario,
+                                  std::string* error) {
+  module_ = scenario.module();
+  WatchRequests(true);
+  const std::vector<Json>& steps = scenario.steps();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Json& step = steps[i];
+    current_step_ = step.value("do", "");
+    const StepKind* kind = FindKind(current_step_);
+    if (current_step_ != "expect") mark_ = trace_->Lines().size();
+    Json echo = Json::object();
+    for (auto it = step.begin(); it != step.end(); ++it) {
+      if (it.key() != "do") echo[it.key()] = it.value();
+    }
+    trace_->Step(current_step_, std::move(echo));
+    StepFields fields(step, /*checking=*/false);
+    const bool ok = kind && (this->*kind->function)(fields);
+    // The host follows what its extensions say about their items.
+    SyncVisibility();
+    if (!ok) {
+      std::string why = kind ? fields.error() : "unknown step";
+      if (why.empty()) why = "failed";
+      *error = "step " + std::to_string(i + 1) + " (\"" + current_step_ +
+               "\"): " + why;
+      trace_->Step("failed",
+                   {{"at", i + 1}, {"do", current_step_}, {"error", why}});
+      return false;
+    }
+  }
+  trace_->Step("done");
+  return true;
+}
+
+void ScenarioRunner::Player::Finish() {
+  if (!trace_) return;  // the checking pass plays nothing
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    trace_->Step("hide", {{"as", it->first}, {"cleanup", true}});
+    it->second->Hide();
+  }
+  shown_.clear();
+  if (!built_.empty()) trace_->Step("release", {{"cleanup", true}});
+  for (auto it = built_.rbegin(); it != built_.rend(); ++it) {
+    it->second.view_model.reset();
+    it->second.extension->OnUninit();
+    it->second.extension.reset();
+  }
+  built_.clear();
+  if (library_.is_open()) {
+    if (qt_ui_loaded_) {
+      trace_->Step("unload_qt_ui", {{"cleanup", true}});
+      host::UnloadQtUi(module_);
+    }
+    if (activated_) {
+      trace_->Step("deactivate", {{"cleanup", true}});
+      library_.Deactivate();
+    }
+  }
+  qt_ui_loaded_ = false;
+  activated_ = false;
+  runtime_ = nullptr;
+  backend_.reset();
+  if (library_.is_open()) {
+    trace_->Step("unload", {{"cleanup", true}});
+    library_.Close();
+  }
+  window_.reset();
+  WatchRequests(false);
+}
+
+void ScenarioRunner::Player::WatchRequests(bool on) {
+  if (on == watching_requests_) return;
+  watching_requests_ = on;
+  if (!on) {
+    host::signal::SetRequestObserver(nullptr);
+    return;
+  }
+  // Names only: parameter values may carry what a trace must never show.
+  host::signal::SetRequestObserver(
+      [this](const host::signal::RecordedRequest& r) {
+        Json params = Json::array();
+        for (const auto& [name, value] : r.request.params) params.push_back(name);
+        trace_->Record({{"kind", "request"},
+                        {"path", r.path},
+                        {"method", r.method_name},
+                        {"params", std::move(params)},
+                        {"has_body", r.request.has_body}});
+      });
+}
+
+QWidget* ScenarioRunner::Player::EnsureWindow() {
+  if (!window_) {
+    window_ = std::make_unique<QWidget>();
+    window_->setObjectName("host_window");
+    window_->resize(kWindowWidth, kWindowHeight);
+    new QVBoxLayout(window_.get());
+    window_->show();
+  }
+  return window_.get();
+}
+
+// Module lifecycle -----------------------------------------------------------
+
+bool ScenarioRunner::Player::Load(StepFields& f) {
+  const std::string path = f.Text("library", options_.module_path);
+  if (!f.Ready()) return f.ok();
+  if (library_.is_open()) return f.Fail("a library is loaded already"), false;
+  if (!library_.Open(path)) return f.Fail(library_.error()), false;
+  Result({{"library", FileName(path)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::ActivateModule(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!library_.is_open()) return f.Fail("no library: play \"load\" first"), false;
+  library_.Activate();
+  activated_ = true;
+  Result({{"runtime_creator", host::HasRuntimeCreator(module_)},
+          {"qt_ui", host::HasQtUi(module_)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::DeactivateModule(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!activated_) return f.Fail("the module is not activated"), false;
+  // The host drops its contributions before it deactivates a module.
+  if (!shown_.empty() || !built_.empty())
+    return f.Fail("hide and release every contribution first"), false;
+  library_.Deactivate();
+  activated_ = false;
+  // Deactivate destroys the runtime.
+  runtime_ = nullptr;
+  Result({{"runtime_creator", host::HasRuntimeCreator(module_)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::Unload(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!library_.is_open()) return f.Fail("no library is loaded"), false;
+  if (activated_) return f.Fail("deactivate the module first"), false;
+  if (qt_ui_loaded_) return f.Fail("unload the Qt UI first"), false;
+  // Answers still held would reach code that is about to go.
+  backend_.reset();
+  if (!library_.Close()) return f.Fail(library_.error()), false;
+  return true;
+}
+
+bool ScenarioRunner::Player::Manifest(StepFields& f) {
+  const Json* manifest = f.Object("manifest", /*required=*/true, /*null_ok=*/true);
+  if (manifest && manifest->is_object()) {
+    for (auto it = manifest->begin(); it != manifest->end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "klui_config") {
+        if (!it->is_object())
+          f.Fail("manifest \"klui_config\": expected an object");
+      } else if (key == "name" || key == "qt_resource_path" ||
+                 key == "qt_resource_root") {
+        if (!it->is_string())
+          f.Fail("manifest \"" + key + "\": expected a string");
+      } else {
+        f.Fail("manifest: unknown field \"" + key + "\"");
+      }
+    }
+  }
+  if (!f.Ready()) return f.ok();
+  if (manifest->is_null()) {
+    host::SetModuleManifest(module_, nullptr);
+    return true;
+  }
+  auto made = std::make_shared<framework::module::ModuleManifest>();
+  made->name = manifest->value("name", module_);
+  made->qt_resource_path = manifest->value("qt_resource_path", "");
+  made->qt_resource_root = manifest->value("qt_resource_root", "");
+  if (manifest->contains("klui_config"))
+    made->klui_config = ToVariant(manifest->at("klui_config"));
+  host::SetModuleManifest(module_, std::move(made));
+  return true;
+}
+
+bool ScenarioRunner::Player::CreateRuntime(StepFields& f) {
+  const bool expect_same = f.Flag("expect_same", false);
+  const bool expect_none = f.Flag("expect_none", false);
+  if (expect_same && expect_none)
+    f.Fail("\"expect_same\" and \"expect_none\" exclude each other");
+  if (!f.Ready()) return f.ok();
+  framework::module::IModuleRuntime* before = runtime_;
+  const bool had_creator = host::HasRuntimeCreator(module_);
+  framework::module::IModuleRuntime* runtime = host::CallRuntimeCreator(module_);
+  if (runtime && runtime != before) runtime_serial_ = FreshSerial();
+  Json result = {{"runtime", runtime ? Json(runtime_serial_) : Json(nullptr)}};
+  if (before) result["same"] = runtime == before;
+  Result(std::move(result));
+  if (expect_none) {
+    if (runtime) return f.Fail("the runtime creator gave a runtime"), false;
+    return true;
+  }
+  if (!runtime) {
+    f.Fail(had_creator ? "the runtime creator gave no runtime"
+                       : "no runtime creator is registered for " + module_);
+    return false;
+  }
+  runtime_ = runtime;
+  if (expect_same && runtime != before)
+    return f.Fail("the runtime creator gave another runtime"), false;
+  return true;
+}
+
+bool ScenarioRunner::Player::RuntimeManifest(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f)) return false;
+  // Every runtime of this host derives from its runtime base; that is where
+  // the manifest the module received lives. Its constant is secret: only
+  // its length is traced.
+  auto* base = static_cast<framework::module::ModuleRuntimeBaseImpl*>(runtime_);
+  const auto& manifest = base->manifest();
+  if (!manifest) return f.Fail("the runtime holds no manifest"), false;
+  Result({{"module", manifest->name},
+          {"module_constant_length", manifest->module_constant.size()}});
+  if (manifest->module_constant.empty())
+    return f.Fail("the module constant was not written"), false;
+  return true;
+}
+
+bool ScenarioRunner::Player::ActivateRuntime(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f)) return false;
+  runtime_->Activate();
+  const bool activated = runtime_->IsActivated();
+  Result({{"activated", activated}});
+  if (!activated) return f.Fail("the runtime did not activate"), false;
+  return true;
+}
+
+// Contributions --------------------------------------------------------------
+
+bool ScenarioRunner::Player::BuildExtension(StepFields& f) {
+  const std::string id = f.Text("extension");
+  const Json* params = f.Object("params", /*required=*/false);
+  const std::string as = f.Text("as", id);
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f)) return false;
+  for (const auto& [name, built] : built_) {
+    if (name == as) return f.Fail("\"" + as + "\" is built already"), false;
+  }
+  framework::extension::IExtensionProvider* extensions =
+      runtime_->GetExtensionProvider();
+  framework::IViewModelProvider* view_models = runtime_->GetViewModelProvider();
+  if (!extensions) return f.Fail("the runtime has no extension provider"), false;
+  if (!view_models) return f.Fail("the runtime has no view-model provider"), false;
+  BuiltContribution built;
+  built.extension = extensions->BuildExtension(
+      {id, params ? ToVariant(*params) : Variant::EmptyMap()});
+  if (!built.extension) return f.Fail("no extension for " + id), false;
+  const Variant item = built.extension->GetItem();
+  const int type = built.extension->GetViewModelType();
+  built.view_model = view_models->BuildViewModel(type);
+  Result({{"as", as},
+          {"extension", FreshSerial()},
+          {"item", ToJson(item)},
+          {"view_model_type", type},
+          {"view_model", FreshSerialOrNull(built.view_model.get())}});
+  if (!built.view_model) {
+    built.extension->OnUninit();
+    return f.Fail("no view model of type " + std::to_string(type)), false;
+  }
+  built_.emplace_back(as, std::move(built));
+  return true;
+}
+
+bool ScenarioRunner::Player::Release(StepFields& f) {
+  const bool one = f.Has("as");
+  const std::string as = f.Text("as", "");
+  if (!f.Ready()) return f.ok();
+  Json released = Json::array();
+  for (auto it = built_.rbegin(); it != built_.rend();) {
+    if (one && it->first != as) {
+      ++it;
+      continue;
+    }
+    it->second.view_model.reset();
+    it->second.extension->OnUninit();
+    it->second.extension.reset();
+    released.push_back(it->first);
+    it = decltype(it)(built_.erase(std::next(it).base()));
+  }
+  if (one && released.empty())
+    return f.Fail("nothing is built as \"" + as + "\""), false;
+  Result({{"released", std::move(released)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::LoadQtUi(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f) || !NeedWidgets(f)) return false;
+  const size_t before = host::qtkit::ViewFuncRegistrations().size();
+  if (!host::LoadQtUi(module_, runtime_))
+    return f.Fail("the module registered no Qt UI"), false;
+  qt_ui_loaded_ = true;
+  Json views = Json::array();
+  const auto registrations = host::qtkit::ViewFuncRegistrations();
+  for (size_t i = before; i < registrations.size(); ++i) {
+    views.push_back({{"point", registrations[i].point},
+                     {"id", registrations[i].extension_id}});
+  }
+  Result({{"views", std::move(views)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::UnloadQtUi(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  if (!host::UnloadQtUi(module_))
+    return f.Fail("the module registered no Qt UI"), false;
+  qt_ui_loaded_ = false;
+  return true;
+}
+
+bool ScenarioRunner::Player::Show(StepFields& f) {
+  Contribution c;
+  c.point = f.Text("point");
+  c.extension_id = f.Text("extension");
+  if (const Json* params = f.Object("params", /*required=*/false))
+    c.params = ToVariant(*params);
+  const std::string view = f.Text("view", "qt");
+  if (view == "declarative") {
+    c.view = ContributionView::kDeclarative;
+    c.widget = f.Text("widget");
+  } else if (view != "qt") {
+    f.Fail("field \"view\": expected \"qt\" or \"declarative\"");
+  }
+  const std::string as = f.Text("as", c.extension_id);
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f) || !NeedWidgets(f)) return false;
+  if (shown(as)) return f.Fail("\"" + as + "\" is shown already"), false;
+  QWidget* window = EnsureWindow();
+  ContainerHelper containers(runtime_);
+  std::string error;
+  std::unique_ptr<ShownContribution> shown = containers.Show(c, window, &error);
+  if (!shown) return f.Fail(error), false;
+  window->layout()->addWidget(shown->frame());
+  Json result = {{"as", as},
+                 {"extension", FreshSerial()},
+                 {"view_model", FreshSerial()}};
+  if (shown->view()) result["view"] = FreshSerial();
+  if (shown->widget()) result["widget"] = c.widget;
+  result["frame"] = shown->frame()->objectName().toStdString();
+  result["visible"] = shown->visible();
+  Result(std::move(result));
+  shown_.emplace_back(as, std::move(shown));
+  return true;
+}
+
+bool ScenarioRunner::Player::Hide(StepFields& f) {
+  const std::string as = f.Text("as");
+  if (!f.Ready()) return f.ok();
+  for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+    if (it->first != as) continue;
+    it->second->Hide();
+    shown_.erase(it);
+    return true;
+  }
+  return f.Fail("nothing is shown as \"" + as + "\""), false;
+}
+
+// The host's side ------------------------------------------------------------
+
+constexpr int64_t kMaxInt32 = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMinInt32 = std::numeric_limits<int32_t>::min();
+constexpr int64_t kMaxUint32 = std::numeric_limits<uint32_t>::max();
+
+bool ScenarioRunner::Player::HostModel(StepFields& f) {
+  const int model = static_cast<int>(f.Integer("model", kMinInt32, kMaxInt32));
+  const bool remove = f.Flag("remove", false);
+  if (!f.Ready()) return f.ok();
+  if (remove) {
+    host_->RemoveModel(model);
+  } else {
+    host_->Model(model);
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::HostAnswer(StepFields& f) {
+  const int model = static_cast<int>(f.Integer("model", kMinInt32, kMaxInt32));
+  const int call = static_cast<int>(f.Integer("call", kMinInt32, kMaxInt32));
+  const Json* answer = f.Value("answer");
+  const bool handled = f.Flag("handled", true);
+  const bool clear = f.Flag("clear", false);
+  if (clear && (answer || f.Has("handled")))
+    f.Fail("\"clear\" takes no \"answer\" or \"handled\"");
+  if (!f.Ready()) return f.ok();
+  FakeModel& fake = host_->Model(model);
+  if (clear) {
+    fake.ClearCallAnswer(call);
+  } else {
+    fake.SetCallAnswer(call, answer ? ToVariant(*answer) : Variant(), handled);
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::HostEvent(StepFields& f) {
+  const int model = static_cast<int>(f.Integer("model", kMinInt32, kMaxInt32));
+  const auto event = static_cast<unsigned>(f.Integer("event", 0, kMaxUint32));
+  const Json* payload = f.Value("payload");
+  if (!f.Ready()) return f.ok();
+  FakeModel& fake = host_->Model(model);
+  if (payload) {
+    fake.Fire(event, ToVariant(*payload));
+  } else {
+    fake.FireWithoutPayload(event);
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::Config(StepFields& f) {
+  const std::string group = f.Text("group");
+  const std::string id = f.Text("id");
+  const Json* value = f.Value("value");
+  const bool clear = f.Flag("clear", false);
+  if (clear == (value != nullptr)) f.Fail("needs either \"value\" or \"clear\"");
+  if (!f.Ready()) return f.ok();
+  if (clear) {
+    host_->ClearConfig(group, id);
+  } else {
+    host_->SetConfig(group, id, ToVariant(*value));
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::MeetingId(StepFields& f) {
+  const Json* value = f.Value("value");
+  if (!value) f.Fail("missing field \"value\"");
+  const uint64_t id = value && !value->is_null() ? f.Unsigned("value") : 0;
+  if (!f.Ready()) return f.ok();
+  if (value->is_null()) {
+    host::common_utils::ClearMeetingId();
+  } else {
+    host::common_utils::SetMeetingId(id);
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::MeetingItem(StepFields& f) {
+  const Json* item = f.Object("value", /*required=*/true, /*null_ok=*/true);
+  if (!f.Ready()) return f.ok();
+  if (item->is_null()) {
+    host::common_utils::ClearCurrentMeetingItem();
+  } else {
+    host::common_utils::SetCurrentMeetingItem(ToVariant(*item));
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::StoreReview(StepFields& f) {
+  const bool under_review = f.Flag("value");
+  if (!f.Ready()) return f.ok();
+  host::common_utils::SetUnderReviewByStore(under_review);
+  return true;
+}
+
+bool ScenarioRunner::Player::LogLevel(StepFields& f) {
+  const int level = static_cast<int>(f.Integer("value", 0, 7));
+  if (!f.Ready()) return f.ok();
+  base::log::SetLogLevel(level);
+  return true;
+}
+
+bool ScenarioRunner::Player::ServerTime(StepFields& f) {
+  const uint64_t seconds = f.Unsigned("value");
+  if (!f.Ready()) return f.ok();
+  host::clock::SetServerTime(seconds);
+  return true;
+}
+
+bool ScenarioRunner::Player::Advance(StepFields& f) {
+  const uint64_t ms = f.Unsigned("ms");
+  if (!f.Ready()) return f.ok();
+  host::clock::Advance(ms);
+  Result({{"now_ms", host::clock::NowMs()}});
+  return true;
+}
+
+bool ScenarioRunner::Player::Pump(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  const size_t tasks = host::ui_thread::RunUntilIdle();
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  Result({{"tasks", tasks}});
+  return true;
+}
+
+// The module's side ----------------------------------------------------------
+
+bool ScenarioRunner::Player::ModelCall(StepFields& f) {
+  const int model = static_cast<int>(f.Integer("model", kMinInt32, kMaxInt32));
+  const int call = static_cast<int>(f.Integer("call", kMinInt32, kMaxInt32));
+  const Json* in = f.Value("in");
+  const bool with_result = f.Flag("with_result", true);
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f)) return false;
+  framework::IModelProvider* models = runtime_->GetModelProvider();
+  if (!models) return f.Fail("the runtime has no model provider"), false;
+  framework::ModelImpl* target = models->ModelOf(model);
+  if (!target) return f.Fail("the module has no model " + std::to_string(model)), false;
+  const Variant argument = in ? ToVariant(*in) : Variant();
+  Variant out;
+  const bool handled =
+      target->Call(call, in ? &argument : nullptr, with_result ? &out : nullptr);
+  Json result = {{"model", model}, {"call", call}, {"handled", handled}};
+  if (with_result) result["result"] = ToJson(out);
+  Result(std::move(result));
+  return true;
+}
+
+// Widgets --------------------------------------------------------------------
+
+bool ScenarioRunner::Player::Click(StepFields& f) {
+  const std::string object = f.Text("object");
+  if (object.empty()) f.Fail("field \"object\": expected an object name");
+  if (!f.Ready()) return f.ok();
+  if (!NeedWidgets(f)) return false;
+  const QString name = QString::fromStdString(object);
+  QPointer<QWidget> target;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    target = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+    if (target) break;
+  }
+  if (!target) return f.Fail("no widget named \"" + object + "\""), false;
+  if (!target->isVisible()) return f.Fail("\"" + object + "\" is not visible"), false;
+  if (!target->isEnabled()) return f.Fail("\"" + object + "\" is disabled"), false;
+  const std::string class_name = target->metaObject()->className();
+  const QPoint center = target->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, center, target->mapToGlobal(center),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  // The press may have taken the widget away.
+  if (target) {
+    QMouseEvent release(QEvent::MouseButtonRelease, center,
+                        target->mapToGlobal(center), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+  }
+  Result({{"object", object}, {"class", class_name}});
+  return true;
+}
+
+bool ScenarioRunner::Player::FinishAnimations(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  int finished = window_ ? host::qtkit::FinishAnimations(window_.get()) : 0;
+  for (auto& [as, shown] : shown_)
+    finished += host::qtkit::FinishAnimations(shown->view_object());
+  Result({{"finished", finished}});
+  return true;
+}
+
+bool ScenarioRunner::Player::Screenshot(StepFields& f) {
+  const std::string file = f.Text("file");
+  const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+  if (f.ok() && (!png || file.find('/') != std::string::npos))
+    f.Fail("field \"file\": expected a file name ending in .png, without a directory");
+  if (!f.Ready()) return f.ok();
+  if (!NeedWidgets(f)) return false;
+  QWidget* window = EnsureWindow();
+  QCoreApplication::processEvents();
+  const QString dir = QString::fromStdString(options_.shots_dir);
+  if (!QDir().mkpath(dir))
+    return f.Fail("cannot make the directory " + options_.shots_dir), false;
+  const QPixmap shot = window->grab();
+  const QString path = QDir(dir).filePath(QString::fromStdString(file));
+  if (!shot.save(path, "PNG"))
+    return f.Fail("cannot write " + path.toStdString()), false;
+  Result({{"file", file}, {"width", shot.width()}, {"height", shot.height()}});
+  return true;
+}
+
+// The server's side ----------------------------------------------------------
+
+bool ScenarioRunner::Player::Push(StepFields& f) {
+  const auto type = static_cast<int32_t>(f.Integer("type", kMinInt32, kMaxInt32));
+  const Json* payload = f.Value("payload");
+  const std::string text = f.Text("text", "");
+  f.OneOf("payload", "text");
+  if (!f.Ready()) return f.ok();
+  const size_t delegates = host::push::DeliverPush(type, payload ? payload->dump() : text);
+  Result({{"delegates", delegates}});
+  return true;
+}
+
+bool ScenarioRunner::Player::BackendRoute(StepFields& f) {
+  const std::string path = f.Text("path");
+  const auto status = static_cast<int32_t>(f.Integer("status", 0, 999, 200));
+  const Json* body = f.Value("body");
+  const Json* material = f.Object("material", /*required=*/false);
+  const bool once = f.Flag("once", false);
+  f.OneOf("body", "material");
+  if (!f.Ready()) return f.ok();
+  FixtureBackend* backend = Backend(f);
+  if (!backend) return false;
+  BackendReply reply;
+  if (material) {
+    // A complete easter egg, with the keys the step gives replaced and
+    // those it sets to null left out.
+    Json data = MaterialData(MaterialFixture()).raw();
+    for (auto it = material->begin(); it != material->end(); ++it) {
+      if (it->is_null()) {
+        data.erase(it.key());
+      } else {
+        data[it.key()] = it.value();
+      }
+    }
+    reply = BackendReply::Envelope(0, "ok", base::json::JsonValue(data), status);
+  } else {
+    reply = BackendReply::Raw(status,
+                              body->is_string() ? body->get<std::string>() : body->dump());
+  }
+  if (once) {
+    backend->QueueReply(path, std::move(reply));
+  } else {
+    backend->SetRoute(path, std::move(reply));
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::BackendHold(StepFields& f) {
+  const bool hold = f.Flag("value");
+  if (!f.Ready()) return f.ok();
+  FixtureBackend* backend = Backend(f);
+  if (!backend) return false;
+  backend->SetHoldReplies(hold);
+  return true;
+}
+
+bool ScenarioRunner::Player::BackendDelay(StepFields& f) {
+  const uint64_t ms = f.Unsigned("ms");
+  if (!f.Ready()) return f.ok();
+  FixtureBackend* backend = Backend(f);
+  if (!backend) return false;
+  backend->SetReplyDelayMs(ms);
+  return true;
+}
+
+bool ScenarioRunner::Player::BackendRefuse(StepFields& f) {
+  const uint64_t count = f.Unsigned("count", 1);
+  if (!f.Ready()) return f.ok();
+  FixtureBackend* backend = Backend(f);
+  if (!backend) return false;
+  backend->RefuseNextRuns(count);
+  return true;
+}
+
+bool ScenarioRunner::Player::BackendRelease(StepFields& f) {
+  const bool some = f.Has("count");
+  const uint64_t count = f.Unsigned("count", 0);
+  if (!f.Ready()) return f.ok();
+  FixtureBackend* backend = Backend(f);
+  if (!backend) return false;
+  size_t released = 0;
+  if (some) {
+    const std::vector<uint64_t> held = backend->HeldRequestIds();
+    if (held.size() < count) {
+      f.Fail(std::to_string(count) + " answers to release, " +
+             std::to_string(held.size()) + " held");
+      return false;
+    }
+    for (size_t i = 0; i < count; ++i) released += backend->Release(held[i]) ? 1 : 0;
+  } else {
+    released = backend->ReleaseAll();
+  }
+  Result({{"released", released}});
+  return true;
+}
+
+// Checks ---------------------------------------------------------------------
+
+bool ScenarioRunner::Player::Expect(StepFields& f) {
+  const std::string kind = f.Text("entry");
+  const Json* match = f.Object("match", /*required=*/false);
+  const bool exact = f.Has("count");
+  const auto count = static_cast<size_t>(f.Unsigned("count", 0));
+  const std::string since = f.Text("since", "step");
+  if (since != "step" && since != "start")
+    f.Fail("field \"since\": expected \"step\" or \"start\"");
+  if (!f.Ready()) return f.ok();
+  const std::vector<Json> entries = trace_->Entries();
+  size_t found = 0;
+  for (size_t i = since == "step" ? mark_ : 0; i < entries.size(); ++i) {
+    const Json& entry = entries[i];
+    if (!entry.is_object() || entry.value("kind", "") != kind) continue;
+    bool matches = true;
+    if (match) {
+      for (auto it = match->begin(); it != match->end() && matches; ++it) {
+        auto field = entry.find(it.key());
+        matches = field != entry.end() && *field == it.value();
+      }
+    }
+    if (matches) ++found;
+  }
+  Result({{"found", found}});
+  if (exact ? found != count : found == 0) {
+    std::ostringstream why;
+    why << "expected " << (exact ? std::to_string(count) : "at least one") << " \""
+        << kind << "\" entr" << (exact && count == 1 ? "y" : "ies");
+    if (match) why << " matching " << match->dump();
+    why << (since == "step" ? " since the previous step" : " in the trace")
+        << ", found " << found;
+    f.Fail(why.str());
+    return false;
+  }
+  return true;
+}
+
+// Scenario -------------------------------------------------------------------
+
+bool Scenario::Parse(const std::string& text, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::exception& e) {
+    return fail(std::string("not JSON: ") + e.what());
+  }
+  if (!root.is_object()) return fail("a scenario is a JSON object");
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    const std::string& key = it.key();
+    if (key != "format" && key != "version" && key != "module" &&
+        key != "description" && key != "steps") {
+      return fail("unknown top-level field \"" + key + "\"");
+    }
+  }
+  if (root.value("format", Json()) != kFormat)
+    return fail(std::string("\"format\" must be \"") + kFormat + "\"");
+  const Json version = root.value("version", Json());
+  if (!version.is_number_integer())
+    return fail("\"version\" must be an integer");
+  if (version != kVersion) {
+    return fail("version " + version.dump() + " is not supported (this runner plays " +
+                std::to_string(kVersion) + ")");
+  }
+  const Json module = root.value("module", Json(module_));
+  if (!module.is_string() || module.get<std::string>().empty())
+    return fail("\"module\" must be a module name");
+  if (root.contains("description") && !root["description"].is_string())
+    return fail("\"description\" must be a string");
+  const Json steps = root.value("steps", Json());
+  if (!steps.is_array()) return fail("\"steps\" must be an array");
+
+  std::vector<Json> checked;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Json& step = steps[i];
+    const std::string at = "step " + std::to_string(i + 1);
+    if (!step.is_object()) return fail(at + ": a step is a JSON object");
+    const Json kind = step.value("do", Json());
+    if (!kind.is_string()) return fail(at + ": missing \"do\"");
+    const std::string name = kind.get<std::string>();
+    if (!ScenarioRunner::Player::FindKind(name))
+      return fail(at + ": unknown step \"" + name + "\"");
+    if (step.contains("kind") || step.contains("name"))
+      return fail(at + " (\"" + name + "\"): \"kind\" and \"name\" are reserved");
+    std::string why;
+    if (!ScenarioRunner::Player::Check(step, &why))
+      return fail(at + " (\"" + name + "\"): " + why);
+    checked.push_back(step);
+  }
+  module_ = module.get<std::string>();
+  steps_ = std::move(checked);
+  return true;
+}
+
+bool Scenario::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (Parse(text.str(), error)) return true;
+  if (error) *error = path + ": " + *error;
+  return false;
+}
+
+std::vector<std::string> Scenario::StepKinds() {
+  std::vector<std::string> names;
+  for (const auto& kind : ScenarioRunner::Player::Kinds()) names.push_back(kind.name);
+  return names;
+}
+
+// ScenarioRunner -------------------------------------------------------------
+
+ScenarioRunner::ScenarioRunner(TraceRecorder* trace, FakeHost* host,
+                               ScenarioOptions options)
+    : player_(std::make_unique<Player>(trace, host, std::move(options))) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+bool ScenarioRunner::Play(const Scenario& scenario) {
+  error_.clear();
+  return player_->Play(scenario, &error_);
+}
+
+void ScenarioRunner::Finish() { player_->Finish(); }
+
+framework::module::IModuleRuntime* ScenarioRunner::runtime() const {
+  return player_->runtime();
+}
+
+ShownContribution* ScenarioRunner::shown(const std::string& name) const {
+  return player_->shown(name);
+}
+
+QWidget* ScenarioRunner::window() const { return player_->window(); }
+
+}  // namespace testing
+}  // namespace host

@@ -1,0 +1,100 @@
+// Plays a scenario file against a module loaded with dlopen: every input the
+// host gives the module and every answer it gives back, one step at a time,
+// each step and its results written into a TraceRecorder. The demo host
+// plays files with it; end-to-end tests play them in-process and look at the
+// module through it afterwards. The format is docs/scenario-format.md.
+#ifndef HOST_TESTING_SCENARIO_RUNNER_H_
+#define HOST_TESTING_SCENARIO_RUNNER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class QWidget;
+namespace framework {
+namespace module {
+class IModuleRuntime;
+}  // namespace module
+}  // namespace framework
+
+namespace host {
+namespace testing {
+
+class FakeHost;
+class ShownContribution;
+class TraceRecorder;
+
+// A scenario whose every step is known and well formed.
+class Scenario {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  static constexpr char kFormat[] = "advertisements-scenario";
+  static constexpr int kVersion = 1;
+
+  // False, with a message that names the step and the field, when the text
+  // is not JSON, not of this format and version, or a step is unknown, lacks
+  // a field, has one of the wrong kind, or has one its kind does not know.
+  bool Parse(const std::string& text, std::string* error);
+  bool Load(const std::string& path, std::string* error);
+
+  // The module the steps talk to; "advertisements" unless the file says.
+  const std::string& module() const { return module_; }
+  const std::vector<Json>& steps() const { return steps_; }
+
+  // Every step kind, in the order the format document lists them.
+  static std::vector<std::string> StepKinds();
+
+ private:
+  std::string module_ = "advertisements";
+  std::vector<Json> steps_;
+};
+
+struct ScenarioOptions {
+  // The library "load" opens when the step names none.
+  std::string module_path;
+  // Where "screenshot" writes; made when missing.
+  std::string shots_dir = ".";
+};
+
+class ScenarioRunner {
+ public:
+  // Neither is owned. Start the trace after constructing the FakeHost.
+  ScenarioRunner(TraceRecorder* trace, FakeHost* host, ScenarioOptions options);
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+  // Finish().
+  ~ScenarioRunner();
+
+  // Plays the steps in order and stops at the first that fails: its reason
+  // is error() and the trace's last line is a "failed" step. What the steps
+  // left (a loaded library, shown contributions) stays until Finish, so a
+  // test can look at it.
+  bool Play(const Scenario& scenario);
+  const std::string& error() const { return error_; }
+
+  // Leaves the process the way the host does whatever the steps left:
+  // contributions hidden and released, Qt UI unloaded, module deactivated,
+  // library closed; each traced as a step with "cleanup": true.
+  void Finish();
+
+  // What the steps made, for in-process tests; null when there is none.
+  framework::module::IModuleRuntime* runtime() const;
+  ShownContribution* shown(const std::string& name) const;
+  // The host window contributions are shown in.
+  QWidget* window() const;
+
+ private:
+  friend class Scenario;  // checks steps with the functions that play them
+  class Player;
+  std::unique_ptr<Player> player_;
+  std::string error_;
+};
+
+}  // namespace testing
+}  // namespace host
+
+#endif  // HOST_TESTING_SCENARIO_RUNNER_H_
