@@ -119,15 +119,9 @@ TEST_F(ScenarioTest, PlaysAScenarioThroughTheLoadedModule) {
     {"do": "create_runtime"},
     {"do": "create_runtime", "expect_same": true},
     {"do": "activate_runtime"},
-    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch",
-     "value": true},
-    {"do": "config", "group": "adv_ability",
-     "id": "advertisements_easter_egg_setting_switch", "value": true},
     {"do": "model_call", "model": 878003598, "call": 470426636,
      "in": {"task_id": "t1", "material_id": "m1"}},
     {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
-    {"do": "push", "type": 21,
-     "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}},
     {"do": "advance", "ms": 1500},
     {"do": "load_qt_ui"},
     {"do": "show", "point": "contributes:app.inmeeting_float",
@@ -150,20 +144,8 @@ TEST_F(ScenarioTest, PlaysAScenarioThroughTheLoadedModule) {
   EXPECT_EQ(runtimes[1]["runtime"], runtimes[0]["runtime"]);
   EXPECT_EQ(runtimes[1]["same"], true);
 
-  // The push reached the module (its model exists since the model call),
-  // which read the main switch, took its
-  // answer (on) and went on to the setting switch, whose answer (on) ended
-  // it there.
-  EXPECT_EQ(ResultsOf(trace_, "push")[0]["delegates"], 1);
-  std::vector<std::string> switches;
-  for (const Json& call : Matching(trace_, "host_call", {{"model", 539}, {"call", 1}}))
-    switches.push_back(call["in"].value("id", ""));
-  EXPECT_EQ(switches, (std::vector<std::string>{
-                          "adv_easter_egg_main_switch",
-                          "advertisements_easter_egg_setting_switch"}));
-
-  // The module's own model answered by call id: nothing is stored yet, and
-  // an unknown call is not handled.
+  // The module's own model answered by call id: nothing is stored, and an
+  // unknown call is not handled.
   const std::vector<Json> calls = ResultsOf(trace_, "model_call");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0]["model"], kAdvertisementModelId);
@@ -215,6 +197,33 @@ TEST_F(ScenarioTest, PlaysAScenarioThroughTheLoadedModule) {
   EXPECT_FALSE(host::HasRuntimeCreator("advertisements"));
   for (const std::string& line : trace_.Lines())
     EXPECT_EQ(line.find("0x"), std::string::npos) << line;
+}
+
+// The configuration switches a scenario sets are what the module reads: a
+// pushed advertisement is checked against them one after the other.
+TEST_F(ScenarioTest, TheModuleReadsTheSwitchesTheScenarioSets) {
+  ASSERT_TRUE(runner_->Play(Parsed(R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
+    {"do": "activate_runtime"},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch",
+     "value": true},
+    {"do": "config", "group": "adv_ability",
+     "id": "advertisements_easter_egg_setting_switch", "value": true},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "push", "type": 21,
+     "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}})")))
+      << runner_->error();
+  // The advertisement model (made by the model call) took the push, read the
+  // main switch, took its answer (on) and went on to the setting switch,
+  // whose answer (on) ended it there.
+  EXPECT_EQ(ResultsOf(trace_, "push")[0]["delegates"], 1);
+  std::vector<std::string> switches;
+  for (const Json& call : Matching(trace_, "host_call", {{"model", 539}, {"call", 1}}))
+    switches.push_back(call["in"].value("id", ""));
+  EXPECT_EQ(switches, (std::vector<std::string>{
+                          "adv_easter_egg_main_switch",
+                          "advertisements_easter_egg_setting_switch"}));
+  EXPECT_TRUE(trace_.EntriesOfKind("request").empty());
 }
 
 TEST_F(ScenarioTest, ShowsADeclarativeWidgetByName) {
