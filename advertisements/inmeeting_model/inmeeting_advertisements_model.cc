@@ -381,8 +381,8 @@ bool InmeetingAdvertisementsModel::DownloadAdvertisementPendant(
                        &downloading_pendant_url_, &downloading_pendant_fmt_);
 }
 
-// The host offers no download service yet, so no download is ever started
-// and no completion arrives; the queue is worked off once one exists.
+// Completions are not taken in yet: once a download has started its slot
+// stays in flight, and later advertisements wait in the queue.
 void InmeetingAdvertisementsModel::OnImageDownloadComplete(int32_t,
                                                            const char*,
                                                            const char*) {}
@@ -496,6 +496,11 @@ bool InmeetingAdvertisementsModel::InvokeCallFunClearCacheWaitRoomAdInfo(
   return true;
 }
 
+// The waiting-room media address is not taken from configuration values yet.
+void InmeetingAdvertisementsModel::OnConfigureChange(
+    const char*, const char*, const char*, zorvansdk::ConfigureValueState&) {}
+
+// No resource package is asked for yet.
 void InmeetingAdvertisementsModel::OnDynamicResUpdateComplete(int32_t,
                                                               const char*,
                                                               const char*,

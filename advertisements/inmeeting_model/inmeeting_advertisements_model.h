@@ -14,6 +14,7 @@
 #include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
 #include "util/app_lifecycle.h"
+#include "zorvansdk/configure_value_delegate.h"
 #include "zorvansdk/dynamic_res_delegate.h"
 #include "zorvansdk/image_download_service.h"
 #include "zorvansdk/xmpp_common_push_delegate.h"
@@ -50,6 +51,7 @@ class InmeetingAdvertisementsModel
       public IInMeetingAdvertisementServiceDelegate,
       public zorvansdk::IImageDownloadService::DownloadDelegate,
       public zorvansdk::IDynamicResDelegate,
+      public zorvansdk::IConfigureValueDelegate,
       public util::applifecycle::IAppLifecycleListener {
  public:
   using Variant = base::variant::Variant;
@@ -64,6 +66,11 @@ class InmeetingAdvertisementsModel
   // util::applifecycle::IAppLifecycleListener: listened to, and ignored.
   void OnAppStateChanged(int64_t state) override;
   void OnAppWillQuit() override;
+
+  // zorvansdk::IConfigureValueDelegate:
+  void OnConfigureChange(const char* id, const char* configure,
+                         const char* version,
+                         zorvansdk::ConfigureValueState& state) override;
 
   // zorvansdk::IXmppCommonPushDelegate:
   void OnXmppCommonPushResult(int32_t push_type,

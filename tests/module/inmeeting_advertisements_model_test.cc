@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <map>
@@ -24,6 +27,7 @@
 #include "host/base/analytics_recorder.h"
 #include "host/base/scope_control.h"
 #include "host/common/common_utils_control.h"
+#include "host/common/download_control.h"
 #include "host/common/lifecycle_control.h"
 #include "host/common/push_control.h"
 #include "host/framework/module_service_control.h"
@@ -760,6 +764,160 @@ TEST_F(InmeetingAdvertisementsModelTest, NumbersOutOfRangeNeverBreakTheRecord) {
   EXPECT_EQ(fired.Get("end_time")->AsUint64(), 0u);
   EXPECT_EQ(fired.Get("tc_type")->AsInteger(), INT64_MIN);
   EXPECT_TRUE(Holds("t1", "m1"));
+}
+
+// Download starts ----------------------------------------------------------
+
+class AdvertisementDownloadStartTest : public InmeetingAdvertisementsModelTest {
+ protected:
+  void SetUp() override {
+    // Started downloads wait for the test; none reaches the network.
+    host::download::SetManualMode(true);
+    ASSERT_TRUE(temp_.isValid());
+    dir_ = temp_.path().toStdString() + "/ads";
+    host::common_utils::SetAdvertisementPath(dir_);
+    InmeetingAdvertisementsModelTest::SetUp();
+  }
+
+  void TearDown() override {
+    InmeetingAdvertisementsModelTest::TearDown();
+    host::download::Reset();
+    host::common_utils::ResetAdvertisementPath();
+  }
+
+  std::string FileFor(const std::string& url) const {
+    return dir_ + "/" + util::crypto::Md5(url);
+  }
+
+  // (url, save path, md5) of every download started so far.
+  std::vector<std::vector<std::string>> Started() const {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& d : host::download::StartedDownloads()) {
+      EXPECT_EQ(d.priority, 0);
+      EXPECT_EQ(d.flags, 0);
+      out.push_back({d.url, d.save_path, d.md5});
+    }
+    return out;
+  }
+
+  QTemporaryDir temp_;
+  std::string dir_;
+};
+
+TEST_F(AdvertisementDownloadStartTest, AnswerStartsBothPicturesIntoFilesNamedByAddress) {
+  MaterialFixture fixture;
+  Receive(fixture);
+
+  EXPECT_TRUE(QDir(QString::fromStdString(dir_)).exists());
+  EXPECT_EQ(Started(), (std::vector<std::vector<std::string>>{
+                           {fixture.material.url, FileFor(fixture.material.url),
+                            fixture.material.md5},
+                           {fixture.pendant.url, FileFor(fixture.pendant.url),
+                            fixture.pendant.md5}}));
+  EXPECT_TRUE(host_.HasLog(6, "adv_ downloading material url: " +
+                                  fixture.material.url +
+                                  ", md5 : " + fixture.material.md5));
+  EXPECT_TRUE(host_.HasLog(6, "adv_ downloading pendant url: " +
+                                  fixture.pendant.url +
+                                  ", md5 : " + fixture.pendant.md5));
+  // Started before the record is fired.
+  EXPECT_EQ(received_.size(), 1u);
+
+  // While those are in flight, a later advertisement starts nothing.
+  MaterialFixture later;
+  later.task_id = "t2";
+  later.material.url = "https://cdn.zorvan.test/m2.png";
+  Receive(later);
+  EXPECT_EQ(received_.size(), 2u);
+  EXPECT_EQ(Started().size(), 2u);
+}
+
+TEST_F(AdvertisementDownloadStartTest, AnOlderCopyOfTheFileIsRemovedFirst) {
+  MaterialFixture fixture;
+  QDir().mkpath(QString::fromStdString(dir_));
+  QFile old(QString::fromStdString(FileFor(fixture.material.url)));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+
+  Receive(fixture);
+
+  EXPECT_TRUE(host_.HasLog(6, "adv_ material exists , path is: " +
+                                  FileFor(fixture.material.url)));
+  EXPECT_FALSE(old.exists());
+  EXPECT_FALSE(host_.HasLog("adv_ pendant exists"));
+  EXPECT_EQ(Started().size(), 2u);
+}
+
+TEST_F(AdvertisementDownloadStartTest, OnlyPicturesWithAnAddressAreFetched) {
+  const struct {
+    const char* name;
+    std::string material;
+    std::string pendant;
+    std::vector<std::string> started;
+    const char* line;
+  } cases[] = {
+      {"no pendant", "https://cdn.zorvan.test/a.png", "",
+       {"https://cdn.zorvan.test/a.png"}, "adv_ no need to download"},
+      {"no material", "", "https://cdn.zorvan.test/b.gif",
+       {"https://cdn.zorvan.test/b.gif"}, "adv_ no need to download"},
+      // One file, one download: its completion ends both slots.
+      {"one address for both", "https://cdn.zorvan.test/c.png",
+       "https://cdn.zorvan.test/c.png", {"https://cdn.zorvan.test/c.png"},
+       "adv_ pendant shares the material download: "
+       "https://cdn.zorvan.test/c.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stop();
+    host::download::Reset();
+    host::download::SetManualMode(true);
+    Start();
+    ClearRecords();
+    MaterialFixture fixture;
+    fixture.material.url = c.material;
+    fixture.pendant.url = c.pendant;
+    Receive(fixture);
+    std::vector<std::string> started;
+    for (const auto& d : Started()) started.push_back(d[0]);
+    EXPECT_EQ(started, c.started);
+    EXPECT_TRUE(host_.HasLog(6, c.line));
+    EXPECT_EQ(received_.size(), 1u);
+  }
+}
+
+// Nothing that cannot be downloaded is left marked as in flight: the next
+// advertisement starts its own pictures.
+TEST_F(AdvertisementDownloadStartTest, ADownloadThatCannotStartLeavesTheSlotsFree) {
+  host::common_utils::SetAdvertisementPath("");
+  Receive(MaterialFixture());
+  EXPECT_TRUE(Started().empty());
+  EXPECT_TRUE(host_.HasLog(1, "adv_ no advertisement directory, not downloaded: "
+                              "https://cdn.zorvan.test/m1.png"));
+  EXPECT_EQ(received_.size(), 1u);
+
+  host::download::SetServiceAvailable(false);
+  ClearRecords();
+  Receive(MaterialFixture());
+  EXPECT_TRUE(Started().empty());
+  EXPECT_FALSE(host_.HasLog("adv_ downloading"));
+  EXPECT_EQ(received_.size(), 1u);
+
+  host::download::SetServiceAvailable(true);
+  host::common_utils::SetAdvertisementPath(dir_);
+  MaterialFixture next;
+  next.task_id = "t3";
+  Receive(next);
+  EXPECT_EQ(Started().size(), 2u);
+}
+
+TEST_F(AdvertisementDownloadStartTest, ModelGoneBeforeTheCompletionIsNeverTold) {
+  Receive(MaterialFixture());
+  ASSERT_EQ(host::download::Pending().size(), 2u);
+  Stop();
+  EXPECT_EQ(host::download::CompleteAll(), 0u);
+  FixtureBackend::Pump();
+  EXPECT_EQ(host::download::InFlightCount(), 0u);
 }
 
 // Record calls -----------------------------------------------------------
