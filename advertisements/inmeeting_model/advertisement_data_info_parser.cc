@@ -1,6 +1,8 @@
 #include "advertisements/inmeeting_model/advertisement_data_info_parser.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "advertisements/module/log_writer.h"
 #include "util/crypto.h"
@@ -65,6 +67,55 @@ Picture ReadPicture(const PictureFields& fields) {
 void PictureFallback(const PictureFields& fields) {
   fields.md5->clear();
   *fields.fmt = "png";
+}
+
+// A part of the answer whose value is Base64 of JSON text of an object, and
+// the record's string fields it fills.
+struct NestedObject {
+  struct Field {
+    const char* key;
+    std::string AdvertisementDataInfo::*member;
+  };
+  const char* answer_key;
+  const char* parse_warning;
+  const char* object_warning;
+  std::vector<Field> fields;
+};
+
+// Fills `part`'s fields of `record`, or empties them when the part cannot be
+// read. Returns the warning for the caller to log, or null; the caller logs
+// so that each line names the step it belongs to. `decoded`, when given,
+// receives the decoded text once there is any.
+const char* ReadNestedObject(const JsonValue& json, const NestedObject& part,
+                             AdvertisementDataInfo* record,
+                             std::optional<std::string>* decoded = nullptr) {
+  const char* warning = nullptr;
+  JsonValue sub;
+  Nested outcome = Nested::kNotObject;
+  if (!json.IsObject()) {
+    warning = "base json is not object";
+  } else if (!record) {
+    return "null pointer";
+  } else {
+    std::string text =
+        util::crypto::Decode64(json[part.answer_key].AsString());
+    outcome = ParseNested(text, &sub);
+    if (outcome == Nested::kParseError) {
+      warning = part.parse_warning;
+    } else if (outcome == Nested::kNotObject) {
+      warning = part.object_warning;
+    }
+    if (decoded) *decoded = std::move(text);
+  }
+  if (!record) return warning;
+  for (const NestedObject::Field& field : part.fields) {
+    if (outcome == Nested::kObject) {
+      record->*field.member = sub[field.key].AsString();
+    } else {
+      (record->*field.member).clear();
+    }
+  }
+  return warning;
 }
 
 }  // namespace
@@ -187,90 +238,47 @@ void ParsePendantDataInfo(AdvertisementDataInfo* record) {
 
 void ParseAppboxThirdAppDataInfo(const JsonValue& json,
                                  AdvertisementDataInfo* record) {
-  JsonValue sub;
-  Nested outcome = Nested::kNotObject;
-  if (!json.IsObject()) {
-    ADV_LOG(3) << "base json is not object";
-  } else if (!record) {
-    ADV_LOG(3) << "null pointer";
-    return;
-  } else {
-    const std::string decoded =
-        util::crypto::Decode64(json["app_box_open_app_data"].AsString());
-    ADV_LOG(6) << "appbox third app info: " << decoded;
-    outcome = ParseNested(decoded, &sub);
-    if (outcome == Nested::kParseError) {
-      ADV_LOG(3) << "appbox third app json parse error";
-    } else if (outcome == Nested::kNotObject) {
-      ADV_LOG(3) << "appbox third app json is not object";
-    }
+  const NestedObject appbox{
+      "app_box_open_app_data",
+      "appbox third app json parse error",
+      "appbox third app json is not object",
+      {{"open_app_id", &AdvertisementDataInfo::open_app_id},
+       {"open_app_url", &AdvertisementDataInfo::open_app_url}}};
+  std::optional<std::string> decoded;
+  const char* warning = ReadNestedObject(json, appbox, record, &decoded);
+  if (decoded) {
+    ADV_LOG(6) << "appbox third app info: " << *decoded;
   }
-  if (!record) return;
-  if (outcome == Nested::kObject) {
-    record->open_app_id = sub["open_app_id"].AsString();
-    record->open_app_url = sub["open_app_url"].AsString();
-    return;
+  if (warning) {
+    ADV_LOG(3) << warning;
   }
-  record->open_app_id.clear();
-  record->open_app_url.clear();
 }
 
 void ParseThirdAppDataInfo(const JsonValue& json,
                            AdvertisementDataInfo* record) {
-  JsonValue sub;
-  Nested outcome = Nested::kNotObject;
-  if (!json.IsObject()) {
-    ADV_LOG(3) << "base json is not object";
-  } else if (!record) {
-    ADV_LOG(3) << "null pointer";
-    return;
-  } else {
-    outcome = ParseNested(
-        util::crypto::Decode64(json["third_app_data"].AsString()), &sub);
-    if (outcome == Nested::kParseError) {
-      ADV_LOG(3) << "third app json parse error";
-    } else if (outcome == Nested::kNotObject) {
-      ADV_LOG(3) << "third app json is not object";
-    }
+  const NestedObject third_app{
+      "third_app_data",
+      "third app json parse error",
+      "third app json is not object",
+      {{"u_link", &AdvertisementDataInfo::app_u_link},
+       {"deep_link", &AdvertisementDataInfo::app_deep_link},
+       {"h5", &AdvertisementDataInfo::app_h5_link}}};
+  if (const char* warning = ReadNestedObject(json, third_app, record)) {
+    ADV_LOG(3) << warning;
   }
-  if (!record) return;
-  if (outcome == Nested::kObject) {
-    record->app_u_link = sub["u_link"].AsString();
-    record->app_deep_link = sub["deep_link"].AsString();
-    record->app_h5_link = sub["h5"].AsString();
-    return;
-  }
-  record->app_u_link.clear();
-  record->app_deep_link.clear();
-  record->app_h5_link.clear();
 }
 
 void ParseAdvLogoDataInfo(const JsonValue& json,
                           AdvertisementDataInfo* record) {
-  JsonValue sub;
-  Nested outcome = Nested::kNotObject;
-  if (!json.IsObject()) {
-    ADV_LOG(3) << "base json is not object";
-  } else if (!record) {
-    ADV_LOG(3) << "null pointer";
-    return;
-  } else {
-    outcome = ParseNested(
-        util::crypto::Decode64(json["ad_logo_data"].AsString()), &sub);
-    if (outcome == Nested::kParseError) {
-      ADV_LOG(3) << "adv logo json parse error";
-    } else if (outcome == Nested::kNotObject) {
-      ADV_LOG(3) << "adv logo json is not object";
-    }
+  const NestedObject logo{
+      "ad_logo_data",
+      "adv logo json parse error",
+      "adv logo json is not object",
+      {{"ad_logo_text", &AdvertisementDataInfo::ad_logo_text},
+       {"ad_logo_text_color", &AdvertisementDataInfo::ad_logo_text_color}}};
+  if (const char* warning = ReadNestedObject(json, logo, record)) {
+    ADV_LOG(3) << warning;
   }
-  if (!record) return;
-  if (outcome == Nested::kObject) {
-    record->ad_logo_text = sub["ad_logo_text"].AsString();
-    record->ad_logo_text_color = sub["ad_logo_text_color"].AsString();
-    return;
-  }
-  record->ad_logo_text.clear();
-  record->ad_logo_text_color.clear();
 }
 
 }  // namespace advertisements
