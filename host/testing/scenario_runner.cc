@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -29,6 +30,7 @@
 #include "host/common/common_utils_control.h"
 #include "host/common/push_control.h"
 #include "host/common/signal_control.h"
+#include "host/common/signal_wire.h"
 #include "host/common/ui_thread.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
@@ -69,6 +71,46 @@ Variant ToVariant(const Json& value) {
 }
 
 Json ToJson(const Variant& value) { return TraceRecorder::VariantToJson(value); }
+
+constexpr char kRedacted[] = "<redacted>";
+
+bool AllDigits(const std::string& text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool IsWordChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The credentials the layer adds travel in headers that are never traced;
+// a value the module itself sends could still repeat one. A numeric user id
+// is hidden only where it stands alone, so that a longer number that happens
+// to contain it stays readable.
+std::string Redacted(std::string text) {
+  const host::signal::Credentials credentials = host::signal::GetCredentials();
+  for (const std::string* secret :
+       {&credentials.token, &credentials.sign_key, &credentials.app_uid}) {
+    if (secret->empty()) continue;
+    const bool whole_word = AllDigits(*secret);
+    size_t at = 0;
+    while ((at = text.find(*secret, at)) != std::string::npos) {
+      const size_t end = at + secret->size();
+      const bool alone = (at == 0 || !IsWordChar(text[at - 1])) &&
+                         (end == text.size() || !IsWordChar(text[end]));
+      if (whole_word && !alone) {
+        at = end;
+        continue;
+      }
+      text.replace(at, secret->size(), kRedacted);
+      at += sizeof(kRedacted) - 1;
+    }
+  }
+  return text;
+}
 
 // The trace names the library, not where this machine keeps it.
 std::string FileName(const std::string& path) {
@@ -360,6 +402,8 @@ class ScenarioRunner::Player {
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<FixtureBackend> backend_;
   int runtime_serial_ = 0;
+  // The layer's id of every traced request, by its "seq" less one.
+  std::vector<uint64_t> request_ids_;
   // Kept, so that no object ever sits at an address a serial stands for.
   std::vector<std::unique_ptr<char>> tokens_;
 };
@@ -485,16 +529,28 @@ void ScenarioRunner::Player::WatchRequests(bool on) {
     host::signal::SetRequestObserver(nullptr);
     return;
   }
-  // Names only: parameter values may carry what a trace must never show.
   host::signal::SetRequestObserver(
       [this](const host::signal::RecordedRequest& r) {
+        request_ids_.push_back(r.id);
         Json params = Json::array();
-        for (const auto& [name, value] : r.request.params) params.push_back(name);
-        trace_->Record({{"kind", "request"},
-                        {"path", r.path},
-                        {"method", r.method_name},
-                        {"params", std::move(params)},
-                        {"has_body", r.request.has_body}});
+        Json values = Json::array();
+        for (const auto& [name, value] : r.request.params) {
+          params.push_back(name);
+          values.push_back(Redacted(value));
+        }
+        Json entry = {{"kind", "request"},
+                      {"seq", request_ids_.size()},
+                      {"path", r.path},
+                      {"method", r.method_name},
+                      {"params", std::move(params)},
+                      {"values", std::move(values)},
+                      {"has_body", r.request.has_body}};
+        if (r.request.has_body) entry["body"] = Redacted(r.request.body);
+        entry["switches"] = {{"common_params", r.request.with_common_params},
+                             {"sign", r.request.with_sign},
+                             {"token", r.request.with_token},
+                             {"app_uid", r.request.with_app_uid}};
+        trace_->Record(std::move(entry));
       });
 }
 
@@ -999,8 +1055,31 @@ bool ScenarioRunner::Player::BackendRoute(StepFields& f) {
   const auto status = static_cast<int32_t>(f.Integer("status", 0, 999, 200));
   const Json* body = f.Value("body");
   const Json* material = f.Object("material", /*required=*/false);
+  const Json* envelope = f.Object("envelope", /*required=*/false);
   const bool once = f.Flag("once", false);
-  f.OneOf("body", "material");
+  const int answers = (body ? 1 : 0) + (f.Has("material") ? 1 : 0) +
+                      (f.Has("envelope") ? 1 : 0);
+  if (answers > 1)
+    f.Fail("takes at most one of \"body\", \"material\" and \"envelope\"");
+  if (answers == 0 && !f.Has("status"))
+    f.Fail("needs one of \"body\", \"material\", \"envelope\" or \"status\"");
+  if (envelope) {
+    const Json* code = nullptr;
+    for (auto it = envelope->begin(); it != envelope->end(); ++it) {
+      if (it.key() == "code") {
+        code = &it.value();
+      } else if (it.key() == "msg") {
+        if (!it->is_string()) f.Fail("envelope \"msg\": expected a string");
+      } else if (it.key() != "data") {
+        f.Fail("envelope: unknown field \"" + it.key() + "\"");
+      }
+    }
+    if (!code) {
+      f.Fail("envelope: missing field \"code\"");
+    } else if (!code->is_number_integer()) {
+      f.Fail("envelope \"code\": expected an integer");
+    }
+  }
   if (!f.Ready()) return f.ok();
   FixtureBackend* backend = Backend(f);
   if (!backend) return false;
@@ -1017,9 +1096,15 @@ bool ScenarioRunner::Player::BackendRoute(StepFields& f) {
       }
     }
     reply = BackendReply::Envelope(0, "ok", base::json::JsonValue(data), status);
-  } else {
+  } else if (envelope) {
+    reply = BackendReply::Envelope(
+        envelope->at("code").get<int64_t>(), envelope->value("msg", ""),
+        base::json::JsonValue(envelope->value("data", Json())), status);
+  } else if (body) {
     reply = BackendReply::Raw(status,
                               body->is_string() ? body->get<std::string>() : body->dump());
+  } else {
+    reply = BackendReply::TransportFailure(status);
   }
   if (once) {
     backend->QueueReply(path, std::move(reply));
@@ -1059,11 +1144,41 @@ bool ScenarioRunner::Player::BackendRefuse(StepFields& f) {
 bool ScenarioRunner::Player::BackendRelease(StepFields& f) {
   const bool some = f.Has("count");
   const uint64_t count = f.Unsigned("count", 0);
+  const Json* requests = f.Value("requests");
+  std::vector<uint64_t> seqs;
+  if (requests) {
+    if (some) f.Fail("takes \"count\" or \"requests\", not both");
+    if (!requests->is_array() || requests->empty())
+      f.Fail("field \"requests\": expected a non-empty array of request numbers");
+    for (const Json& seq : requests->is_array() ? *requests : Json::array()) {
+      if (seq.is_number_unsigned() && seq.get<uint64_t>() >= 1) {
+        seqs.push_back(seq.get<uint64_t>());
+      } else {
+        f.Fail("field \"requests\": " + seq.dump() + " is not a request number");
+      }
+    }
+  }
   if (!f.Ready()) return f.ok();
   FixtureBackend* backend = Backend(f);
   if (!backend) return false;
   size_t released = 0;
-  if (some) {
+  if (requests) {
+    // Each must wait before any goes, so that a step that fails sends none.
+    const std::vector<uint64_t> held = backend->HeldRequestIds();
+    std::vector<uint64_t> ids;
+    for (uint64_t seq : seqs) {
+      if (seq > request_ids_.size())
+        return f.Fail("no request " + std::to_string(seq) + " was made"), false;
+      const uint64_t id = request_ids_[seq - 1];
+      if (std::find(held.begin(), held.end(), id) == held.end() ||
+          std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        return f.Fail("no answer to request " + std::to_string(seq) + " is held"),
+               false;
+      }
+      ids.push_back(id);
+    }
+    for (uint64_t id : ids) released += backend->Release(id) ? 1 : 0;
+  } else if (some) {
     const std::vector<uint64_t> held = backend->HeldRequestIds();
     if (held.size() < count) {
       f.Fail(std::to_string(count) + " answers to release, " +
@@ -1074,7 +1189,7 @@ bool ScenarioRunner::Player::BackendRelease(StepFields& f) {
   } else {
     released = backend->ReleaseAll();
   }
-  Result({{"released", released}});
+  Result({{"released", released}, {"held", backend->HeldCount()}});
   return true;
 }
 

@@ -87,10 +87,13 @@ void TraceRecorder::Start() {
       });
   // Line numbers are left out so that a trace stays comparable across edits
   // that only move code.
+  // The host's own lines name their file by its full path; the trace keeps
+  // the file name, so that it reads the same on every machine.
   base::log::SetLogSink([this](base::log::LogRecord&& r) {
+    const size_t slash = r.file.rfind('/');
     Emit({{"kind", "log"},
           {"level", r.level},
-          {"file", r.file},
+          {"file", slash == std::string::npos ? r.file : r.file.substr(slash + 1)},
           {"function", r.function},
           {"text", r.text}});
   });
