@@ -108,6 +108,13 @@ class InmeetingAdvertisementsModel
   bool DeleteAdvertisementDataInfo(const std::string& task_id,
                                    std::string material_id);
 
+  // Client event notices
+  // The reply of a notice handed on by InvokeCallFunMakeClientEventNotice.
+  // Static: the notice service outlives the model, so the reply must not
+  // reach a model that is gone.
+  static void OnClientEventNoticeEnd(int status_code, long biz_code,
+                                     std::string msg);
+
   // True when a download was started into the material (pendant) slot.
   bool DownloadAdvertisementMaterial(const std::string& url,
                                      const std::string& md5,

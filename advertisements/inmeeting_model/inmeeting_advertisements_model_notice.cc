@@ -1,7 +1,7 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 
+#include "advertisements/inmeeting_model/advertisements_service.h"
 #include "advertisements/module/log_writer.h"
-#include "zorvan_common/utils/meeting_utils.h"
 
 namespace advertisements {
 
@@ -9,15 +9,25 @@ using base::variant::Variant;
 
 // Client event notices -------------------------------------------------------
 
-// The notice service is not there yet: a complete notice is checked and
-// then refused, so callers see it as not sent.
+// Fire-and-forget: a notice the service refuses is lost without a line here.
 bool InmeetingAdvertisementsModel::InvokeCallFunMakeClientEventNotice(
-    const Variant* params, Variant*) {
+    const Variant* params, Variant* /*result*/) {
   if (!params || !params->Has("notice_type") || !params->Has("content")) {
     ADV_LOG(1) << "params is illegal";
     return false;
   }
-  return false;
+  AdvertisementsService* service = AdvertisementsService::GetInstance();
+  AdvertisementsService::ClientEventNoticeParam param;
+  param.notice_type = params->GetString("notice_type");
+  param.content = params->GetString("content");
+  service->MakeAdvertisementClientEventNotice(param, &OnClientEventNoticeEnd);
+  return true;
+}
+
+void InmeetingAdvertisementsModel::OnClientEventNoticeEnd(int /*status_code*/,
+                                                          long /*biz_code*/,
+                                                          std::string /*msg*/) {
+  ADV_LOG(6) << "notice end";
 }
 
 }  // namespace advertisements

@@ -1,0 +1,65 @@
+#include "advertisements/inmeeting_model/advertisement_client_event_notice_request.h"
+
+#include <string>
+#include <utility>
+
+#include "advertisements/module/log_writer.h"
+#include "zorvansdk/cgi_request_method.h"
+#include "zorvansdk/utils/cgi.h"
+
+namespace advertisements {
+
+AdvertisementClientEventNoticeRequest::AdvertisementClientEventNoticeRequest() =
+    default;
+
+AdvertisementClientEventNoticeRequest::
+    ~AdvertisementClientEventNoticeRequest() = default;
+
+bool AdvertisementClientEventNoticeRequest::SendNotice(
+    const ClientEventNoticeParam& param, NoticeCallback callback) {
+  callback_ = std::move(callback);
+  param_ = param;
+  const std::string url =
+      zorvansdk::utils::cgi::MakeCgiCommonUrlPath(kClientEventNoticePath);
+  SetUrl(url)
+      ->AddParams("notice_type", param_.notice_type.c_str())
+      ->AddParams("content", param_.content.c_str())
+      ->WithAppUid(true)
+      ->WithCommonParams(true)
+      ->WithToken(true)
+      ->WithSign(true)
+      ->SetMethod(zorvansdk::kCGIRequestMethodPost);
+  // No run callback: the reply goes to `callback_` through HandleBizResponse.
+  if (Run(RunCallback())) return true;
+  // A refused run is never answered; the callback may hold its sender's
+  // state, which must not stay tied to this request.
+  callback_ = nullptr;
+  return false;
+}
+
+void AdvertisementClientEventNoticeRequest::Cancel() {
+  ZorvanSignalRequest::Cancel();
+  callback_ = nullptr;
+}
+
+void AdvertisementClientEventNoticeRequest::HandleBizResponse(
+    bool /*success*/, const zorvansdk::plugin::Result* result,
+    const base::json::JsonValue& /*response*/) {
+  if (!callback_) return;
+  // The callback releases the service's hold on this request.
+  const auto keep_alive = weak_from_this().lock();
+  const zorvansdk::plugin::Result missing;
+  if (!result) result = &missing;
+  if (result->biz_code != 0 || result->status_code != 200) {
+    ADV_LOG(3) << "result.status_code: " << static_cast<int>(result->status_code)
+               << " ,biz_code: " << static_cast<long>(result->biz_code);
+  }
+  // Taken out first: the callback may cancel this request, which would
+  // otherwise destroy the function while it runs.
+  NoticeCallback callback = std::move(callback_);
+  callback_ = nullptr;
+  callback(result->status_code, static_cast<long>(result->biz_code),
+           result->msg);
+}
+
+}  // namespace advertisements

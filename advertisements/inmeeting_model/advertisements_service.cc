@@ -1,0 +1,113 @@
+#include "advertisements/inmeeting_model/advertisements_service.h"
+
+#include <atomic>
+#include <utility>
+
+#include "advertisements/inmeeting_model/advertisement_client_event_notice_request.h"
+#include "advertisements/module/log_writer.h"
+#include "advertisements/module/spin_lock_guard.h"
+
+namespace advertisements {
+namespace {
+
+// Constant-initialised, so that it is usable whenever the first notice comes.
+struct ServiceContext : base::ScopeSingletonContext {
+  // A heap copy of the owning pointer; null while there is no instance.
+  std::atomic<std::shared_ptr<AdvertisementsService>*> instance{nullptr};
+  std::atomic_flag lock = ATOMIC_FLAG_INIT;
+};
+
+ServiceContext g_context;
+
+}  // namespace
+
+AdvertisementsService::AdvertisementsService() = default;
+AdvertisementsService::~AdvertisementsService() = default;
+
+AdvertisementsService* AdvertisementsService::GetInstance() {
+  if (std::shared_ptr<AdvertisementsService>* slot =
+          g_context.instance.load(std::memory_order_acquire)) {
+    return slot->get();
+  }
+  SpinLockGuard guard(&g_context.lock);
+  std::shared_ptr<AdvertisementsService>* slot =
+      g_context.instance.load(std::memory_order_relaxed);
+  if (!slot) {
+    slot = new std::shared_ptr<AdvertisementsService>(
+        new AdvertisementsService(), Deleter());
+    g_context.instance.store(slot, std::memory_order_release);
+    base::RegisterScopeSingleton(&g_context, &DestroyInstance);
+  }
+  return slot->get();
+}
+
+void AdvertisementsService::DestroyInstance(
+    base::ScopeSingletonContext* base_context) {
+  auto* context = static_cast<ServiceContext*>(base_context);
+  std::shared_ptr<AdvertisementsService>* taken = nullptr;
+  if (context->instance.load(std::memory_order_acquire)) {
+    SpinLockGuard guard(&context->lock);
+    taken = context->instance.exchange(nullptr, std::memory_order_acq_rel);
+  }
+  // Outside the lock: the service's destruction may reach code that asks
+  // for the instance again.
+  delete taken;
+}
+
+int AdvertisementsService::MakeAdvertisementClientEventNotice(
+    ClientEventNoticeParam param, NoticeCallback&& callback) {
+  // A flight that the layer let go without an answer never reaches the
+  // reply closure; without this, every later notice would be refused.
+  if (request_ && !request_->is_running()) {
+    ADV_LOG(3) << "pending notice ended without reply";
+    request_.reset();
+  }
+  if (request_) {
+    ADV_LOG(3) << "is requesting";
+    return kClientEventNoticePending;
+  }
+  std::weak_ptr<AdvertisementsService> weak_service = weak_from_this();
+  auto request = std::make_shared<AdvertisementClientEventNoticeRequest>();
+  request_ = request;
+  std::weak_ptr<AdvertisementClientEventNoticeRequest> weak_request = request;
+  auto closure = [weak_service, weak_request,
+                  callback = std::move(callback)](
+                     int status_code, long biz_code, std::string msg) mutable {
+    OnClientEventNoticeResponse(weak_service, weak_request, &callback,
+                                status_code, biz_code, std::move(msg));
+  };
+  if (request->SendNotice(param, std::move(closure))) {
+    return kClientEventNoticeSent;
+  }
+  // A refused run is never answered: staying pending would refuse every
+  // later notice for good.
+  if (request_ == request) request_.reset();
+  return kClientEventNoticeNotTaken;
+}
+
+void AdvertisementsService::CancelClientEventNotice() {
+  if (!request_) return;
+  RequestHold request = std::move(request_);
+  request_.reset();
+  request->Cancel();
+}
+
+void AdvertisementsService::OnClientEventNoticeResponse(
+    const std::weak_ptr<AdvertisementsService>& weak_service,
+    const std::weak_ptr<AdvertisementClientEventNoticeRequest>& request,
+    NoticeCallback* callback, int status_code, long biz_code,
+    std::string msg) {
+  const std::shared_ptr<AdvertisementsService> service = weak_service.lock();
+  if (!service) return;
+  if (*callback) {
+    (*callback)(status_code, biz_code, std::move(msg));
+  } else {
+    ADV_LOG(3) << "please set callback!";
+  }
+  // The sender's callback may have cancelled this notice and offered the
+  // next one, which stays pending.
+  const RequestHold replied = request.lock();
+  if (replied && service->request_ == replied) service->request_.reset();
+}
+
+}  // namespace advertisements
