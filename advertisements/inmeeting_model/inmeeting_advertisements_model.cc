@@ -381,11 +381,114 @@ bool InmeetingAdvertisementsModel::DownloadAdvertisementPendant(
                        &downloading_pendant_url_, &downloading_pendant_fmt_);
 }
 
-// Completions are not taken in yet: once a download has started its slot
-// stays in flight, and later advertisements wait in the queue.
-void InmeetingAdvertisementsModel::OnImageDownloadComplete(int32_t,
-                                                           const char*,
-                                                           const char*) {}
+void InmeetingAdvertisementsModel::OnImageDownloadComplete(
+    int32_t code, const char* url_text, const char* path_text) {
+  const std::string url = url_text ? url_text : "";
+  const std::string path = path_text ? path_text : "";
+  // No download is ever started for an empty address, so an empty one
+  // matches no slot and no record: taken as a slot's, it would write this
+  // path into every record without that picture.
+  const bool addressed = !url.empty();
+
+  if (addressed && url == downloading_material_url_) {
+    // A "qmv" material counts as downloaded whatever the service says.
+    if (downloading_material_fmt_ == "qmv" || code == 0) {
+      ADV_LOG(6) << "adv_ download finish material code : " << code
+                 << " url: " << url << ", path : " << path;
+      const bool updated = UpdateAdvertisementDataInfoByMaterialUrl(url, path);
+      ADV_LOG(6) << "update res=" << updated;
+    } else {
+      ADV_LOG(1) << "download fail: " << url;
+      ReportNoEasterEggShowReason(kNoShowMaterialFailed, downloading_task_id_);
+    }
+    downloading_material_url_.clear();
+    downloading_material_fmt_.clear();
+  }
+  // A pendant that shares the material's address rode on the same download,
+  // so that one completion ends both slots here.
+  if (addressed && url == downloading_pendant_url_) {
+    if (downloading_pendant_fmt_ == "qmv" || code == 0) {
+      ADV_LOG(6) << "adv_ download finish pendant code : " << code
+                 << " url: " << url << ", path: " << path;
+      const bool updated = UpdateAdvertisementDataInfoByPendantUrl(url, path);
+      ADV_LOG(6) << "update res=" << updated;
+    } else {
+      ADV_LOG(1) << "download fail: " << url;
+      ReportNoEasterEggShowReason(kNoShowMaterialFailed, downloading_task_id_);
+    }
+    downloading_pendant_url_.clear();
+    downloading_pendant_fmt_.clear();
+  }
+
+  // The advertisement is over only once both of its pictures are.
+  if (!downloading_material_url_.empty() || !downloading_pendant_url_.empty()) {
+    return;
+  }
+
+  std::string finished_task_id;
+  std::string finished_material_id;
+  for (auto it = download_list_.begin(); addressed && it != download_list_.end();
+       ++it) {
+    if (it->easter_egg_material_url != url &&
+        it->easter_egg_pendant_url != url) {
+      continue;
+    }
+    finished_task_id = it->task_id;
+    finished_material_id = it->material_id;
+    download_list_.erase(it);
+    ADV_LOG(6) << "adv_ download finish advertisement"
+               << " task id : " << finished_task_id
+               << ", material id : " << finished_material_id
+               << ", download list size: " << download_list_.size();
+    downloading_task_id_.clear();
+    break;
+  }
+
+  const Variant payload =
+      AdvertisementIdsPayload(finished_task_id, finished_material_id);
+  FireEvent(kOnAdvertisementMaterialDownloadComplete, &payload);
+
+  ADV_LOG(6) << "adv_ download list size : " << download_list_.size();
+  if (download_list_.empty()) return;
+
+  ADV_LOG(6) << "adv_ begin to download next one";
+  // The head stays queued until a completion of its own erases it.
+  const AdvertisementDataInfo& next = download_list_.front();
+  const bool material_started = DownloadAdvertisementMaterial(
+      next.easter_egg_material_url, next.easter_egg_material_md5,
+      next.easter_egg_material_fmt);
+  const bool pendant_started = DownloadAdvertisementPendant(
+      next.easter_egg_pendant_url, next.easter_egg_pendant_md5,
+      next.easter_egg_pendant_fmt);
+  downloading_task_id_ =
+      material_started || pendant_started ? next.task_id : std::string();
+}
+
+bool InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByMaterialUrl(
+    const std::string& url, const std::string& path) {
+  ADV_LOG(6) << "url=" << url << " path=" << path;
+  bool updated = false;
+  for (AdvertisementDataInfo& record : advertisement_list_) {
+    if (record.easter_egg_material_url != url) continue;
+    record.easter_egg_material_local_path = path;
+    ADV_LOG(6) << "updated " << record.task_id;
+    updated = true;
+  }
+  return updated;
+}
+
+bool InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByPendantUrl(
+    const std::string& url, const std::string& path) {
+  ADV_LOG(6) << "url=" << url << " path=" << path;
+  bool updated = false;
+  for (AdvertisementDataInfo& record : advertisement_list_) {
+    if (record.easter_egg_pendant_url != url) continue;
+    record.easter_egg_pendant_local_path = path;
+    ADV_LOG(6) << "updated " << record.task_id;
+    updated = true;
+  }
+  return updated;
+}
 
 // Record calls ---------------------------------------------------------------
 

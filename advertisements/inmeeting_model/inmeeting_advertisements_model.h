@@ -123,6 +123,15 @@ class InmeetingAdvertisementsModel
                                     const std::string& md5,
                                     const std::string& fmt);
 
+  // Downloads
+  // Write `path` into the material (pendant) local path of every kept record
+  // with that address; true when one was written. The queued copies keep
+  // theirs empty: only the kept records are read back by callers.
+  bool UpdateAdvertisementDataInfoByMaterialUrl(const std::string& url,
+                                                const std::string& path);
+  bool UpdateAdvertisementDataInfoByPendantUrl(const std::string& url,
+                                               const std::string& path);
+
  private:
   void HandleAdvertisementPush(const AdvertisementPushInfo& info,
                                int64_t tc_type);

@@ -103,10 +103,16 @@ struct MaterialFixture : host::testing::MaterialFixture {
 
 class InmeetingAdvertisementsModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start(); }
+  // Picture downloads wait for the test, so that no completion (a refused
+  // host's failure, say) adds reports of its own to what a test looks at.
+  void SetUp() override {
+    host::download::SetManualMode(true);
+    Start();
+  }
 
   void TearDown() override {
     if (started_) Stop();
+    host::download::Reset();
   }
 
   void Start() {
@@ -771,8 +777,6 @@ TEST_F(InmeetingAdvertisementsModelTest, NumbersOutOfRangeNeverBreakTheRecord) {
 class AdvertisementDownloadStartTest : public InmeetingAdvertisementsModelTest {
  protected:
   void SetUp() override {
-    // Started downloads wait for the test; none reaches the network.
-    host::download::SetManualMode(true);
     ASSERT_TRUE(temp_.isValid());
     dir_ = temp_.path().toStdString() + "/ads";
     host::common_utils::SetAdvertisementPath(dir_);
@@ -781,7 +785,6 @@ class AdvertisementDownloadStartTest : public InmeetingAdvertisementsModelTest {
 
   void TearDown() override {
     InmeetingAdvertisementsModelTest::TearDown();
-    host::download::Reset();
     host::common_utils::ResetAdvertisementPath();
   }
 
@@ -830,6 +833,21 @@ TEST_F(AdvertisementDownloadStartTest, AnswerStartsBothPicturesIntoFilesNamedByA
   Receive(later);
   EXPECT_EQ(received_.size(), 2u);
   EXPECT_EQ(Started().size(), 2u);
+
+  // Once both have ended, the record answers with its files and the later
+  // advertisement's pictures start.
+  EXPECT_EQ(host::download::CompleteAll(), 2u);
+  FixtureBackend::Pump();
+  Variant answer;
+  ASSERT_TRUE(GetInfo("t1", "m1", &answer));
+  EXPECT_EQ(answer.GetString("easter_egg_material_local_path"),
+            FileFor(fixture.material.url));
+  EXPECT_EQ(answer.GetString("easter_egg_pendant_local_path"),
+            FileFor(fixture.pendant.url));
+  const auto started = Started();
+  ASSERT_EQ(started.size(), 4u);
+  EXPECT_EQ(started[2][0], later.material.url);
+  EXPECT_EQ(started[3][0], later.pendant.url);
 }
 
 TEST_F(AdvertisementDownloadStartTest, AnOlderCopyOfTheFileIsRemovedFirst) {
