@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,9 +29,14 @@
 #include "framework/module/module_runtime.h"
 #include "framework/module/module_runtime_base.h"
 #include "framework/view_model/view_model.h"
+#include "advertisement_path.h"
+#include "util/crypto.h"
+#include "zorvansdk/configure_value_delegate.h"
 #include "host/base/log_control.h"
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
+#include "host/common/download_control.h"
+#include "host/common/dynamic_res_control.h"
 #include "host/common/push_control.h"
 #include "host/common/signal_control.h"
 #include "host/common/signal_wire.h"
@@ -38,6 +47,7 @@
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/loopback_http_server.h"
 #include "host/testing/material_fixture.h"
 #include "host/testing/module_library.h"
 #include "host/testing/trace_recorder.h"
@@ -300,6 +310,12 @@ class ScenarioRunner::Player {
     return nullptr;
   }
   QWidget* window() const { return window_.get(); }
+  std::string advertisement_dir() const {
+    return advertisements_dir_ ? advertisements_dir_->path().toStdString() : std::string();
+  }
+  std::string packages_dir() const {
+    return packages_dir_ ? packages_dir_->path().toStdString() : std::string();
+  }
 
  private:
   // Steps, in the order of the format document.
@@ -338,6 +354,12 @@ class ScenarioRunner::Player {
   bool BackendDelay(StepFields& f);
   bool BackendRefuse(StepFields& f);
   bool BackendRelease(StepFields& f);
+  bool DownloadMode(StepFields& f);
+  bool DownloadComplete(StepFields& f);
+  bool ListAdvertisements(StepFields& f);
+  bool Package(StepFields& f);
+  bool PackageAnswer(StepFields& f);
+  bool Configure(StepFields& f);
   bool Expect(StepFields& f);
 
   // A result line of the step being played.
@@ -380,6 +402,21 @@ class ScenarioRunner::Player {
   }
   QWidget* EnsureWindow();
   void WatchRequests(bool on);
+  // The advertisement directory and the package root of this runner, made
+  // on the first play, with their aliases in the trace.
+  void PrepareDirectories();
+  void WatchHostServices(bool on);
+  // A file a step names, relative to the scenario's directory.
+  std::string ScenarioFile(const std::string& name) const {
+    return QDir(QString::fromStdString(base_dir_))
+        .absoluteFilePath(QString::fromStdString(name))
+        .toStdString();
+  }
+  // A picture description for a material answer from {"file": ...} or
+  // {"served": ...}; false, with the reason in `error`, when the file
+  // cannot be read.
+  bool PictureFromFile(const Json& spec, std::string* description,
+                       std::string* error);
   void SyncVisibility() {
     for (auto& [as, shown] : shown_) shown->SyncVisibility();
   }
@@ -404,6 +441,14 @@ class ScenarioRunner::Player {
   int runtime_serial_ = 0;
   // The layer's id of every traced request, by its "seq" less one.
   std::vector<uint64_t> request_ids_;
+  // The download service's id of every traced download, likewise.
+  std::vector<int64_t> download_ids_;
+  bool watching_services_ = false;
+  bool manual_downloads_ = false;
+  std::string base_dir_ = ".";
+  std::unique_ptr<QTemporaryDir> advertisements_dir_;
+  std::unique_ptr<QTemporaryDir> packages_dir_;
+  std::unique_ptr<LoopbackHttpServer> server_;
   // Kept, so that no object ever sits at an address a serial stands for.
   std::vector<std::unique_ptr<char>> tokens_;
 };
@@ -448,6 +493,12 @@ ScenarioRunner::Player::Kinds() {
       {"backend_delay", &Player::BackendDelay},
       {"backend_refuse", &Player::BackendRefuse},
       {"backend_release", &Player::BackendRelease},
+      {"download_mode", &Player::DownloadMode},
+      {"download_complete", &Player::DownloadComplete},
+      {"list_advertisements", &Player::ListAdvertisements},
+      {"package", &Player::Package},
+      {"package_answer", &Player::PackageAnswer},
+      {"configure", &Player::Configure},
       {"expect", &Player::Expect},
   };
   return *kinds;
@@ -456,7 +507,14 @@ ScenarioRunner::Player::Kinds() {
 bool ScenarioRunner::Player::Play(const Scenario& scenario,
                                   std::string* error) {
   module_ = scenario.module();
+  trace_->SetTextAlias(base_dir_, "");
+  base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
+  // The scenario's own files are named from its directory, wherever the
+  // machine keeps it.
+  if (base_dir_ != "/") trace_->SetTextAlias(base_dir_, "<scenario>");
+  PrepareDirectories();
   WatchRequests(true);
+  WatchHostServices(true);
   const std::vector<Json>& steps = scenario.steps();
   for (size_t i = 0; i < steps.size(); ++i) {
     const Json& step = steps[i];
@@ -520,6 +578,124 @@ void ScenarioRunner::Player::Finish() {
   }
   window_.reset();
   WatchRequests(false);
+  WatchHostServices(false);
+  if (manual_downloads_) host::download::SetManualMode(false);
+  manual_downloads_ = false;
+  trace_->SetTextAlias(base_dir_, "");
+  if (server_) trace_->SetTextAlias(server_->Url(""), "");
+  server_.reset();
+  if (advertisements_dir_) {
+    host::common_utils::ResetAdvertisementPath();
+    trace_->SetTextAlias(advertisements_dir_->path().toStdString(), "");
+    advertisements_dir_.reset();
+  }
+  if (packages_dir_) {
+    trace_->SetTextAlias(packages_dir_->path().toStdString(), "");
+    packages_dir_.reset();
+  }
+}
+
+void ScenarioRunner::Player::PrepareDirectories() {
+  if (!advertisements_dir_) {
+    // A directory of the run's own: the module's downloads never mix with
+    // another run's, and go when the run ends.
+    advertisements_dir_ = std::make_unique<QTemporaryDir>();
+    if (advertisements_dir_->isValid()) {
+      const std::string dir = advertisements_dir_->path().toStdString();
+      host::common_utils::SetAdvertisementPath(dir);
+      trace_->SetTextAlias(dir, "<advertisements>");
+    }
+  }
+  if (!packages_dir_) {
+    packages_dir_ = std::make_unique<QTemporaryDir>();
+    if (packages_dir_->isValid())
+      trace_->SetTextAlias(packages_dir_->path().toStdString(), "<packages>");
+  }
+}
+
+void ScenarioRunner::Player::WatchHostServices(bool on) {
+  if (on == watching_services_) return;
+  watching_services_ = on;
+  if (!on) {
+    host::download::SetObserver(nullptr);
+    host::dynres::SetObserver(nullptr);
+    return;
+  }
+  host::download::SetObserver([this](const host::download::DownloadEvent& e) {
+    const auto known =
+        std::find(download_ids_.begin(), download_ids_.end(), e.download.id);
+    if (e.kind == host::download::DownloadEvent::kStarted &&
+        known == download_ids_.end()) {
+      download_ids_.push_back(e.download.id);
+      trace_->Record({{"kind", "download"},
+                      {"event", "started"},
+                      {"seq", download_ids_.size()},
+                      {"url", e.download.url},
+                      {"save_path", e.download.save_path},
+                      {"md5", e.download.md5}});
+      return;
+    }
+    // A download the trace never saw start has no number to go by.
+    const Json seq = known == download_ids_.end()
+                         ? Json(nullptr)
+                         : Json(known - download_ids_.begin() + 1);
+    trace_->Record({{"kind", "download"},
+                    {"event", e.kind == host::download::DownloadEvent::kDropped
+                                  ? "dropped"
+                                  : "completed"},
+                    {"seq", seq},
+                    {"code", e.code}});
+  });
+  host::dynres::SetObserver([this](const host::dynres::DynResEvent& e) {
+    static const char* const kEvents[] = {"delegate_added", "update_requested",
+                                          "update_delivered", "delegate_removed"};
+    Json entry = {{"kind", "dynamic_res"}, {"event", kEvents[e.kind]}};
+    if (e.kind != host::dynres::DynResEvent::kDelegateRemoved)
+      entry["res_id"] = e.res_id;
+    if (e.kind == host::dynres::DynResEvent::kUpdateRequested ||
+        e.kind == host::dynres::DynResEvent::kUpdateDelivered) {
+      entry["code"] = e.code;
+      entry["path"] = e.path;
+      entry["version"] = e.version;
+    }
+    trace_->Record(std::move(entry));
+  });
+}
+
+bool ScenarioRunner::Player::PictureFromFile(const Json& spec,
+                                             std::string* description,
+                                             std::string* error) {
+  const bool served = spec.contains("served");
+  const std::string name = spec.value(served ? "served" : "file", "");
+  QFile file(QString::fromStdString(ScenarioFile(name)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = "cannot read " + name;
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  std::string url;
+  if (served) {
+    if (!server_) {
+      server_ = std::make_unique<LoopbackHttpServer>();
+      if (server_->is_listening()) trace_->SetTextAlias(server_->Url(""), "<server>");
+    }
+    if (!server_->is_listening()) {
+      *error = "the loopback server does not listen";
+      return false;
+    }
+    const std::string path = "/" + name;
+    server_->Serve(path, bytes.toStdString());
+    url = server_->Url(path);
+  } else {
+    url = "file://" + file.fileName().toStdString();
+  }
+  PictureFixture picture;
+  picture.url = url;
+  picture.md5 = util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const std::string suffix = QFileInfo(file).suffix().toLower().toStdString();
+  picture.format = spec.value("format", suffix.empty() ? std::string("png") : suffix);
+  *description = PictureDescription(picture);
+  return true;
 }
 
 void ScenarioRunner::Player::WatchRequests(bool on) {
@@ -946,9 +1122,30 @@ bool ScenarioRunner::Player::Advance(StepFields& f) {
 }
 
 bool ScenarioRunner::Player::Pump(StepFields& f) {
+  const bool downloads = f.Flag("downloads", false);
   if (!f.Ready()) return f.ok();
-  const size_t tasks = host::ui_thread::RunUntilIdle();
+  size_t tasks = host::ui_thread::RunUntilIdle();
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (downloads) {
+    // Downloads from the loopback server move with the sockets of this
+    // thread; the loop turns until every one that is not held has ended.
+    constexpr int kMaxTurns = 2000;
+    constexpr int kTurnMs = 5;
+    auto fetching = [] {
+      return host::download::InFlightCount() - host::download::Pending().size();
+    };
+    for (int turn = 0; turn < kMaxTurns && (fetching() > 0 ||
+                                            host::ui_thread::PendingTaskCount() > 0);
+         ++turn) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
+      tasks += host::ui_thread::RunUntilIdle();
+    }
+    if (fetching() > 0) {
+      return f.Fail(std::to_string(fetching()) + " downloads still under way after " +
+                    std::to_string(kMaxTurns) + " turns"),
+             false;
+    }
+  }
   Result({{"tasks", tasks}});
   return true;
 }
@@ -1080,17 +1277,40 @@ bool ScenarioRunner::Player::BackendRoute(StepFields& f) {
       f.Fail("envelope \"code\": expected an integer");
     }
   }
+  if (material) {
+    for (auto it = material->begin(); it != material->end(); ++it) {
+      if (!it->is_object()) continue;
+      const bool file = it->contains("file");
+      const bool served = it->contains("served");
+      bool fits = file != served;
+      for (auto field = it->begin(); field != it->end() && fits; ++field)
+        fits = (field.key() == "file" || field.key() == "served" ||
+                field.key() == "format") && field->is_string();
+      if (!fits) {
+        f.Fail("material \"" + it.key() +
+               "\": a picture is {\"file\": name} or {\"served\": name}, "
+               "with an optional \"format\"");
+      }
+    }
+  }
   if (!f.Ready()) return f.ok();
   FixtureBackend* backend = Backend(f);
   if (!backend) return false;
   BackendReply reply;
   if (material) {
     // A complete easter egg, with the keys the step gives replaced and
-    // those it sets to null left out.
+    // those it sets to null left out; a picture named by a file is
+    // described from that file.
     Json data = MaterialData(MaterialFixture()).raw();
     for (auto it = material->begin(); it != material->end(); ++it) {
       if (it->is_null()) {
         data.erase(it.key());
+      } else if (it->is_object()) {
+        std::string description;
+        std::string error;
+        if (!PictureFromFile(*it, &description, &error))
+          return f.Fail("material \"" + it.key() + "\": " + error), false;
+        data[it.key()] = description;
       } else {
         data[it.key()] = it.value();
       }
@@ -1190,6 +1410,222 @@ bool ScenarioRunner::Player::BackendRelease(StepFields& f) {
     released = backend->ReleaseAll();
   }
   Result({{"released", released}, {"held", backend->HeldCount()}});
+  return true;
+}
+
+// Host services --------------------------------------------------------------
+
+bool ScenarioRunner::Player::DownloadMode(StepFields& f) {
+  const bool manual = f.Flag("manual");
+  if (!f.Ready()) return f.ok();
+  host::download::SetManualMode(manual);
+  manual_downloads_ = manual;
+  return true;
+}
+
+bool ScenarioRunner::Player::DownloadComplete(StepFields& f) {
+  const Json* downloads = f.Value("downloads");
+  const auto code = static_cast<int32_t>(f.Integer("code", kMinInt32, kMaxInt32, 0));
+  std::vector<uint64_t> seqs;
+  if (downloads) {
+    if (!downloads->is_array() || downloads->empty())
+      f.Fail("field \"downloads\": expected a non-empty array of download numbers");
+    for (const Json& seq : downloads->is_array() ? *downloads : Json::array()) {
+      if (seq.is_number_unsigned() && seq.get<uint64_t>() >= 1) {
+        seqs.push_back(seq.get<uint64_t>());
+      } else {
+        f.Fail("field \"downloads\": " + seq.dump() + " is not a download number");
+      }
+    }
+  }
+  if (!f.Ready()) return f.ok();
+  size_t completed = 0;
+  if (downloads) {
+    // Every one must be held before any completes, so that a step that
+    // fails completes none.
+    std::vector<int64_t> held;
+    for (const auto& record : host::download::Pending()) held.push_back(record.id);
+    std::vector<int64_t> ids;
+    for (uint64_t seq : seqs) {
+      if (seq > download_ids_.size())
+        return f.Fail("no download " + std::to_string(seq) + " was started"), false;
+      const int64_t id = download_ids_[seq - 1];
+      if (std::find(held.begin(), held.end(), id) == held.end() ||
+          std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        return f.Fail("download " + std::to_string(seq) + " is not held"), false;
+      }
+      ids.push_back(id);
+    }
+    for (int64_t id : ids) completed += host::download::Complete(id, code) ? 1 : 0;
+  } else {
+    completed = host::download::CompleteAll(code);
+  }
+  Result({{"completed", completed}});
+  return true;
+}
+
+bool ScenarioRunner::Player::ListAdvertisements(StepFields& f) {
+  if (!f.Ready()) return f.ok();
+  const char* dir_text = GetAdvertisementPath();
+  const QString dir = QString::fromUtf8(dir_text ? dir_text : "");
+  Json files = Json::array();
+  std::vector<QString> names;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) names.push_back(QDir(dir).relativeFilePath(it.next()));
+  std::sort(names.begin(), names.end());
+  for (const QString& name : names) {
+    QFile file(QDir(dir).filePath(name));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    files.push_back({{"name", name.toStdString()},
+                     {"size", bytes.size()},
+                     {"md5", util::crypto::Md5(bytes.constData(),
+                                               static_cast<size_t>(bytes.size()))}});
+  }
+  Result({{"dir", dir.toStdString()}, {"files", std::move(files)}});
+  return true;
+}
+
+namespace {
+
+// A name inside one of the runner's directories: relative, no "..".
+bool IsInsideName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ScenarioRunner::Player::Package(StepFields& f) {
+  const std::string res_id = f.Text("res_id");
+  const std::string dir = f.Text("dir");
+  const std::string version = f.Text("version", host::dynres::kDefaultVersion);
+  const Json* files = f.Object("files", /*required=*/false);
+  if (f.ok() && !IsInsideName(dir))
+    f.Fail("field \"dir\": expected a relative name without \"..\"");
+  if (files) {
+    for (auto it = files->begin(); it != files->end(); ++it) {
+      if (!IsInsideName(it.key()))
+        f.Fail("files: \"" + it.key() + "\" is not a relative name without \"..\"");
+      const bool copy = it->is_object() && it->size() == 1 && it->contains("copy") &&
+                        it->at("copy").is_string();
+      const bool json = it->is_object() && it->size() == 1 && it->contains("json");
+      if (!it->is_string() && !copy && !json) {
+        f.Fail("files \"" + it.key() +
+               "\": expected a text, {\"copy\": name} or {\"json\": value}");
+      }
+    }
+  }
+  if (!f.Ready()) return f.ok();
+  if (!packages_dir_ || !packages_dir_->isValid())
+    return f.Fail("no directory for packages"), false;
+  const QDir root(packages_dir_->path());
+  const QString path = root.filePath(QString::fromStdString(dir));
+  if (!QDir().mkpath(path)) return f.Fail("cannot make " + dir), false;
+  Json written = Json::array();
+  const Json none = Json::object();
+  const Json& listed = files ? *files : none;
+  for (auto it = listed.begin(); it != listed.end(); ++it) {
+    QByteArray bytes;
+    if (it->is_object() && it->contains("json")) {
+      bytes = QByteArray::fromStdString(it->at("json").dump());
+    } else if (it->is_object()) {
+      const std::string source = it->at("copy").get<std::string>();
+      QFile in(QString::fromStdString(ScenarioFile(source)));
+      if (!in.open(QIODevice::ReadOnly)) return f.Fail("cannot read " + source), false;
+      bytes = in.readAll();
+    } else {
+      bytes = QByteArray::fromStdString(it->get<std::string>());
+    }
+    const QString target = QDir(path).filePath(QString::fromStdString(it.key()));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(bytes) != bytes.size()) {
+      return f.Fail("cannot write " + it.key()), false;
+    }
+    written.push_back(it.key());
+  }
+  if (!host::dynres::PreparePackage(res_id, path.toStdString(), version))
+    return f.Fail("the package of " + res_id + " cannot be prepared"), false;
+  Result({{"res_id", res_id}, {"path", path.toStdString()}, {"files", std::move(written)}});
+  return true;
+}
+
+bool ScenarioRunner::Player::PackageAnswer(StepFields& f) {
+  const std::string res_id = f.Text("res_id");
+  const bool remove = f.Flag("remove", false);
+  const auto code = static_cast<int32_t>(
+      remove ? f.Integer("code", kMinInt32, kMaxInt32, 0)
+             : f.Integer("code", kMinInt32, kMaxInt32));
+  const bool has_dir = f.Has("dir");
+  const std::string dir = f.Text("dir", "");
+  const std::string version = f.Text("version", host::dynres::kDefaultVersion);
+  if (remove && (f.Has("code") || has_dir || f.Has("version"))) {
+    f.Fail("\"remove\" takes no \"code\", \"dir\" or \"version\"");
+  } else if (f.ok() && has_dir && !dir.empty() && !IsInsideName(dir)) {
+    f.Fail("field \"dir\": expected a relative name without \"..\", or \"\"");
+  }
+  if (!f.Ready()) return f.ok();
+  if (remove) {
+    host::dynres::RemovePackage(res_id);
+    return true;
+  }
+  if (!packages_dir_ || !packages_dir_->isValid())
+    return f.Fail("no directory for packages"), false;
+  // The directory is given as it is, whether or not it exists.
+  const std::string path =
+      dir.empty() ? std::string()
+                  : QDir(packages_dir_->path()).filePath(QString::fromStdString(dir)).toStdString();
+  host::dynres::SetPackage(res_id, path, code, version);
+  return true;
+}
+
+bool ScenarioRunner::Player::Configure(StepFields& f) {
+  const int model = static_cast<int>(f.Integer("model", kMinInt32, kMaxInt32));
+  const Json* id = f.Value("id");
+  const Json* configure = f.Value("configure");
+  const Json* version = f.Value("version");
+  const auto state = static_cast<uint32_t>(
+      f.Integer("state", 0, kMaxUint32, zorvansdk::kConfigureValueStateUpdated));
+  if (!id) f.Fail("missing field \"id\"");
+  if (!configure) f.Fail("missing field \"configure\"");
+  for (const auto& [name, value] : {std::pair<const char*, const Json*>{"id", id},
+                                    {"version", version}}) {
+    if (value && !value->is_string() && !value->is_null())
+      f.Fail(std::string("field \"") + name + "\": expected a string or null");
+  }
+  if (!f.Ready()) return f.ok();
+  if (!NeedRuntime(f)) return false;
+  framework::IModelProvider* models = runtime_->GetModelProvider();
+  if (!models) return f.Fail("the runtime has no model provider"), false;
+  framework::ModelImpl* target = models->ModelOf(model);
+  if (!target) return f.Fail("the module has no model " + std::to_string(model)), false;
+  // The receiver is the model itself, and the host holds it by its model
+  // interface only: nothing hands the host the receiver interface, so it is
+  // reached from the model (both are the module's object).
+  auto* receiver = dynamic_cast<zorvansdk::IConfigureValueDelegate*>(target);
+  if (!receiver)
+    return f.Fail("model " + std::to_string(model) + " takes no configuration values"), false;
+  // Null fields reach the receiver as null texts.
+  const std::string id_text = id->is_string() ? id->get<std::string>() : "";
+  const std::string configure_text =
+      configure->is_null() ? "" : configure->is_string() ? configure->get<std::string>()
+                                                         : configure->dump();
+  const std::string version_text =
+      version && version->is_string() ? version->get<std::string>() : "";
+  auto value_state = static_cast<zorvansdk::ConfigureValueState>(state);
+  receiver->OnConfigureChange(id->is_null() ? nullptr : id_text.c_str(),
+                              configure->is_null() ? nullptr : configure_text.c_str(),
+                              version && version->is_string() ? version_text.c_str() : nullptr,
+                              value_state);
+  Result({{"model", model}, {"state", static_cast<uint32_t>(value_state)}});
   return true;
 }
 
@@ -1300,7 +1736,10 @@ bool Scenario::Load(const std::string& path, std::string* error) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  if (Parse(text.str(), error)) return true;
+  if (Parse(text.str(), error)) {
+    base_dir_ = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    return true;
+  }
   if (error) *error = path + ": " + *error;
   return false;
 }
@@ -1329,6 +1768,12 @@ void ScenarioRunner::Finish() { player_->Finish(); }
 framework::module::IModuleRuntime* ScenarioRunner::runtime() const {
   return player_->runtime();
 }
+
+std::string ScenarioRunner::advertisement_dir() const {
+  return player_->advertisement_dir();
+}
+
+std::string ScenarioRunner::packages_dir() const { return player_->packages_dir(); }
 
 ShownContribution* ScenarioRunner::shown(const std::string& name) const {
   return player_->shown(name);

@@ -43,6 +43,10 @@ class Scenario {
 
   // The module the steps talk to; "advertisements" unless the file says.
   const std::string& module() const { return module_; }
+  // Where the files a step names are looked up: the scenario file's
+  // directory after Load, the working directory after Parse.
+  const std::string& base_dir() const { return base_dir_; }
+  void set_base_dir(const std::string& dir) { base_dir_ = dir; }
   const std::vector<Json>& steps() const { return steps_; }
 
   // Every step kind, in the order the format document lists them.
@@ -50,6 +54,7 @@ class Scenario {
 
  private:
   std::string module_ = "advertisements";
+  std::string base_dir_ = ".";
   std::vector<Json> steps_;
 };
 
@@ -83,6 +88,11 @@ class ScenarioRunner {
 
   // What the steps made, for in-process tests; null when there is none.
   framework::module::IModuleRuntime* runtime() const;
+  // The advertisement directory and the root of the dynamic-resource
+  // packages the runner made for the module; they go with Finish. Empty
+  // before the first Play.
+  std::string advertisement_dir() const;
+  std::string packages_dir() const;
   ShownContribution* shown(const std::string& name) const;
   // The host window contributions are shown in.
   QWidget* window() const;

@@ -116,6 +116,32 @@ void TraceRecorder::SetLineSink(LineSink sink) {
   sink_ = std::move(sink);
 }
 
+void TraceRecorder::SetTextAlias(const std::string& text,
+                                 const std::string& alias) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = aliases_.begin(); it != aliases_.end(); ++it) {
+    if (it->first != text) continue;
+    aliases_.erase(it);
+    break;
+  }
+  if (!text.empty() && !alias.empty()) aliases_.emplace_back(text, alias);
+}
+
+std::string TraceRecorder::Aliased(std::string text) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return AliasedLocked(std::move(text));
+}
+
+std::string TraceRecorder::AliasedLocked(std::string text) const {
+  for (const auto& [from, to] : aliases_) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
 void TraceRecorder::Step(const std::string& name, Json fields) {
   Json entry = {{"kind", "step"}, {"name", name}};
   if (fields.is_object()) {
@@ -207,7 +233,7 @@ void TraceRecorder::TakePolledLocked() {
 }
 
 void TraceRecorder::AppendLocked(const Json& entry) {
-  lines_.push_back(ToLine(entry));
+  lines_.push_back(AliasedLocked(ToLine(entry)));
   if (sink_) sink_(lines_.back());
 }
 

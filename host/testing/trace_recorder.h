@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +47,13 @@ class TraceRecorder {
 
   void SetLineSink(LineSink sink);
 
+  // Every line shows `alias` wherever it would show `text` (a directory
+  // made for one run, say), so that two runs give the same trace. An empty
+  // alias removes the entry. Entries() reads the aliased lines.
+  void SetTextAlias(const std::string& text, const std::string& alias);
+  // `text` with every alias in place.
+  std::string Aliased(std::string text) const;
+
   // {"kind":"step","name":name, ...fields}. fields must be an object or null.
   void Step(const std::string& name, Json fields = nullptr);
   // Any other object; it should carry a "kind".
@@ -67,6 +75,7 @@ class TraceRecorder {
   // service calls, manifest requests, navigation calls), then `entry`.
   void Emit(Json entry);
   void TakePolledLocked();
+  std::string AliasedLocked(std::string text) const;
   void AppendLocked(const Json& entry);
   int SerialOfLocked(const void* object);
 
@@ -75,6 +84,7 @@ class TraceRecorder {
   std::thread::id owner_thread_;
   LineSink sink_;
   std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<const void*, int> serials_;
   size_t seen_service_calls_ = 0;
   size_t seen_manifest_requests_ = 0;

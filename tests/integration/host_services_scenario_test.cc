@@ -1,0 +1,362 @@
+// The host services a scenario drives around the module loaded with dlopen:
+// picture downloads (fetched, or held and completed in a chosen order with
+// a chosen code), dynamic-resource packages, configuration values, and the
+// advertisement directory as the trace lists it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/download_control.h"
+#include "host/testing/fake_host.h"
+#include "host/testing/scenario_runner.h"
+#include "host/testing/trace_recorder.h"
+#include "util/crypto.h"
+#include "zorvansdk/dynamic_res_delegate.h"
+#include "zorvansdk/dynamic_res_service.h"
+#include "zorvansdk/utils/service.h"
+
+namespace {
+
+using host::testing::FakeHost;
+using host::testing::Scenario;
+using host::testing::ScenarioRunner;
+using host::testing::TraceRecorder;
+using Json = TraceRecorder::Json;
+
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+  static int argc = 1;
+  static char name[] = "host_services_scenario_test";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+std::string ScenariosDir() {
+  const std::string file = __FILE__;
+  return file.substr(0, file.rfind("/tests/integration/")) + "/host/demo/scenarios";
+}
+
+std::string FileMd5(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return "";
+  const QByteArray bytes = file.readAll();
+  return util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::string Md5Of(const std::string& text) { return util::crypto::Md5(text); }
+
+// In a meeting with every switch on and the advertisement model made; the
+// next material answer carries the demo's two pictures, named as `how`
+// ("file" or "served").
+std::string InMeetingWithPictures(const std::string& how) {
+  return R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
+    {"do": "activate_runtime"},
+    {"do": "meeting_id", "value": 42},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
+     "material": {"easter_egg_material": {")" + how + R"(": "pictures/easter_egg.png"},
+                  "easter_egg_pendant": {")" + how + R"(": "pictures/pendant.gif"}}})";
+}
+
+constexpr char kPush[] =
+    R"({"do": "push", "type": 21, "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}})";
+
+class HostServicesScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(shots_.isValid());
+    trace_.Start();
+    runner_ = std::make_unique<ScenarioRunner>(
+        &trace_, &host_,
+        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
+  }
+  void TearDown() override {
+    runner_->Finish();
+    runner_.reset();
+    trace_.Stop();
+  }
+
+  // Steps played as if the file sat with the demo's scenarios, so that
+  // "pictures/..." names the demo's pictures.
+  bool Play(const std::string& steps) {
+    Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(scenario.Parse(
+        R"({"format": "advertisements-scenario", "version": 1, "steps": [)" + steps + "]}",
+        &error))
+        << error;
+    scenario.set_base_dir(ScenariosDir());
+    return runner_->Play(scenario);
+  }
+
+  std::vector<Json> Downloads(const std::string& event) const {
+    std::vector<Json> out;
+    for (const Json& e : trace_.EntriesOfKind("download"))
+      if (e["event"] == event) out.push_back(e);
+    return out;
+  }
+
+  Json LastResult(const std::string& step) const {
+    Json last;
+    for (const Json& e : trace_.EntriesOfKind("result"))
+      if (e["step"] == step) last = e;
+    return last;
+  }
+
+  QTemporaryDir shots_;
+  FakeHost host_;
+  TraceRecorder trace_;
+  std::unique_ptr<ScenarioRunner> runner_;
+};
+
+// Held downloads are traced as they start and complete in the order and
+// with the code the scenario chooses; nothing is written for them.
+TEST_F(HostServicesScenarioTest, HeldDownloadsCompleteInTheChosenOrderAndCode) {
+  ASSERT_TRUE(Play(R"({"do": "download_mode", "manual": true}, )" +
+                   InMeetingWithPictures("file") + ", " + kPush + R"(, {"do": "pump"})"))
+      << runner_->error();
+  const std::vector<Json> started = Downloads("started");
+  ASSERT_EQ(started.size(), 2u);
+  const std::string material_url = "file://<scenario>/pictures/easter_egg.png";
+  const std::string pendant_url = "file://<scenario>/pictures/pendant.gif";
+  EXPECT_EQ(started[0]["seq"], 1);
+  EXPECT_EQ(started[0]["url"], material_url);
+  EXPECT_EQ(started[1]["url"], pendant_url);
+  // Saved under the MD5 of the address the module was given.
+  const std::string real_material_url =
+      "file://" + ScenariosDir() + "/pictures/easter_egg.png";
+  EXPECT_EQ(started[0]["save_path"], "<advertisements>/" + Md5Of(real_material_url));
+  EXPECT_EQ(started[0]["md5"], FileMd5(ScenariosDir() + "/pictures/easter_egg.png"));
+  EXPECT_EQ(started[1]["md5"], FileMd5(ScenariosDir() + "/pictures/pendant.gif"));
+  EXPECT_TRUE(Downloads("completed").empty());
+
+  ASSERT_TRUE(Play(R"({"do": "download_complete", "downloads": [2], "code": 3},
+                      {"do": "download_complete", "downloads": [1]},
+                      {"do": "pump"}, {"do": "list_advertisements"})"))
+      << runner_->error();
+  const std::vector<Json> completed = Downloads("completed");
+  ASSERT_EQ(completed.size(), 2u);
+  EXPECT_EQ(completed[0]["seq"], 2);
+  EXPECT_EQ(completed[0]["code"], 3);
+  EXPECT_EQ(completed[1]["seq"], 1);
+  EXPECT_EQ(completed[1]["code"], 0);
+  EXPECT_EQ(LastResult("list_advertisements")["dir"], "<advertisements>");
+  EXPECT_EQ(LastResult("list_advertisements")["files"], Json::array());
+
+  // Completed already: neither can be completed again.
+  EXPECT_FALSE(Play(R"({"do": "download_complete", "downloads": [1]})"));
+  EXPECT_NE(runner_->error().find("download 1 is not held"), std::string::npos)
+      << runner_->error();
+  EXPECT_FALSE(Play(R"({"do": "download_complete", "downloads": [7]})"));
+  EXPECT_NE(runner_->error().find("no download 7 was started"), std::string::npos)
+      << runner_->error();
+}
+
+// Fetched downloads, from files and from the loopback server, land in the
+// advertisement directory under the MD5 of their address, as the listing
+// shows.
+TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory) {
+  for (const char* how : {"file", "served"}) {
+    SCOPED_TRACE(how);
+    const size_t before = Downloads("started").size();
+    ASSERT_TRUE(Play(InMeetingWithPictures(how) + ", " + kPush +
+                     R"(, {"do": "pump", "downloads": true}, {"do": "list_advertisements"},
+                         {"do": "deactivate"}, {"do": "unload"})"))
+        << runner_->error();
+    const std::vector<Json> started = Downloads("started");
+    ASSERT_EQ(started.size(), before + 2);
+    const std::vector<Json> completed = Downloads("completed");
+    ASSERT_EQ(completed.size(), before + 2);
+    for (size_t i = before; i < completed.size(); ++i) EXPECT_EQ(completed[i]["code"], 0);
+
+    const std::string prefix = std::string(how) == "file" ? "file://<scenario>/" : "<server>/";
+    EXPECT_EQ(started[before]["url"], prefix + "pictures/easter_egg.png");
+
+    // The listing names each file by the MD5 of its address and gives the
+    // MD5 of its bytes, the picture's own.
+    std::vector<std::string> names;
+    std::vector<std::string> md5s;
+    const Json listing = LastResult("list_advertisements");
+    for (const Json& file : listing["files"]) {
+      names.push_back(file["name"]);
+      md5s.push_back(file["md5"]);
+    }
+    std::vector<std::string> expected_names;
+    for (size_t i = before; i < started.size(); ++i) {
+      const std::string saved = started[i]["save_path"];
+      expected_names.push_back(saved.substr(saved.rfind('/') + 1));
+    }
+    for (const std::string& name : expected_names) {
+      EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+          << name;
+      EXPECT_TRUE(QFile::exists(
+          QDir(QString::fromStdString(runner_->advertisement_dir()))
+              .filePath(QString::fromStdString(name))));
+    }
+    EXPECT_NE(std::find(md5s.begin(), md5s.end(),
+                        FileMd5(ScenariosDir() + "/pictures/easter_egg.png")),
+              md5s.end());
+  }
+  // The run's directory goes with it.
+  const std::string dir = runner_->advertisement_dir();
+  runner_->Finish();
+  EXPECT_FALSE(QDir(QString::fromStdString(dir)).exists());
+}
+
+class RecordingResDelegate : public zorvansdk::IDynamicResDelegate {
+ public:
+  void OnDynamicResUpdateComplete(int32_t code, const char* path, const char* res_id,
+                                  const char*) override {
+    answers.push_back(std::to_string(code) + " " + res_id + " " + path);
+  }
+  std::vector<std::string> answers;
+};
+
+// A package is a directory the runner writes; the service answers updates
+// with it, or with whatever code and directory the scenario sets.
+TEST_F(HostServicesScenarioTest, PackagesAnswerUpdatesAsTheScenarioSets) {
+  ASSERT_TRUE(Play(R"(
+    {"do": "package", "res_id": "waiting_room_res", "dir": "room/v1",
+     "files": {"waiting_room_config.json": {"json": {"res_waiting_room_picture_material": "w.png"}},
+               "w.png": {"copy": "pictures/waiting_room.png"},
+               "notes/readme.txt": "text as it is"}})"))
+      << runner_->error();
+  const QDir package(QString::fromStdString(runner_->packages_dir() + "/room/v1"));
+  QFile config(package.filePath("waiting_room_config.json"));
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Json::parse(config.readAll().toStdString()),
+            Json::parse(R"({"res_waiting_room_picture_material":"w.png"})"));
+  EXPECT_EQ(FileMd5(package.filePath("w.png").toStdString()),
+            FileMd5(ScenariosDir() + "/pictures/waiting_room.png"));
+  EXPECT_TRUE(QFile::exists(package.filePath("notes/readme.txt")));
+  EXPECT_EQ(LastResult("package")["path"], "<packages>/room/v1");
+
+  RecordingResDelegate delegate;
+  zorvansdk::DynamicResService* service = zorvansdk::utils::service::GetDynamicResService();
+  ASSERT_NE(service, nullptr);
+  service->AddDynamicResDelegate("waiting_room_res", &delegate);
+  service->UpdateDynamicRes("waiting_room_res");
+  ASSERT_TRUE(Play(R"({"do": "pump"},
+    {"do": "package_answer", "res_id": "waiting_room_res", "code": 5, "dir": "room/gone",
+     "version": "7"})"))
+      << runner_->error();
+  service->UpdateDynamicRes("waiting_room_res");
+  ASSERT_TRUE(Play(R"({"do": "pump"}, {"do": "package_answer", "res_id": "waiting_room_res", "remove": true})"))
+      << runner_->error();
+  service->UpdateDynamicRes("waiting_room_res");
+  ASSERT_TRUE(Play(R"({"do": "pump"})")) << runner_->error();
+  service->RemoveDynamicResDelegate(&delegate);
+
+  ASSERT_EQ(delegate.answers.size(), 3u);
+  EXPECT_EQ(delegate.answers[0], "0 waiting_room_res " + package.path().toStdString());
+  EXPECT_EQ(delegate.answers[1],
+            "5 waiting_room_res " + runner_->packages_dir() + "/room/gone");
+  EXPECT_EQ(delegate.answers[2], "1 waiting_room_res ");
+
+  std::vector<std::string> events;
+  for (const Json& e : trace_.EntriesOfKind("dynamic_res")) {
+    std::string line = e["event"].get<std::string>();
+    if (e.contains("code"))
+      line += " " + std::to_string(e["code"].get<int>()) + " " + e["path"].get<std::string>() +
+              " " + e["version"].get<std::string>();
+    events.push_back(line);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "delegate_added",
+                        "update_requested 0 <packages>/room/v1 1",
+                        "update_delivered 0 <packages>/room/v1 1",
+                        "update_requested 5 <packages>/room/gone 7",
+                        "update_delivered 5 <packages>/room/gone 7",
+                        "update_requested 1  ",
+                        "update_delivered 1  ",
+                        "delegate_removed",
+                    }));
+}
+
+// Configuration values reach the advertisement model through its receiver
+// interface, null texts included.
+TEST_F(HostServicesScenarioTest, ConfigureValuesReachTheModel) {
+  ASSERT_TRUE(Play(R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "configure", "model": 878003598, "id": "web_url_info",
+     "configure": {"waiting_room_media_url": "https://media.zorvan.test/room"}, "version": "3"},
+    {"do": "configure", "model": 878003598, "id": null, "configure": null, "version": null,
+     "state": 3},
+    {"do": "expect", "entry": "log", "match": {"text": "id:,configure:,state:3"}})"))
+      << runner_->error();
+  bool logged = false;
+  for (const Json& e : trace_.EntriesOfKind("log")) {
+    logged |= e["text"] ==
+              R"(id:web_url_info,configure:{"waiting_room_media_url":"https://media.zorvan.test/room"},state:2)";
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(LastResult("configure")["state"], 3);
+
+  EXPECT_FALSE(Play(R"({"do": "configure", "model": 5, "id": "x", "configure": ""})"));
+  EXPECT_NE(runner_->error().find("the module has no model 5"), std::string::npos)
+      << runner_->error();
+}
+
+TEST(HostServicesFormatTest, RefusesMalformedServiceSteps) {
+  const struct {
+    const char* steps;
+    const char* error;
+  } cases[] = {
+      {R"({"do": "download_mode"})", "missing field \"manual\""},
+      {R"({"do": "download_complete", "downloads": []})", "non-empty array"},
+      {R"({"do": "download_complete", "downloads": [0]})", "0 is not a download number"},
+      {R"({"do": "download_complete", "code": "3"})", "expected an integer"},
+      {R"({"do": "list_advertisements", "dir": "x"})", "unknown field \"dir\""},
+      {R"({"do": "package", "res_id": "r", "dir": "../out"})", "without \"..\""},
+      {R"({"do": "package", "res_id": "r", "dir": "p", "files": {"/etc/x": ""}})",
+       "is not a relative name"},
+      {R"({"do": "package", "res_id": "r", "dir": "p", "files": {"a": {"from": "b"}}})",
+       "{\"copy\": name} or {\"json\": value}"},
+      {R"({"do": "package", "res_id": "r", "dir": "p", "files": {"a": 5}})",
+       "{\"copy\": name} or {\"json\": value}"},
+      {R"({"do": "package_answer", "res_id": "r"})", "missing field \"code\""},
+      {R"({"do": "package_answer", "res_id": "r", "remove": true, "code": 0})",
+       "\"remove\" takes no"},
+      {R"({"do": "configure", "model": 1, "configure": ""})", "missing field \"id\""},
+      {R"({"do": "configure", "model": 1, "id": 4, "configure": ""})",
+       "field \"id\": expected a string or null"},
+      {R"({"do": "configure", "model": 1, "id": "", "configure": "", "state": -1})",
+       "out of range"},
+      {R"({"do": "backend_route", "path": "/x", "material": {"easter_egg_material": {"url": "u"}}})",
+       "a picture is {\"file\": name} or {\"served\": name}"},
+      {R"({"do": "backend_route", "path": "/x",
+           "material": {"easter_egg_material": {"file": "a", "served": "b"}}})",
+       "a picture is"},
+      {R"({"do": "pump", "downloads": 1})", "expected a boolean"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(scenario.Parse(
+        std::string(R"({"format": "advertisements-scenario", "version": 1, "steps": [)") +
+            c.steps + "]}",
+        &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+}  // namespace
