@@ -1,0 +1,81 @@
+#include "advertisements/waiting_room/util.h"
+
+#include "advertisements/module/log_writer.h"
+#include "zorvan_common/utils/web.h"
+
+#ifndef ADV_WAITING_ROOM_MEDIA_HOST
+#error "ADV_WAITING_ROOM_MEDIA_HOST names the media page's web host"
+#endif
+
+namespace advertisements {
+namespace {
+
+constexpr char kDefaultMediaUrl[] =
+    "https://" ADV_WAITING_ROOM_MEDIA_HOST "/v2/waiting-room-video";
+
+// Characters a value keeps as they are: the unreserved ones, and the ones an
+// address needs that cannot end a query value the page reads.
+bool KeepsAsIs(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+      (c >= '0' && c <= '9')) {
+    return true;
+  }
+  switch (c) {
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case ':':
+    case '/':
+    case '?':
+    case '=':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string PercentEncode(const std::string& value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (unsigned char c : value) {
+    if (KeepsAsIs(c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0f]);
+    }
+  }
+  return out;
+}
+
+// Never destroyed: a late reader at process exit still finds it.
+std::string& WaitingRoomMediaUrlStorage() {
+  static std::string* storage = new std::string(kDefaultMediaUrl);
+  return *storage;
+}
+
+}  // namespace
+
+void SetWaitingRoomMediaUrl(const std::string& url) {
+  if (!zorvan_common::utils::web::IsUrlValid(url)) {
+    ADV_LOG(1) << "waiting room media url is invalid: url =" << url;
+    return;
+  }
+  ADV_LOG(6) << "waiting room media url::" << url;
+  WaitingRoomMediaUrlStorage() = url;
+}
+
+std::string GetWaitingRoomMediaUrl() { return WaitingRoomMediaUrlStorage(); }
+
+std::string MakeWaitingRoomMediaPageUrl(const std::string& video_material,
+                                        int64_t id, int64_t task_id) {
+  if (video_material.empty()) return std::string();
+  return GetWaitingRoomMediaUrl() + "?url=" + PercentEncode(video_material) +
+         "?id=" + std::to_string(id) + "&task_id=" + std::to_string(task_id);
+}
+
+}  // namespace advertisements
