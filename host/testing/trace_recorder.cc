@@ -6,6 +6,7 @@
 #include "framework/model/model_impl.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
+#include "host/common/business_report_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
@@ -85,6 +86,18 @@ void TraceRecorder::Start() {
               {"name", e.name},
               {"properties", std::move(properties)}});
       });
+  host::business_report::SetReportObserver(
+      [this](const host::business_report::RecordedReport& r) {
+        Json entry = {{"kind", "business_report"},
+                      {"report", host::business_report::ReportKindName(r.kind)},
+                      {"type", r.type},
+                      {"id", r.params.id},
+                      {"name", r.params.name},
+                      {"business_id", r.params.business_id}};
+        if (r.kind == host::business_report::ReportKind::kBannerClick)
+          entry["click_type"] = r.click_type;
+        Emit(std::move(entry));
+      });
   // Line numbers are left out so that a trace stays comparable across edits
   // that only move code.
   // The host's own lines name their file by its full path; the trace keeps
@@ -102,6 +115,7 @@ void TraceRecorder::Start() {
 void TraceRecorder::Stop() {
   if (!running_) return;
   base::log::SetLogSink(nullptr);
+  host::business_report::SetReportObserver(nullptr);
   base::analytics::SetEventObserver(nullptr);
   host::SetExtensionObserver(nullptr, nullptr);
   FakeModel::SetCallObserver(nullptr);

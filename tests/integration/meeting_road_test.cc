@@ -158,10 +158,11 @@ TEST_F(MeetingRoadTest, TheDefaultScenarioTakesAPushToItsRecordAndBack) {
   EXPECT_LT(fired, withdraw);
   EXPECT_LT(withdraw, deleted);
 
-  // The one request, as the module built it; the credentials the layer adds
-  // are its switches only.
+  // The push's request, the first, as the module built it; the credentials
+  // the layer adds are its switches only.
   const std::vector<Json> requests = trace_.EntriesOfKind("request");
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0]["path"], kMaterialPath);
   EXPECT_EQ(requests[0]["seq"], 1);
   EXPECT_EQ(requests[0]["method"], "POST");
   EXPECT_EQ(requests[0]["params"],

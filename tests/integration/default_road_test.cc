@@ -1,0 +1,206 @@
+// The demo's default scenario through the module loaded with dlopen, past
+// the fired record: its pictures downloaded into the advertisement
+// directory, a shown notice sent and answered, and the waiting-room
+// advertisement queried, its package prepared and its cache read back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/testing/fake_host.h"
+#include "host/testing/scenario_runner.h"
+#include "host/testing/trace_recorder.h"
+#include "util/crypto.h"
+
+namespace {
+
+using host::testing::FakeHost;
+using host::testing::Scenario;
+using host::testing::ScenarioRunner;
+using host::testing::TraceRecorder;
+using Json = TraceRecorder::Json;
+
+constexpr int kAdvertisementModel = 878003598;
+constexpr unsigned kDownloadsDone = 372710936;
+constexpr unsigned kWaitRoomQueried = 339519789;
+constexpr int kGetAdvertisementInfo = 470426636;
+constexpr int kGetWaitRoomAdInfo = 252137935;
+constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
+constexpr char kMaterialPath[] = "/v2/activity-logic/adverting/get-material-data";
+
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+  static int argc = 1;
+  static char name[] = "default_road_test";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+std::string ScenariosDir() {
+  const std::string file = __FILE__;
+  return file.substr(0, file.rfind("/tests/integration/")) + "/host/demo/scenarios";
+}
+
+std::string FileMd5(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return "";
+  const QByteArray bytes = file.readAll();
+  return util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+class DefaultRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(shots_.isValid());
+    trace_.Start();
+    runner_ = std::make_unique<ScenarioRunner>(
+        &trace_, &host_,
+        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.Load(ScenariosDir() + "/default.json", &error)) << error;
+    ASSERT_TRUE(runner_->Play(scenario)) << runner_->error();
+    entries_ = trace_.Entries();
+  }
+  void TearDown() override {
+    runner_->Finish();
+    runner_.reset();
+    trace_.Stop();
+  }
+
+  // Where the first entry after `from` of `kind` whose fields include
+  // `fields` is; -1 when there is none.
+  int IndexOf(const std::string& kind, const Json& fields, int from = -1) const {
+    for (size_t i = static_cast<size_t>(from + 1); i < entries_.size(); ++i) {
+      if (entries_[i].value("kind", "") != kind) continue;
+      bool matches = true;
+      for (auto it = fields.begin(); it != fields.end() && matches; ++it)
+        matches = entries_[i].contains(it.key()) && entries_[i][it.key()] == it.value();
+      if (matches) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  const Json& At(int index) const { return entries_.at(static_cast<size_t>(index)); }
+
+  // The result of the first call of `call` to the advertisement model that
+  // the module handled.
+  Json HandledCall(int call) const {
+    const int at = IndexOf(
+        "result", {{"step", "model_call"}, {"call", call}, {"handled", true}});
+    return at < 0 ? Json() : At(at)["result"];
+  }
+
+  QTemporaryDir shots_;
+  FakeHost host_;
+  TraceRecorder trace_;
+  std::unique_ptr<ScenarioRunner> runner_;
+  std::vector<Json> entries_;
+};
+
+// Both pictures of the record are fetched from the scenario's files into
+// the advertisement directory, each under the MD5 of its address; the end
+// of both is announced once, and the record then points at the files.
+TEST_F(DefaultRoadTest, ThePicturesLandUnderTheirAddressMd5) {
+  const struct {
+    const char* picture;
+    const char* local_path_key;
+  } pictures[] = {{"easter_egg.png", "easter_egg_material_local_path"},
+                  {"pendant.gif", "easter_egg_pendant_local_path"}};
+  const Json record = HandledCall(kGetAdvertisementInfo);
+  ASSERT_TRUE(record.is_object());
+  int last_completion = -1;
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.picture);
+    const std::string source = ScenariosDir() + "/pictures/" + p.picture;
+    const std::string name = util::crypto::Md5("file://" + source);
+    const int started = IndexOf("download", {{"event", "started"},
+                                             {"url", "file://<scenario>/pictures/" +
+                                                         std::string(p.picture)}});
+    ASSERT_GE(started, 0);
+    EXPECT_EQ(At(started)["save_path"], "<advertisements>/" + name);
+    EXPECT_EQ(At(started)["md5"], FileMd5(source));
+    const int completed = IndexOf(
+        "download", {{"event", "completed"}, {"seq", At(started)["seq"]}, {"code", 0}});
+    ASSERT_GT(completed, started);
+    last_completion = std::max(last_completion, completed);
+
+    const std::string saved = runner_->advertisement_dir() + "/" + name;
+    EXPECT_EQ(FileMd5(saved), FileMd5(source));
+    EXPECT_EQ(record[p.local_path_key], "<advertisements>/" + name);
+    bool listed = false;
+    for (const Json& file : At(IndexOf("result", {{"step", "list_advertisements"}}))["files"])
+      listed |= file["name"] == name && file["md5"] == FileMd5(source);
+    EXPECT_TRUE(listed);
+  }
+  const int done =
+      IndexOf("event", {{"model", kAdvertisementModel}, {"event", kDownloadsDone}});
+  EXPECT_GT(done, last_completion);
+  EXPECT_EQ(At(done)["payload"], Json::parse(R"({"material_id":"m1","task_id":"t1"})"));
+  EXPECT_EQ(IndexOf("event", {{"model", kAdvertisementModel}, {"event", kDownloadsDone}}, done),
+            -1);
+}
+
+// The shown notice goes out as the module's request with the content the
+// scenario gave, and its answer reaches the module.
+TEST_F(DefaultRoadTest, AShownNoticeIsSentAndAnswered) {
+  const int request = IndexOf("request", {{"path", kNoticePath}});
+  ASSERT_GE(request, 0);
+  const Json& sent = At(request);
+  EXPECT_EQ(sent["method"], "POST");
+  EXPECT_EQ(sent["params"], Json::parse(R"(["notice_type","content"])"));
+  ASSERT_EQ(sent["values"].size(), 2u);
+  EXPECT_EQ(sent["values"][0], "1");
+  const Json content = Json::parse(util::crypto::Decode64(sent["values"][1].get<std::string>()));
+  EXPECT_EQ(content, Json::parse(
+                         R"({"material_id":"m1","event_type":1,"task_id":"t1","meeting_id":"8800123456"})"));
+  EXPECT_EQ(sent["switches"],
+            Json::parse(R"({"common_params":true,"sign":true,"token":true,"app_uid":true})"));
+  EXPECT_GT(IndexOf("log", {{"text", "notice end"}}, request), request);
+}
+
+// The waiting-room query carries the meeting, its answer fills the cache
+// and names the package, and the cache read back holds the package's
+// picture.
+TEST_F(DefaultRoadTest, TheWaitingRoomCacheHoldsThePackagesPicture) {
+  const int request = IndexOf("request", {{"path", kMaterialPath}, {"has_body", true}});
+  ASSERT_GE(request, 0);
+  EXPECT_EQ(Json::parse(At(request)["body"].get<std::string>()),
+            Json::parse(R"({"bm_id":40,"parameters":{"creator_uid":"creator-7",
+                                                     "meeting_id":"8800123456"}})"));
+  EXPECT_EQ(At(request)["params"], Json::array());
+  EXPECT_EQ(At(request)["switches"]["sign"], false);
+
+  const int queried =
+      IndexOf("event", {{"model", kAdvertisementModel}, {"event", kWaitRoomQueried}}, request);
+  ASSERT_GT(queried, request);
+  EXPECT_EQ(At(queried)["payload"]["waiting_room_material_id"], "wr_res_1");
+  const int reported = IndexOf("business_report", {{"report", "data_arrived"}}, queried);
+  const int delivered = IndexOf(
+      "dynamic_res", {{"event", "update_delivered"}, {"res_id", "wr_res_1"}, {"code", 0}},
+      queried);
+  EXPECT_GT(reported, queried);
+  EXPECT_GT(delivered, queried);
+
+  const Json cache = HandledCall(kGetWaitRoomAdInfo);
+  ASSERT_TRUE(cache.is_object());
+  EXPECT_EQ(cache["task_id"], 9001);
+  EXPECT_EQ(cache["task_name"], "Spring launch");
+  EXPECT_EQ(cache["res_waiting_room_picture_material"],
+            "<packages>/wr_res_1/1/waiting_room.png");
+  EXPECT_EQ(FileMd5(runner_->packages_dir() + "/wr_res_1/1/waiting_room.png"),
+            FileMd5(ScenariosDir() + "/pictures/waiting_room.png"));
+}
+
+}  // namespace
