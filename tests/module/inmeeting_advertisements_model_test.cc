@@ -1030,8 +1030,10 @@ TEST_F(InmeetingAdvertisementsModelTest, LaterCallsAnswerAsWithNothingThereYet) 
   Variant notice;
   notice.Set("notice_type", "1");
   notice.Set("content", "e30=");
-  EXPECT_FALSE(model_->Call(kInvokeCallFunMakeClientEventNotice, &notice, nullptr));
-  EXPECT_TRUE(backend_.Requests().empty());
+  // The notice call is there: a complete notice goes out.
+  EXPECT_TRUE(model_->Call(kInvokeCallFunMakeClientEventNotice, &notice, nullptr));
+  EXPECT_EQ(backend_.RequestsTo(host::testing::kClientEventNoticePath).size(),
+            1u);
   Variant partial;
   partial.Set("notice_type", "1");
   EXPECT_FALSE(
@@ -1050,7 +1052,8 @@ TEST_F(InmeetingAdvertisementsModelTest, LaterCallsAnswerAsWithNothingThereYet) 
   report.Set("event_type", 1);
   EXPECT_FALSE(model_->Call(kInvokeCallFunReportWaitRoomAdInfo, nullptr, nullptr));
   EXPECT_FALSE(model_->Call(kInvokeCallFunReportWaitRoomAdInfo, &report, nullptr));
-  EXPECT_TRUE(backend_.Requests().empty());
+  // Nothing beyond the one notice above.
+  EXPECT_EQ(backend_.Requests().size(), 1u);
 
   EXPECT_TRUE(
       model_->Call(kInvokeCallFunClearCacheWaitRoomAdInfo, nullptr, nullptr));
