@@ -44,6 +44,11 @@ inline constexpr unsigned kNotifyWaitRoomAdVisibility = 0x24f37407;
 inline constexpr int32_t kAdvertisementPushType = 21;
 inline constexpr int32_t kAdvertisementWithdrawPushType = 22;
 
+// Waiting-room cache
+// The business id of the waiting-room advertisement: its query's, its
+// reply's, its cache's "id" and its reports' "advertising_type".
+inline constexpr int kWaitRoomAdBizId = 40;
+
 // Everything runs on the host's UI thread; nothing here locks.
 class InmeetingAdvertisementsModel
     : public framework::ModelImpl,
@@ -101,6 +106,12 @@ class InmeetingAdvertisementsModel
   bool InvokeCallFunClearCacheWaitRoomAdInfo(const Variant* params,
                                              Variant* result);
 
+  // Waiting-room cache
+  // IInMeetingAdvertisementServiceDelegate: the reply of the query by
+  // kWaitRoomAdBizId.
+  void OnResponseQueryAdByBizIdComplete(bool is_succeed, const std::string& msg,
+                                        const std::string& data) override;
+
   // The analytics event of every type-21 push, counted before any switch.
   void ReportEasterEggAdPush(const AdvertisementPushInfo& info, int64_t tc_type);
   // Removes every record of the advertisement list with both ids; true when
@@ -146,6 +157,15 @@ class InmeetingAdvertisementsModel
   void UnregisterPushes();
   // Dynamic resources, downloads and lifecycle notices.
   void RemoveFromHostServices();
+
+  // Waiting-room cache
+  // Adds the package's picture and video paths to the cache.
+  void LoadConfigDir(const std::string& dir);
+  // The whole file at `path` parsed into `root`; false when it cannot be
+  // read or is not JSON.
+  bool GetJsonRoot(const std::string& path, base::json::JsonValue* root);
+  // The media page address from the "web_url_info" configuration text.
+  void ParseWebUrlInfo(const std::string& configure);
 
   std::string downloading_material_url_;
   std::string downloading_material_fmt_;
