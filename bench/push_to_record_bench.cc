@@ -177,7 +177,8 @@ void BM_RecordParse(benchmark::State& state) {
   const base::json::JsonValue data(AnswerData());
   for (auto _ : state) {
     advertisements::AdvertisementDataInfo record;
-    const int reason = advertisements::ParseAdvertisementResponse("t1", &data, &record);
+    const advertisements::MaterialAnswer reason =
+        advertisements::ParseAdvertisementResponse(&data, &record);
     benchmark::DoNotOptimize(reason);
     benchmark::DoNotOptimize(record);
   }

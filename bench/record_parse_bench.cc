@@ -41,8 +41,8 @@ void BM_RecordParse(benchmark::State& state) {
   const base::json::JsonValue data(Text());
   for (auto _ : state) {
     advertisements::AdvertisementDataInfo record;
-    const int reason =
-        advertisements::ParseAdvertisementResponse("t1", &data, &record);
+    const advertisements::MaterialAnswer reason =
+        advertisements::ParseAdvertisementResponse(&data, &record);
     benchmark::DoNotOptimize(reason);
     benchmark::DoNotOptimize(record);
   }

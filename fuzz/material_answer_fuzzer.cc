@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const base::json::JsonValue answer(
       std::string(reinterpret_cast<const char*>(data), size));
   advertisements::AdvertisementDataInfo record;
-  if (advertisements::ParseAdvertisementResponse("fuzz", &answer, &record) !=
-      0) {
+  if (advertisements::ParseAdvertisementResponse(&answer, &record) !=
+      advertisements::MaterialAnswer::kRecord) {
     return 0;
   }
   base::variant::Variant map;

@@ -4,6 +4,7 @@
 // logo parts are Base64 of JSON text. Nothing here trusts any of those
 // layers: a part that cannot be read leaves its fields at their fallback and
 // logs one warning, and the rest of the record is still filled.
+// Defined with the model, the one source unit its lines may name.
 #ifndef ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_DATA_INFO_PARSER_H_
 #define ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_DATA_INFO_PARSER_H_
 
@@ -14,17 +15,19 @@
 
 namespace advertisements {
 
-// The no-show reason for an answer that yields no record.
-inline constexpr int kAdvertisementResponseNoShowReason = 3;
+// What a material answer's data gave.
+enum class MaterialAnswer {
+  kRecord,     // `record` now holds the advertisement
+  kNotJson,    // the data text is not JSON (or there is none)
+  kNotObject,  // JSON, but not an object; or no record to fill
+};
 
 // Turns the data of a material answer (`data`: a JSON string value holding
-// the answer's data text) into `record`. Returns 0 when `record` now holds
-// the advertisement; otherwise the no-show reason to report for `task_id`
-// (data that is not JSON, after its warning line, or JSON that is not an
-// object), with `record` untouched. A null `data` reads as no JSON.
-int ParseAdvertisementResponse(const std::string& task_id,
-                               const base::json::JsonValue* data,
-                               AdvertisementDataInfo* record);
+// the answer's data text) into `record`; `record` is untouched unless the
+// answer is kRecord. The handler that calls this writes the lines about the
+// answer as a whole; the steps below write their own.
+MaterialAnswer ParseAdvertisementResponse(const base::json::JsonValue* data,
+                                          AdvertisementDataInfo* record);
 
 // The six steps of that reading, in the order it runs them; each writes only
 // its own fields.

@@ -1,22 +1,30 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "advertisement_path.h"
 #include "advertisements/inmeeting_model/advertisement_data_info_parser.h"
+#include "advertisements/inmeeting_model/advertisements_service.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service.h"
 #include "advertisements/inmeeting_model/no_easter_egg_show_reason.h"
 #include "advertisements/inmeeting_model/plugin_in_meeting_query_advertisement_req_info.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
+#include "advertisements/waiting_room/util.h"
 #include "framework/module/module_service.h"
 #include "util/crypto.h"
 #include "util/file.h"
 #include "zorvan_common/utils/ability_switch.h"
 #include "zorvan_common/utils/analytics.h"
+#include "zorvan_common/utils/business_report.h"
 #include "zorvan_common/utils/meeting_utils.h"
+#include "zorvansdk/dynamic_res_service.h"
 #include "zorvansdk/utils/service.h"
 
 namespace advertisements {
@@ -63,6 +71,10 @@ bool HasDownloadAddress(const AdvertisementDataInfo& record) {
 }
 
 }  // namespace
+
+void JsonToVariant(const JsonValue& json, Variant* out) {
+  *out = Variant::FromJson(json);
+}
 
 InmeetingAdvertisementsModel::InmeetingAdvertisementsModel() = default;
 
@@ -279,9 +291,12 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
   }
 
   AdvertisementDataInfo record;
-  const int no_show = ParseAdvertisementResponse(task_id, data, &record);
-  if (no_show != 0) {
-    ReportNoEasterEggShowReason(no_show, task_id);
+  const MaterialAnswer answer = ParseAdvertisementResponse(data, &record);
+  if (answer != MaterialAnswer::kRecord) {
+    if (answer == MaterialAnswer::kNotJson) {
+      ADV_LOG(3) << "advertisement is not json, task id: " << task_id;
+    }
+    ReportNoEasterEggShowReason(kNoShowMaterialFailed, task_id);
     return;
   }
 
@@ -532,6 +547,543 @@ bool InmeetingAdvertisementsModel::InvokeCallDeleteAdvertisementInfo(
     return false;
   }
   return DeleteAdvertisementDataInfo(task_id, material_id);
+}
+
+// Client event notices -------------------------------------------------------
+
+// Fire-and-forget: a notice the service refuses is lost without a line here.
+bool InmeetingAdvertisementsModel::InvokeCallFunMakeClientEventNotice(
+    const Variant* params, Variant* /*result*/) {
+  if (!params || !params->Has("notice_type") || !params->Has("content")) {
+    ADV_LOG(1) << "params is illegal";
+    return false;
+  }
+  AdvertisementsService* service = AdvertisementsService::GetInstance();
+  AdvertisementsService::ClientEventNoticeParam param;
+  param.notice_type = params->GetString("notice_type");
+  param.content = params->GetString("content");
+  service->MakeAdvertisementClientEventNotice(param, &OnClientEventNoticeEnd);
+  return true;
+}
+
+void InmeetingAdvertisementsModel::OnClientEventNoticeEnd(int /*status_code*/,
+                                                          long /*biz_code*/,
+                                                          std::string /*msg*/) {
+  ADV_LOG(6) << "notice end";
+}
+
+namespace {
+
+constexpr char kWaitRoomReportType[] = "wait_room_ad";
+constexpr char kWaitRoomNoticeType[] = "2";
+constexpr char kPackageConfigFile[] = "waiting_room_config.json";
+constexpr char kPictureKey[] = "res_waiting_room_picture_material";
+constexpr char kVideoKey[] = "res_waiting_room_video_material";
+constexpr char kMaterialIdKey[] = "waiting_room_material_id";
+constexpr char kWebUrlInfoId[] = "web_url_info";
+constexpr char kMediaUrlKey[] = "waiting_room_media_url";
+
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+// A name from the package's configuration file may only point at a file
+// inside the package: relative, with no ".." step, and naming more than the
+// directory itself once "." steps and repeated separators are dropped. The
+// test is on the text alone, so a symbolic link is taken as the file it
+// names inside the package. A zero byte would cut the path short further
+// down, so it is refused too.
+bool StaysInPackage(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.find('\0') != std::string::npos) return false;
+  bool names_something = false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string step = name.substr(start, end - start);
+    if (step == "..") return false;
+    if (!step.empty() && step != ".") names_something = true;
+    start = end + 1;
+  }
+  return names_something;
+}
+
+}  // namespace
+
+// Waiting-room cache ---------------------------------------------------------
+
+bool InmeetingAdvertisementsModel::InvokeCallFunGetWaitRoomAdInfo(
+    const Variant*, Variant* result) {
+  if (!result) return false;
+  *result = cache_config_;
+  ADV_LOG(6) << "get_wait_room_ad_info:" << cache_config_.ToString();
+  return true;
+}
+
+bool InmeetingAdvertisementsModel::InvokeCallFunQueryWaitRoomAdInfo(
+    const Variant*, Variant*) {
+  // Only a filled cache holds a second query back; one already in flight
+  // does not.
+  if (cache_config_.IsMap()) {
+    ADV_LOG(6) << "cache is exist, there is no need to repeat requests";
+    return false;
+  }
+  const Variant meeting_item = zorvan_common::utils::GetCurrentMeetingItem();
+  if (meeting_item.Size() == 0) {
+    ADV_LOG(6) << "meeting_item is empty";
+    return false;
+  }
+  JsonValue parameters = JsonValue::Object();
+  parameters.Set("creator_uid", meeting_item.GetString("creator_uid"));
+  parameters.Set("meeting_id",
+                 std::to_string(meeting_item.GetUint64("meeting_id")));
+  InMeetingAdvertisementService::GetInstance()->QueryAdvertisementConfigByBizId(
+      kWaitRoomAdBizId, &parameters);
+  return true;
+}
+
+bool InmeetingAdvertisementsModel::InvokeCallFunReportWaitRoomAdInfo(
+    const Variant* params, Variant*) {
+  if (!params) return false;
+  const Variant meeting_item = zorvan_common::utils::GetCurrentMeetingItem();
+  if (meeting_item.Size() == 0) {
+    ADV_LOG(6) << "meeting_item is empty";
+    return false;
+  }
+  JsonValue content = JsonValue::Object();
+  content.Set("event_type", params->GetInteger("event_type"));
+  content.Set("task_id", wait_room_task_id_);
+  content.Set("meeting_id",
+              std::to_string(meeting_item.GetUint64("meeting_id")));
+  content.Set("advertising_type", kWaitRoomAdBizId);
+  Variant notice = Variant::EmptyMap();
+  notice.Set("notice_type", kWaitRoomNoticeType);
+  notice.Set("content", util::crypto::Encode64(content.ToStyledString()));
+  InvokeCallFunMakeClientEventNotice(&notice, nullptr);
+  return true;
+}
+
+bool InmeetingAdvertisementsModel::InvokeCallFunNotifyWaitRoomAdVisibility(
+    const Variant* params, Variant*) {
+  FireEvent(kNotifyWaitRoomAdVisibility, params);
+  return true;
+}
+
+bool InmeetingAdvertisementsModel::InvokeCallFunClearCacheWaitRoomAdInfo(
+    const Variant*, Variant*) {
+  if (cache_config_.IsMap()) {
+    ADV_LOG(6) << "clear cache_config_ for ad";
+    cache_config_ = Variant();
+  } else {
+    ADV_LOG(6) << "cache_config_ is not map";
+  }
+  return true;
+}
+
+void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
+    bool is_succeed, const std::string& msg, const std::string& data) {
+  ADV_LOG(6) << "query ad by biz id complete is_succeed:" << is_succeed
+             << "msg:" << msg;
+  if (!is_succeed) return;
+  JsonValue root;
+  if (root.ParseFromJson(data) != 0) return;
+  const JsonValue bm_id = root["bm_id"];
+  if (!bm_id.IsInteger()) {
+    ADV_LOG(3) << "bm_id is invalid";
+    return;
+  }
+  if (bm_id.AsInteger() != kWaitRoomAdBizId) return;
+
+  const JsonValue banner_id_value = root["banner_id"];
+  const int32_t banner_id =
+      banner_id_value.IsInteger() ? banner_id_value.AsInt32() : 0;
+  const JsonValue banner_name_value = root["banner_name"];
+  const std::string banner_name =
+      banner_name_value.IsString() ? banner_name_value.AsString() : "";
+  wait_room_task_id_ = std::to_string(banner_id);
+
+  const JsonValue items = root["waiting_room_config"]["items"];
+  JsonToVariant(items, &cache_config_);
+  cache_config_.Set("id", static_cast<int64_t>(kWaitRoomAdBizId));
+  cache_config_.Set("task_id", banner_id);
+  cache_config_.Set("task_name", banner_name);
+  ADV_LOG(6) << "cache_config_:" << cache_config_.ToString();
+  FireEvent(kQueryWaitRoomAdInfoComplete, &cache_config_);
+  zorvan_common::utils::business_report::ReportDataArrived(
+      kWaitRoomReportType,
+      zorvan_common::utils::business_report::CommonParams(
+          banner_id, kWaitRoomAdBizId, banner_name));
+
+  if (!items.HasMember(kMaterialIdKey)) return;
+  const std::string res_id = items[kMaterialIdKey].AsString();
+  if (zorvansdk::DynamicResService* resources =
+          zorvansdk::utils::service::GetDynamicResService()) {
+    resources->AddDynamicResDelegate(res_id.c_str(), this);
+    resources->UpdateDynamicRes(res_id.c_str());
+    ADV_LOG(6) << "waiting_room_material_id:" << res_id;
+  }
+}
+
+void InmeetingAdvertisementsModel::OnDynamicResUpdateComplete(
+    int32_t code, const char* path, const char*, const char*) {
+  if (code != 0 || !path || *path == '\0') return;
+  ADV_LOG(6) << "dynamic resource path -> " << path;
+  dynamic_res_path_ = path;
+  LoadConfigDir(dynamic_res_path_);
+}
+
+void InmeetingAdvertisementsModel::LoadConfigDir(const std::string& dir) {
+  // Paths that arrive while nothing is cached are dropped, not kept for the
+  // next advertisement.
+  if (!cache_config_.IsMap()) return;
+  const std::string file = util::file::MakeFilePath(dir, kPackageConfigFile);
+  if (!util::file::IsFileExist(file)) {
+    ADV_LOG(6) << "file_path is not exist";
+    return;
+  }
+  ADV_LOG(6) << "wait room load config dir path:" << file;
+  JsonValue root;
+  if (!GetJsonRoot(file, &root) || !root.IsObject()) return;
+
+  const struct {
+    const char* key;
+    const char* missing_text;
+  } kMaterials[] = {
+      {kPictureKey, "pic_path is not exist"},
+      {kVideoKey, "video_path is not exist"},
+  };
+  for (const auto& material : kMaterials) {
+    if (!root.HasMember(material.key)) continue;
+    const std::string name = root[material.key].AsString();
+    const std::string full = util::file::MakeFilePath(dir, name);
+    if (StaysInPackage(name) && util::file::IsFileExist(full)) {
+      cache_config_.Set(material.key, full);
+    } else {
+      ADV_LOG(6) << material.missing_text;
+    }
+  }
+}
+
+bool InmeetingAdvertisementsModel::GetJsonRoot(const std::string& path,
+                                               JsonValue* root) {
+  ADV_LOG(6) << "res file : " << path;
+  unsigned long length = 0;
+  util::file::GetFileLength(path, length);
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  const int64_t read = util::file::ReadFileContent(path, 0, buffer);
+  if (read < 0) {
+    ADV_LOG(6) << "read extension config error:" << path;
+    return false;
+  }
+  // A file that grew since its length was taken is read only that far; the
+  // buffer's last byte stays the terminator.
+  const size_t parsed = std::min(static_cast<size_t>(read),
+                                 static_cast<size_t>(length));
+  if (root->ParseFromJson(buffer.data(), parsed) != 0) {
+    ADV_LOG(6) << "parse config failed:" << path;
+    return false;
+  }
+  return true;
+}
+
+void InmeetingAdvertisementsModel::OnConfigureChange(
+    const char* id, const char* configure, const char*,
+    zorvansdk::ConfigureValueState& state) {
+  const std::string id_text = OrEmpty(id);
+  const std::string configure_text = OrEmpty(configure);
+  ADV_LOG(6) << "id:" << id_text << ",configure:" << configure_text
+             << ",state:" << state;
+  if (state != zorvansdk::kConfigureValueStateCached &&
+      state != zorvansdk::kConfigureValueStateUpdated) {
+    return;
+  }
+  if (id_text != kWebUrlInfoId) return;
+  ParseWebUrlInfo(configure_text);
+}
+
+void InmeetingAdvertisementsModel::ParseWebUrlInfo(
+    const std::string& configure) {
+  JsonValue root;
+  if (root.ParseFromJson(configure) != 0) {
+    ADV_LOG(3) << "parse json failed: " << configure;
+    return;
+  }
+  const JsonValue url = root[kMediaUrlKey];
+  if (!url.IsString()) {
+    ADV_LOG(3) << "waiting_room_url is invalid";
+    return;
+  }
+  SetWaitingRoomMediaUrl(url.AsString());
+}
+
+// Material answers ---------------------------------------------------------
+
+namespace {
+
+enum class Nested { kObject, kParseError, kNotObject };
+
+// Parses JSON text that is expected to hold an object.
+Nested ParseNested(const std::string& text, JsonValue* out) {
+  if (out->ParseFromJson(text) != 0) return Nested::kParseError;
+  return out->IsObject() ? Nested::kObject : Nested::kNotObject;
+}
+
+// A number that the answer gives only when it is an integer: kept as the
+// field's unsigned value, with anything not above 0 read as 0. Anything
+// else leaves the field as it was.
+void ReadPositiveInteger(const JsonValue& value, uint64_t* field) {
+  if (!value.IsInteger()) return;
+  // AsUint64 reads a negative value as 0 and keeps one above the signed
+  // range exactly.
+  *field = value.AsUint64();
+}
+
+struct PictureFields {
+  const std::string* description;
+  std::string* url;
+  std::string* md5;
+  std::string* fmt;
+};
+
+enum class Picture { kRead, kParseError, kNotObject, kContentError };
+
+// A picture description: JSON text {"url", "content"} whose "content" is
+// Base64 of JSON text {"md5", "format"}. The URL stays when only the content
+// is unreadable.
+Picture ReadPicture(const PictureFields& fields) {
+  JsonValue description;
+  switch (ParseNested(*fields.description, &description)) {
+    case Nested::kParseError:
+      return Picture::kParseError;
+    case Nested::kNotObject:
+      return Picture::kNotObject;
+    case Nested::kObject:
+      break;
+  }
+  *fields.url = description["url"].AsString();
+  JsonValue content;
+  if (content.ParseFromJson(
+          util::crypto::Decode64(description["content"].AsString())) != 0) {
+    return Picture::kContentError;
+  }
+  // The content's kind is not checked: a non-object simply reads as empty.
+  *fields.md5 = content["md5"].AsString();
+  *fields.fmt = content["format"].AsString();
+  return Picture::kRead;
+}
+
+void PictureFallback(const PictureFields& fields) {
+  fields.md5->clear();
+  *fields.fmt = "png";
+}
+
+// A part of the answer whose value is Base64 of JSON text of an object, and
+// the record's string fields it fills.
+struct NestedObject {
+  struct Field {
+    const char* key;
+    std::string AdvertisementDataInfo::*member;
+  };
+  const char* answer_key;
+  const char* parse_warning;
+  const char* object_warning;
+  std::vector<Field> fields;
+};
+
+// Fills `part`'s fields of `record`, or empties them when the part cannot be
+// read. Returns the warning for the caller to log, or null; the caller logs
+// so that each line names the step it belongs to. `decoded`, when given,
+// receives the decoded text once there is any.
+const char* ReadNestedObject(const JsonValue& json, const NestedObject& part,
+                             AdvertisementDataInfo* record,
+                             std::optional<std::string>* decoded = nullptr) {
+  const char* warning = nullptr;
+  JsonValue sub;
+  Nested outcome = Nested::kNotObject;
+  if (!json.IsObject()) {
+    warning = "base json is not object";
+  } else if (!record) {
+    return "null pointer";
+  } else {
+    std::string text =
+        util::crypto::Decode64(json[part.answer_key].AsString());
+    outcome = ParseNested(text, &sub);
+    if (outcome == Nested::kParseError) {
+      warning = part.parse_warning;
+    } else if (outcome == Nested::kNotObject) {
+      warning = part.object_warning;
+    }
+    if (decoded) *decoded = std::move(text);
+  }
+  if (!record) return warning;
+  for (const NestedObject::Field& field : part.fields) {
+    if (outcome == Nested::kObject) {
+      record->*field.member = sub[field.key].AsString();
+    } else {
+      (record->*field.member).clear();
+    }
+  }
+  return warning;
+}
+
+}  // namespace
+
+MaterialAnswer ParseAdvertisementResponse(const JsonValue* data,
+                                          AdvertisementDataInfo* record) {
+  if (!record) {
+    ADV_LOG(3) << "null pointer";
+    return MaterialAnswer::kNotObject;
+  }
+  JsonValue json;
+  if (!data || json.ParseFromJson(data->AsString()) != 0) {
+    return MaterialAnswer::kNotJson;
+  }
+  // A blank record would replace an advertisement the easter egg already
+  // holds and stall the download queue, so JSON that is no object ends here.
+  if (!json.IsObject()) return MaterialAnswer::kNotObject;
+
+  AdvertisementDataInfo parsed;
+  ParseAdvertisementDataInfo(json, &parsed);
+  ParseMaterialDataInfo(&parsed);
+  ParsePendantDataInfo(&parsed);
+  ParseAppboxThirdAppDataInfo(json, &parsed);
+  ParseThirdAppDataInfo(json, &parsed);
+  ParseAdvLogoDataInfo(json, &parsed);
+  *record = std::move(parsed);
+  return MaterialAnswer::kRecord;
+}
+
+void ParseAdvertisementDataInfo(const JsonValue& json,
+                                AdvertisementDataInfo* record) {
+  if (!json.IsObject()) return;
+  if (!record) {
+    ADV_LOG(3) << "null pointer";
+    return;
+  }
+  record->redirect_type = json["redirect_type"].AsString();
+  record->redirect_href = json["redirect_href"].AsString();
+  record->is_need_auth = json["is_need_auth"].AsString();
+  record->show_time = json["show_time"].AsString();
+  record->easter_egg_bg_color = json["easter_egg_bg_color"].AsString();
+  record->easter_egg_key = json["easter_egg_key"].AsString();
+  record->easter_egg_link = json["easter_egg_link"].AsString();
+  record->easter_egg_link_color = json["easter_egg_link_color"].AsString();
+  record->easter_egg_material = json["easter_egg_material"].AsString();
+  record->easter_egg_pendant = json["easter_egg_pendant"].AsString();
+  record->easter_egg_toast = json["easter_egg_toast"].AsString();
+  record->easter_egg_toast_color = json["easter_egg_toast_color"].AsString();
+  record->group_id = json["group_id"].AsString();
+  record->task_id = json["task_id"].AsString();
+  record->material_id = json["material_id"].AsString();
+  record->ad_type = json["ad_type"].AsString();
+  record->ad_interaction_type = json["ad_interaction_type"].AsString();
+  record->inner_redirect_href = json["inner_redirect_href"].AsString();
+  record->mini_program_original_id =
+      json["mini_program_original_id"].AsString();
+  record->mini_program_original_url =
+      json["mini_program_original_url"].AsString();
+
+  record->delay_time = json["delay_time"].AsInteger();
+  record->easter_egg_show_time = json["easter_egg_show_time"].AsInteger();
+  record->pendant_show_time = json["pendant_show_time"].AsInteger();
+  record->tc_type = json["tc_type"].AsInteger();
+
+  ReadPositiveInteger(json["start_time"], &record->start_time);
+  ReadPositiveInteger(json["end_time"], &record->end_time);
+}
+
+void ParseMaterialDataInfo(AdvertisementDataInfo* record) {
+  if (!record) {
+    ADV_LOG(3) << "null pointer";
+    return;
+  }
+  const PictureFields fields{&record->easter_egg_material,
+                             &record->easter_egg_material_url,
+                             &record->easter_egg_material_md5,
+                             &record->easter_egg_material_fmt};
+  switch (ReadPicture(fields)) {
+    case Picture::kRead:
+      return;
+    case Picture::kParseError:
+      ADV_LOG(3) << "material json parse error";
+      break;
+    case Picture::kNotObject:
+      ADV_LOG(3) << "material json is not object";
+      break;
+    case Picture::kContentError:
+      ADV_LOG(3) << "content json parse error";
+      break;
+  }
+  PictureFallback(fields);
+}
+
+void ParsePendantDataInfo(AdvertisementDataInfo* record) {
+  if (!record) {
+    ADV_LOG(3) << "null pointer";
+    return;
+  }
+  const PictureFields fields{&record->easter_egg_pendant,
+                             &record->easter_egg_pendant_url,
+                             &record->easter_egg_pendant_md5,
+                             &record->easter_egg_pendant_fmt};
+  switch (ReadPicture(fields)) {
+    case Picture::kRead:
+      return;
+    case Picture::kParseError:
+      ADV_LOG(3) << "pendant json parse error";
+      break;
+    case Picture::kNotObject:
+      ADV_LOG(3) << "pendant json is not object";
+      break;
+    case Picture::kContentError:
+      ADV_LOG(3) << "content json parse error";
+      break;
+  }
+  PictureFallback(fields);
+}
+
+void ParseAppboxThirdAppDataInfo(const JsonValue& json,
+                                 AdvertisementDataInfo* record) {
+  const NestedObject appbox{
+      "app_box_open_app_data",
+      "appbox third app json parse error",
+      "appbox third app json is not object",
+      {{"open_app_id", &AdvertisementDataInfo::open_app_id},
+       {"open_app_url", &AdvertisementDataInfo::open_app_url}}};
+  std::optional<std::string> decoded;
+  const char* warning = ReadNestedObject(json, appbox, record, &decoded);
+  if (decoded) {
+    ADV_LOG(6) << "appbox third app info: " << *decoded;
+  }
+  if (warning) {
+    ADV_LOG(3) << warning;
+  }
+}
+
+void ParseThirdAppDataInfo(const JsonValue& json,
+                           AdvertisementDataInfo* record) {
+  const NestedObject third_app{
+      "third_app_data",
+      "third app json parse error",
+      "third app json is not object",
+      {{"u_link", &AdvertisementDataInfo::app_u_link},
+       {"deep_link", &AdvertisementDataInfo::app_deep_link},
+       {"h5", &AdvertisementDataInfo::app_h5_link}}};
+  if (const char* warning = ReadNestedObject(json, third_app, record)) {
+    ADV_LOG(3) << warning;
+  }
+}
+
+void ParseAdvLogoDataInfo(const JsonValue& json,
+                          AdvertisementDataInfo* record) {
+  const NestedObject logo{
+      "ad_logo_data",
+      "adv logo json parse error",
+      "adv logo json is not object",
+      {{"ad_logo_text", &AdvertisementDataInfo::ad_logo_text},
+       {"ad_logo_text_color", &AdvertisementDataInfo::ad_logo_text_color}}};
+  if (const char* warning = ReadNestedObject(json, logo, record)) {
+    ADV_LOG(3) << warning;
+  }
 }
 
 }  // namespace advertisements

@@ -179,6 +179,10 @@ class InmeetingAdvertisementsModel
   std::vector<AdvertisementDataInfo> advertisement_list_;
 };
 
+// Assigns the JSON's value to `*out`.
+void JsonToVariant(const base::json::JsonValue& json,
+                   base::variant::Variant* out);
+
 }  // namespace advertisements
 
 #endif  // ADVERTISEMENTS_INMEETING_MODEL_INMEETING_ADVERTISEMENTS_MODEL_H_

@@ -103,9 +103,10 @@ class AdvertisementRecordTest : public ::testing::Test {
   }
 
   // Reads `data` as a material answer's data text.
-  int Parse(const std::string& data, AdvertisementDataInfo* record) {
+  MaterialAnswer Parse(const std::string& data,
+                       AdvertisementDataInfo* record) {
     const JsonValue value(data);
-    return ParseAdvertisementResponse("t9", &value, record);
+    return ParseAdvertisementResponse(&value, record);
   }
 
   host::testing::FakeHost host_;
@@ -137,7 +138,7 @@ TEST_F(AdvertisementRecordTest, FullAnswerFillsEveryFieldAndTheMap) {
   fixture.mini_program_original_url = "pages/x";
   const JsonValue data = MaterialData(fixture);
   AdvertisementDataInfo record;
-  ASSERT_EQ(Parse(Text(data), &record), 0);
+  ASSERT_EQ(Parse(Text(data), &record), MaterialAnswer::kRecord);
 
   const Variant map = ToMap(record);
   Variant expected;
@@ -199,7 +200,8 @@ TEST_F(AdvertisementRecordTest, FullAnswerFillsEveryFieldAndTheMap) {
 
 TEST_F(AdvertisementRecordTest, RecordCopiesAreIndependent) {
   AdvertisementDataInfo record;
-  ASSERT_EQ(Parse(Text(MaterialData(MaterialFixture())), &record), 0);
+  ASSERT_EQ(Parse(Text(MaterialData(MaterialFixture())), &record),
+            MaterialAnswer::kRecord);
   AdvertisementDataInfo copy = record;
   copy.easter_egg_material_local_path = "/tmp/x";
   EXPECT_EQ(record.easter_egg_material_local_path, "");
@@ -396,8 +398,8 @@ TEST_F(AdvertisementRecordTest, SubObjectParsersRefuseANonObjectAnswer) {
 TEST_F(AdvertisementRecordTest, NullRecordIsRefusedByEveryStep) {
   const JsonValue answer = MaterialData(MaterialFixture());
   const JsonValue data(Text(answer));
-  EXPECT_EQ(ParseAdvertisementResponse("t9", &data, nullptr),
-            kAdvertisementResponseNoShowReason);
+  EXPECT_EQ(ParseAdvertisementResponse(&data, nullptr),
+            MaterialAnswer::kNotObject);
   ParseAdvertisementDataInfo(answer, nullptr);
   ParseMaterialDataInfo(nullptr);
   ParsePendantDataInfo(nullptr);
@@ -486,7 +488,7 @@ TEST_F(AdvertisementRecordTest, AnswersWithoutAnObjectGiveNoRecord) {
   struct Case {
     const char* name;
     std::string text;
-    bool not_json_warning;
+    bool not_json;
   };
   const std::vector<Case> cases = {
       {"empty", "", true},
@@ -507,29 +509,27 @@ TEST_F(AdvertisementRecordTest, AnswersWithoutAnObjectGiveNoRecord) {
     host_.ClearLogs();
     AdvertisementDataInfo record;
     record.task_id = "untouched";
-    EXPECT_EQ(Parse(c.text, &record), kAdvertisementResponseNoShowReason);
+    EXPECT_EQ(Parse(c.text, &record), c.not_json ? MaterialAnswer::kNotJson
+                                                 : MaterialAnswer::kNotObject);
     EXPECT_EQ(record.task_id, "untouched");
-    EXPECT_EQ(Warnings(), c.not_json_warning
-                              ? std::vector<std::string>{"advertisement is not "
-                                                         "json, task id: t9"}
-                              : std::vector<std::string>());
+    // The handler speaks about the answer as a whole, not the reading.
+    EXPECT_TRUE(Warnings().empty());
   }
 
   host_.ClearLogs();
   AdvertisementDataInfo record;
-  EXPECT_EQ(ParseAdvertisementResponse("t9", nullptr, &record),
-            kAdvertisementResponseNoShowReason);
+  EXPECT_EQ(ParseAdvertisementResponse(nullptr, &record),
+            MaterialAnswer::kNotJson);
   const JsonValue not_text = MaterialData(MaterialFixture());
-  EXPECT_EQ(ParseAdvertisementResponse("t9", &not_text, &record),
-            kAdvertisementResponseNoShowReason);
-  EXPECT_EQ(host_.CountLogs("advertisement is not json, task id: t9"), 2u);
+  EXPECT_EQ(ParseAdvertisementResponse(&not_text, &record),
+            MaterialAnswer::kNotJson);
 }
 
 TEST_F(AdvertisementRecordTest, EmptyObjectGivesAFreshRecordWithFallbacks) {
   AdvertisementDataInfo record;
   record.task_id = "stale";
   record.delay_time = 4;
-  ASSERT_EQ(Parse("{}", &record), 0);
+  ASSERT_EQ(Parse("{}", &record), MaterialAnswer::kRecord);
   EXPECT_EQ(record.task_id, "");
   EXPECT_EQ(record.delay_time, 0);
   EXPECT_EQ(record.easter_egg_material_fmt, "png");
@@ -549,7 +549,8 @@ TEST_F(AdvertisementRecordTest, HugeValuesAreCarriedAndLogLinesStayCapped) {
   fixture.easter_egg_toast = big;
   fixture.open_app_url = big;
   AdvertisementDataInfo record;
-  ASSERT_EQ(Parse(Text(MaterialData(fixture)), &record), 0);
+  ASSERT_EQ(Parse(Text(MaterialData(fixture)), &record),
+            MaterialAnswer::kRecord);
   EXPECT_EQ(record.easter_egg_toast, big);
   EXPECT_EQ(record.open_app_url, big);
   EXPECT_EQ(ToMap(record).GetString("open_app_url").size(), big.size());

@@ -677,6 +677,12 @@ TEST_F(InmeetingAdvertisementsModelTest, DataThatIsNoObjectEndsAtTheNoShowReport
   ClearRecords();
   model()->OnResponseQueryAdvertisementConfigComplete("t6", true, "ok", nullptr);
   EXPECT_TRUE(host_.HasLog(3, "advertisement is not json, task id: t6"));
+  // The line is the handler's own, in the model's source unit.
+  for (const auto& record : host_.Logs()) {
+    if (record.text != "advertisement is not json, task id: t6") continue;
+    EXPECT_EQ(record.file, "inmeeting_advertisements_model.cc");
+    EXPECT_EQ(record.function, "OnResponseQueryAdvertisementConfigComplete");
+  }
   EXPECT_EQ(NoShows(),
             (std::vector<std::pair<std::string, std::string>>{{"t6", "3"}}));
 }
