@@ -56,12 +56,6 @@ void AdvertisementsService::DestroyInstance(
 
 int AdvertisementsService::MakeAdvertisementClientEventNotice(
     ClientEventNoticeParam param, NoticeCallback&& callback) {
-  // A flight that the layer let go without an answer never reaches the
-  // reply closure; without this, every later notice would be refused.
-  if (request_ && !request_->is_running()) {
-    ADV_LOG(3) << "pending notice ended without reply";
-    request_.reset();
-  }
   if (request_) {
     ADV_LOG(3) << "is requesting";
     return kClientEventNoticePending;

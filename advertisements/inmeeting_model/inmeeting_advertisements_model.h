@@ -106,9 +106,8 @@ class InmeetingAdvertisementsModel
   bool InvokeCallFunClearCacheWaitRoomAdInfo(const Variant* params,
                                              Variant* result);
 
-  // Waiting-room cache
-  // IInMeetingAdvertisementServiceDelegate: the reply of the query by
-  // kWaitRoomAdBizId.
+  // IInMeetingAdvertisementServiceDelegate: the reply of the waiting-room
+  // query by kWaitRoomAdBizId.
   void OnResponseQueryAdByBizIdComplete(bool is_succeed, const std::string& msg,
                                         const std::string& data) override;
 
@@ -119,7 +118,6 @@ class InmeetingAdvertisementsModel
   bool DeleteAdvertisementDataInfo(const std::string& task_id,
                                    std::string material_id);
 
-  // Client event notices
   // The reply of a notice handed on by InvokeCallFunMakeClientEventNotice.
   // Static: the notice service outlives the model, so the reply must not
   // reach a model that is gone.
@@ -134,7 +132,6 @@ class InmeetingAdvertisementsModel
                                     const std::string& md5,
                                     const std::string& fmt);
 
-  // Downloads
   // Write `path` into the material (pendant) local path of every kept record
   // with that address; true when one was written. The queued copies keep
   // theirs empty: only the kept records are read back by callers.
@@ -148,8 +145,8 @@ class InmeetingAdvertisementsModel
                                int64_t tc_type);
   void HandleWithdrawPush(const AdvertisementPushInfo& info);
   // Fetches `url` into the advertisement directory, under the MD5 of the
-  // address, replacing an older copy. A download that cannot start empties
-  // the slot again.
+  // address, replacing an older copy. Without an advertisement directory
+  // nothing starts and the slot is emptied again.
   bool StartDownload(zorvansdk::IImageDownloadService* service,
                      const std::string& url, const std::string& md5,
                      const char* exists_text, std::string* slot_url,
@@ -158,7 +155,6 @@ class InmeetingAdvertisementsModel
   // Dynamic resources, downloads and lifecycle notices.
   void RemoveFromHostServices();
 
-  // Waiting-room cache
   // Adds the package's picture and video paths to the cache.
   void LoadConfigDir(const std::string& dir);
   // The whole file at `path` parsed into `root`; false when it cannot be

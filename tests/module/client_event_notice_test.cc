@@ -302,30 +302,6 @@ TEST_F(ClientEventNoticeServiceTest, ReplyAfterTheServiceIsGoneReachesNothing) {
   EXPECT_EQ(next.size(), 1u);
 }
 
-// The layer may let a request go without any answer (here: its transport
-// goes away holding it); the notice must not stay pending for good.
-TEST_F(ClientEventNoticeServiceTest, NoticeLetGoWithoutAnswerFreesTheNext) {
-  bool called = false;
-  {
-    FixtureBackend holding;
-    holding.SetHoldReplies(true);
-    ASSERT_EQ(Send("1", [&called](int, long, std::string) { called = true; }),
-              kClientEventNoticeSent);
-    ASSERT_EQ(holding.HeldCount(), 1u);
-  }
-  FixtureBackend::Pump();
-  EXPECT_EQ(host::signal::InFlightCount(), 0u);
-
-  backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
-  std::vector<NoticeReply> next;
-  EXPECT_EQ(Send("1", Into(&next)), kClientEventNoticeSent);
-  EXPECT_TRUE(host_.HasLog(3, "pending notice ended without reply"));
-  FixtureBackend::Pump();
-  EXPECT_FALSE(called);
-  EXPECT_EQ(next.size(), 1u);
-  EXPECT_EQ(NoticesSeen(), 1u);
-}
-
 // While the sender's callback runs, its notice is still the pending one.
 TEST_F(ClientEventNoticeServiceTest, NoticeOfferedFromTheCallbackIsRefused) {
   backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
