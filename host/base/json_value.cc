@@ -10,8 +10,125 @@ namespace {
 
 using Json = JsonValue::Json;
 
-std::string Dump(const Json& j, int indent) {
+std::string LibraryDump(const Json& j, int indent) {
   return j.dump(indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+}
+
+// The library's text for a string, without its per-character UTF-8
+// checker for plain ASCII; text with other bytes is left to the library.
+void AppendString(const std::string& text, std::string* out) {
+  static const char kHex[] = "0123456789abcdef";
+  const size_t start = out->size();
+  out->push_back('"');
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      out->resize(start);
+      *out += LibraryDump(Json(text), -1);
+      return;
+    }
+    switch (c) {
+      case '"': out->append("\\\""); break;
+      case '\\': out->append("\\\\"); break;
+      case '\b': out->append("\\b"); break;
+      case '\f': out->append("\\f"); break;
+      case '\n': out->append("\\n"); break;
+      case '\r': out->append("\\r"); break;
+      case '\t': out->append("\\t"); break;
+      default:
+        if (u < 0x20) {
+          out->append("\\u00");
+          out->push_back(kHex[u >> 4]);
+          out->push_back(kHex[u & 0x0f]);
+        } else {
+          out->push_back(c);
+        }
+    }
+  }
+  out->push_back('"');
+}
+
+// Writes what LibraryDump writes, laid out the same way. False on a kind
+// the library lays out by rules of its own (binary), which the caller then
+// leaves to the library whole.
+bool Append(const Json& j, int indent, size_t current, std::string* out) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      if (j.empty()) {
+        out->append("{}");
+        return true;
+      }
+      const bool pretty = indent >= 0;
+      const size_t inner = pretty ? current + static_cast<size_t>(indent) : 0;
+      out->append(pretty ? "{\n" : "{");
+      bool first = true;
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out->append(pretty ? ",\n" : ",");
+        first = false;
+        out->append(inner, ' ');
+        AppendString(it.key(), out);
+        out->append(pretty ? ": " : ":");
+        if (!Append(it.value(), indent, inner, out)) return false;
+      }
+      if (pretty) {
+        out->push_back('\n');
+        out->append(current, ' ');
+      }
+      out->push_back('}');
+      return true;
+    }
+    case Json::value_t::array: {
+      if (j.empty()) {
+        out->append("[]");
+        return true;
+      }
+      const bool pretty = indent >= 0;
+      const size_t inner = pretty ? current + static_cast<size_t>(indent) : 0;
+      out->append(pretty ? "[\n" : "[");
+      bool first = true;
+      for (const Json& element : j) {
+        if (!first) out->append(pretty ? ",\n" : ",");
+        first = false;
+        out->append(inner, ' ');
+        if (!Append(element, indent, inner, out)) return false;
+      }
+      if (pretty) {
+        out->push_back('\n');
+        out->append(current, ' ');
+      }
+      out->push_back(']');
+      return true;
+    }
+    case Json::value_t::string:
+      AppendString(*j.get_ptr<const std::string*>(), out);
+      return true;
+    case Json::value_t::boolean:
+      out->append(*j.get_ptr<const bool*>() ? "true" : "false");
+      return true;
+    case Json::value_t::number_integer:
+      out->append(std::to_string(*j.get_ptr<const int64_t*>()));
+      return true;
+    case Json::value_t::number_unsigned:
+      out->append(std::to_string(*j.get_ptr<const uint64_t*>()));
+      return true;
+    case Json::value_t::null:
+      out->append("null");
+      return true;
+    case Json::value_t::number_float:
+    case Json::value_t::discarded:
+      // Not laid out: the library's own text for the scalar.
+      out->append(LibraryDump(j, -1));
+      return true;
+    case Json::value_t::binary:
+    default:
+      return false;
+  }
+}
+
+std::string Dump(const Json& j, int indent) {
+  std::string out;
+  if (!Append(j, indent, 0, &out)) return LibraryDump(j, indent);
+  return out;
 }
 
 }  // namespace

@@ -19,7 +19,13 @@ inline void Write(int level, const char* file, int line, const char* function,
 }  // namespace common_log
 }  // namespace host
 
-#define ZV_HOST_LOG(level, text) \
-  ::host::common_log::Write((level), __FILE__, __LINE__, __func__, (text))
+// The text is composed only when the line would be kept.
+#define ZV_HOST_LOG(level, text)                                        \
+  do {                                                                  \
+    if ((level) <= ::base::log::GetLogLevel()) {                        \
+      ::host::common_log::Write((level), __FILE__, __LINE__, __func__, \
+                                (text));                                \
+    }                                                                   \
+  } while (false)
 
 #endif  // HOST_COMMON_COMMON_LOG_H_

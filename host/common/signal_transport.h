@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "host/common/signal_reply.h"
 #include "host/common/signal_wire.h"
 
 namespace host {
@@ -18,9 +21,20 @@ struct WireRequest {
 };
 
 struct WireReply {
+  WireReply() = default;
+  WireReply(int32_t status_code, Pairs headers, std::string body,
+            std::shared_ptr<const ReadReply> read = nullptr)
+      : status_code(status_code),
+        headers(std::move(headers)),
+        body(std::move(body)),
+        read(std::move(read)) {}
+
   int32_t status_code = 0;  // 0: the backend could not be reached
   Pairs headers;
   std::string body;
+  // Optional: `body` already read by ReadReplyOnce. Ignored unless it was
+  // read from this very body.
+  std::shared_ptr<const ReadReply> read;
 };
 
 // Call once, from any thread, at any time, inside Send too: the layer always

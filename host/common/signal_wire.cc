@@ -25,11 +25,13 @@ int HexValue(char c) {
 }
 
 // A header line must stay one line whatever its user gave.
-std::string OneLine(const std::string& text) {
-  std::string out = text;
-  std::replace(out.begin(), out.end(), '\r', ' ');
-  std::replace(out.begin(), out.end(), '\n', ' ');
-  return out;
+void AppendOneLine(std::string* out, const std::string& text) {
+  const size_t start = out->size();
+  out->append(text);
+  for (size_t i = start; i < out->size(); ++i) {
+    char& c = (*out)[i];
+    if (c == '\r' || c == '\n') c = ' ';
+  }
 }
 
 std::string Lower(std::string text) {
@@ -47,7 +49,10 @@ std::string Trim(const std::string& text) {
 
 void AddHeaderLine(std::string* out, const std::string& name,
                    const std::string& value) {
-  *out += OneLine(name) + ": " + OneLine(value) + kCrLf;
+  AppendOneLine(out, name);
+  out->append(": ");
+  AppendOneLine(out, value);
+  out->append(kCrLf);
 }
 
 }  // namespace
@@ -221,19 +226,28 @@ std::string EncodeRequest(const RequestData& request,
   return out;
 }
 
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return x == y || std::tolower(static_cast<unsigned char>(x)) ==
+                                std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
 std::string WireRequestView::Header(const std::string& name) const {
-  const std::string wanted = Lower(name);
   for (const auto& [key, value] : headers) {
-    if (Lower(key) == wanted) return value;
+    if (SameName(key, name)) return value;
   }
   return std::string();
 }
 
 bool WireRequestView::HasHeader(const std::string& name) const {
-  const std::string wanted = Lower(name);
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) {
-    return Lower(h.first) == wanted;
-  });
+  return std::any_of(headers.begin(), headers.end(),
+                     [&](const auto& h) { return SameName(h.first, name); });
 }
 
 bool ParseRequest(const std::string& wire, WireRequestView* out) {

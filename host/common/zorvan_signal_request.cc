@@ -8,6 +8,7 @@
 #include "host/common/common_log.h"
 #include "host/common/signal_control.h"
 #include "host/common/signal_layer_internal.h"
+#include "host/common/signal_reply.h"
 #include "host/common/signal_wire.h"
 #include "host/common/ui_thread.h"
 
@@ -67,6 +68,7 @@ struct ZorvanSignalRequest::Flight {
     std::shared_ptr<ZorvanSignalRequest> held = flight->Take();
     if (!held) return;
     if (!held->cancelled_) {
+      flight->read = std::move(reply.read);
       ZORVAN_CGI::CgiResult result;
       result.status_code = reply.status_code;
       result.headers = std::move(reply.headers);
@@ -95,6 +97,8 @@ struct ZorvanSignalRequest::Flight {
   std::shared_ptr<ZorvanSignalRequest> request;
   std::atomic<bool> replied{false};
   bool accepted = false;
+  // The transport's reading of the reply body, while it is being handled.
+  std::shared_ptr<const host::signal::ReadReply> read;
 };
 
 ZorvanSignalRequest::ZorvanSignalRequest() = default;
@@ -206,25 +210,24 @@ void ZorvanSignalRequest::HandleResponseHeaders(
 
 void ZorvanSignalRequest::HandleBizResponse(
     const ZORVAN_CGI::CgiResult& cgi_result) {
+  std::shared_ptr<const host::signal::ReadReply> known;
+  if (std::shared_ptr<Flight> flight = flight_.lock()) known = flight->read;
+  host::signal::ReadReply fresh;
+  const host::signal::ReadReply* read = known.get();
+  // A reading is trusted only for the body it was made from: an override
+  // may hand this method a result of its own.
+  if (!read || read->body != cgi_result.body) {
+    host::signal::ReadReplyBody(cgi_result.body, &fresh);
+    read = &fresh;
+  }
   Result result;
   result.status_code = cgi_result.status_code;
-  base::json::JsonValue response;
-  if (cgi_result.body.empty() || response.ParseFromJson(cgi_result.body) != 0) {
-    response = base::json::JsonValue();
-  } else if (response.IsObject()) {
-    const base::json::JsonValue code = response["code"];
-    if (code.IsInteger()) result.biz_code = code.AsInteger();
-    result.msg = response["msg"].AsString();
-    const base::json::JsonValue data = response["data"];
-    if (data.IsString()) {
-      result.data = data.AsString();
-    } else if (!data.IsNull()) {
-      result.data = data.ToString();
-    }
-  }
+  result.biz_code = read->biz_code;
+  result.msg = read->msg;
+  result.data = read->data;
   const bool success = result.status_code == 200 && result.biz_code == 0;
   PrintResponseData(result);
-  HandleBizResponse(success, &result, response);
+  HandleBizResponse(success, &result, read->response);
 }
 
 void ZorvanSignalRequest::PrintResponseData(const Result& result) {

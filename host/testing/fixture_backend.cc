@@ -121,11 +121,14 @@ FixtureBackend::~FixtureBackend() {
 }
 
 void FixtureBackend::SetRoute(const std::string& path, BackendReply reply) {
-  routes_[path] = [reply](const ServerRequest&) { return reply; };
+  if (!reply.read || reply.read->body != reply.body) {
+    reply.read = signal::ReadReplyOnce(reply.body);
+  }
+  routes_[path] = Route{std::move(reply), Handler()};
 }
 
 void FixtureBackend::SetRoute(const std::string& path, Handler handler) {
-  routes_[path] = std::move(handler);
+  routes_[path] = Route{BackendReply(), std::move(handler)};
 }
 
 void FixtureBackend::RemoveRoute(const std::string& path) {
@@ -217,23 +220,25 @@ bool FixtureBackend::Send(const signal::WireRequest& wire,
     return false;
   }
   signal::WireRequestView view;
-  BackendReply answer;
+  BackendReply made;
+  const BackendReply* answer = &made;
   if (!signal::ParseRequest(wire.text, &view)) {
     ++malformed_;
-    answer = BackendReply::Envelope(400, "bad request",
-                                    base::json::JsonValue(), 400);
+    made = BackendReply::Envelope(400, "bad request", base::json::JsonValue(),
+                                  400);
   } else {
     requests_.push_back(ReadRequest(wire.id, view, wire.text));
-    answer = Answer(requests_.back());
+    answer = &Answer(requests_.back(), &made);
   }
 
   if (!hold_ && delay_ms_ == 0) {
-    reply(signal::WireReply{answer.status_code, {}, answer.body});
+    reply(signal::WireReply{answer->status_code, {}, answer->body,
+                            answer->read});
     return true;
   }
   auto waiting = std::make_unique<Waiting>();
   waiting->id = wire.id;
-  waiting->reply = std::move(answer);
+  waiting->reply = answer == &made ? std::move(made) : *answer;
   waiting->send = std::move(reply);
   if (!hold_) {
     const uint64_t id = wire.id;
@@ -255,17 +260,23 @@ void FixtureBackend::Cancel(uint64_t request_id) {
                  waiting_.end());
 }
 
-BackendReply FixtureBackend::Answer(const ServerRequest& request) {
+const BackendReply& FixtureBackend::Answer(const ServerRequest& request,
+                                           BackendReply* made) {
   auto queued = queued_.find(request.path);
   if (queued != queued_.end() && !queued->second.empty()) {
-    BackendReply reply = std::move(queued->second.front());
+    *made = std::move(queued->second.front());
     queued->second.pop_front();
-    return reply;
+    return *made;
   }
   auto route = routes_.find(request.path);
-  if (route != routes_.end()) return route->second(request);
-  return BackendReply::Envelope(404, "no route", base::json::JsonValue(),
-                                404);
+  if (route == routes_.end()) {
+    *made = BackendReply::Envelope(404, "no route", base::json::JsonValue(),
+                                   404);
+    return *made;
+  }
+  if (!route->second.handler) return route->second.fixed;
+  *made = route->second.handler(request);
+  return *made;
 }
 
 void FixtureBackend::SendWaiting(uint64_t request_id,
@@ -278,7 +289,8 @@ void FixtureBackend::SendWaiting(uint64_t request_id,
   std::unique_ptr<Waiting> waiting = std::move(*it);
   waiting_.erase(it);
   const BackendReply& reply = replacement ? *replacement : waiting->reply;
-  waiting->send(signal::WireReply{reply.status_code, {}, reply.body});
+  waiting->send(
+      signal::WireReply{reply.status_code, {}, reply.body, reply.read});
 }
 
 }  // namespace testing

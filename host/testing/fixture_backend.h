@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/json/json_value.h"
+#include "host/common/signal_reply.h"
 #include "host/common/signal_transport.h"
 #include "host/common/signal_wire.h"
 
@@ -66,6 +67,10 @@ struct ServerRequest {
 struct BackendReply {
   int32_t status_code = 200;
   std::string body;
+  // `body` as the signalling layer reads it, made once for a route's fixed
+  // answer so that the layer need not read it per request. Ignored once
+  // `body` no longer is the text it was made from.
+  std::shared_ptr<const signal::ReadReply> read;
 
   // {"code": code, "msg": msg, "data": data}; data may be null.
   static BackendReply Envelope(int64_t code, const std::string& msg,
@@ -152,11 +157,18 @@ class FixtureBackend : public signal::SignalTransport {
     std::unique_ptr<zorvan_common::utils::timer::ZVTimer> timer;
   };
 
-  BackendReply Answer(const ServerRequest& request);
+  struct Route {
+    BackendReply fixed;  // used when there is no handler
+    Handler handler;
+  };
+
+  // The answer to `request`; `made` holds one made for this request only.
+  const BackendReply& Answer(const ServerRequest& request,
+                             BackendReply* made);
   void SendWaiting(uint64_t request_id, const BackendReply* replacement);
 
   signal::SignalTransport* previous_ = nullptr;
-  std::map<std::string, Handler> routes_;
+  std::map<std::string, Route> routes_;
   std::map<std::string, std::deque<BackendReply>> queued_;
   size_t refuse_next_ = 0;
   uint64_t delay_ms_ = 0;
