@@ -78,7 +78,12 @@ Json ToJsonNode(const Variant& v) {
     }
     case Variant::kTypeMap: {
       Json o = Json::object();
-      for (const auto& [key, value] : v.AsMap()) o[key] = ToJsonNode(value);
+      // The map's keys are unique and already in order: appended straight
+      // to the object's storage, without its per-key search.
+      auto& members = o.get_ref<Json::object_t&>();
+      members.reserve(v.AsMap().size());
+      for (const auto& [key, value] : v.AsMap())
+        members.emplace_back(key, ToJsonNode(value));
       return o;
     }
     default:  // null, pointer, weak handle
