@@ -26,6 +26,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
 #include "util/crypto.h"
 
@@ -49,21 +50,7 @@ struct NoticeReply {
   std::string msg;
 };
 
-// Request answers come on the Qt event loop.
-class ScopedApplication {
- public:
-  ScopedApplication() {
-    if (!QCoreApplication::instance()) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-  }
-
- private:
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
+using host::testing::ScopedApplication;
 
 class ClientEventNoticeServiceTest : public ::testing::Test {
  protected:

@@ -33,6 +33,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
 #include "util/crypto.h"
 
@@ -52,22 +53,7 @@ using host::testing::ServerRequest;
 constexpr char kNoShow[] = "e#meeting_easteregg_ad_noshow";
 constexpr char kPush[] = "e#meeting_easteregg_ad_push";
 
-// Request answers come on the Qt event loop. The application goes at the end
-// of the test, and with it every Qt object the host parented to it.
-class ScopedApplication {
- public:
-  ScopedApplication() {
-    if (!QCoreApplication::instance()) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-  }
-
- private:
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
+using host::testing::ScopedApplication;
 
 struct Switches {
   Variant main = true;

@@ -36,6 +36,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/scoped_application.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/material_fixture.h"
 #include "util/crypto.h"
@@ -57,20 +58,7 @@ constexpr char kNoShow[] = "e#meeting_easteregg_ad_noshow";
 using Ids = std::pair<std::string, std::string>;
 using IdList = std::vector<Ids>;
 
-class ScopedApplication {
- public:
-  ScopedApplication() {
-    if (!QCoreApplication::instance()) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-  }
-
- private:
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
+using host::testing::ScopedApplication;
 
 // An advertisement with its own ids and picture addresses on a host the
 // stand-in never reaches: in manual mode nothing is fetched anyway.

@@ -25,6 +25,7 @@
 #include "host/common/dynamic_res_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
 #include "zorvansdk/configure_value_delegate.h"
 #include "zorvansdk/dynamic_res_delegate.h"
@@ -44,20 +45,7 @@ using host::testing::kMaterialDataPath;
 constexpr char kPicture[] = "res_waiting_room_picture_material";
 constexpr char kVideo[] = "res_waiting_room_video_material";
 
-class ScopedApplication {
- public:
-  ScopedApplication() {
-    if (!QCoreApplication::instance()) {
-      app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-  }
-
- private:
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-};
+using host::testing::ScopedApplication;
 
 JsonValue Items(const std::string& material_id = std::string()) {
   JsonValue items = JsonValue::Object();
