@@ -20,8 +20,13 @@
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "util/crypto.h"
+#include "tests/integration/integration_support.h"
 
 namespace {
+
+using integration::EnsureApplication;
+using integration::ScenariosDir;
+using integration::FileMd5;
 
 using host::testing::FakeHost;
 using host::testing::Scenario;
@@ -36,28 +41,6 @@ constexpr int kGetAdvertisementInfo = 470426636;
 constexpr int kGetWaitRoomAdInfo = 252137935;
 constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 constexpr char kMaterialPath[] = "/v2/activity-logic/adverting/get-material-data";
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "default_road_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-std::string ScenariosDir() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/")) + "/host/demo/scenarios";
-}
-
-std::string FileMd5(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return "";
-  const QByteArray bytes = file.readAll();
-  return util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 class DefaultRoadTest : public ::testing::Test {
  protected:

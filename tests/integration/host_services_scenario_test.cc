@@ -24,36 +24,19 @@
 #include "zorvansdk/dynamic_res_delegate.h"
 #include "zorvansdk/dynamic_res_service.h"
 #include "zorvansdk/utils/service.h"
+#include "tests/integration/integration_support.h"
 
 namespace {
+
+using integration::EnsureApplication;
+using integration::ScenariosDir;
+using integration::FileMd5;
 
 using host::testing::FakeHost;
 using host::testing::Scenario;
 using host::testing::ScenarioRunner;
 using host::testing::TraceRecorder;
 using Json = TraceRecorder::Json;
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "host_services_scenario_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-std::string ScenariosDir() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/")) + "/host/demo/scenarios";
-}
-
-std::string FileMd5(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return "";
-  const QByteArray bytes = file.readAll();
-  return util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
 
 std::string Md5Of(const std::string& text) { return util::crypto::Md5(text); }
 

@@ -16,8 +16,12 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
+#include "tests/integration/integration_support.h"
 
 namespace {
+
+using integration::EnsureApplication;
+using integration::SourceRoot;
 
 using host::testing::FakeHost;
 using host::testing::Scenario;
@@ -31,21 +35,6 @@ constexpr unsigned kRecordDeleted = 1171074418;
 constexpr char kMaterialPath[] = "/v2/activity-logic/adverting/get-material-data";
 constexpr char kPushEvent[] = "e#meeting_easteregg_ad_push";
 constexpr char kNoShowEvent[] = "e#meeting_easteregg_ad_noshow";
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "meeting_road_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-std::string SourceRoot() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/"));
-}
 
 // Up to a model that takes pushes, in a meeting, with every switch letting
 // an advertisement through.

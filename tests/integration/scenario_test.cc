@@ -28,8 +28,12 @@
 #include "klui/widget_item.h"
 #include "qtkit/app_base_ui_view.h"
 #include "qtkit/app_base_view.h"
+#include "tests/integration/integration_support.h"
 
 namespace {
+
+using integration::EnsureApplication;
+using integration::SourceRoot;
 
 using host::testing::FakeHost;
 using host::testing::Scenario;
@@ -42,23 +46,6 @@ constexpr char kEasterEgg[] = "extension:advertisements.easter_egg";
 constexpr char kWaitRoom[] = "extension:advertisements.wait_room";
 constexpr int kAdvertisementModelId = 0x3455458e;
 constexpr int kGetAdvertisementInfo = 0x1c0a240c;
-
-// One per process, kept to the end: the offscreen platform does not free
-// its screens when the application object goes.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "scenario_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-std::string SourceRoot() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/"));
-}
 
 // A scenario of the current format around the given steps.
 std::string ScenarioText(const std::string& steps) {
