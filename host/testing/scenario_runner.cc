@@ -415,7 +415,7 @@ class ScenarioRunner::Player {
   // A picture description for a material answer from {"file": ...} or
   // {"served": ...}; false, with the reason in `error`, when the file
   // cannot be read.
-  bool PictureFromFile(const Json& spec, std::string* description,
+  bool PictureFromFile(const Json& source, std::string* description,
                        std::string* error);
   void SyncVisibility() {
     for (auto& [as, shown] : shown_) shown->SyncVisibility();
@@ -662,11 +662,11 @@ void ScenarioRunner::Player::WatchHostServices(bool on) {
   });
 }
 
-bool ScenarioRunner::Player::PictureFromFile(const Json& spec,
+bool ScenarioRunner::Player::PictureFromFile(const Json& source,
                                              std::string* description,
                                              std::string* error) {
-  const bool served = spec.contains("served");
-  const std::string name = spec.value(served ? "served" : "file", "");
+  const bool served = source.contains("served");
+  const std::string name = source.value(served ? "served" : "file", "");
   QFile file(QString::fromStdString(ScenarioFile(name)));
   if (!file.open(QIODevice::ReadOnly)) {
     *error = "cannot read " + name;
@@ -693,7 +693,7 @@ bool ScenarioRunner::Player::PictureFromFile(const Json& spec,
   picture.url = url;
   picture.md5 = util::crypto::Md5(bytes.constData(), static_cast<size_t>(bytes.size()));
   const std::string suffix = QFileInfo(file).suffix().toLower().toStdString();
-  picture.format = spec.value("format", suffix.empty() ? std::string("png") : suffix);
+  picture.format = source.value("format", suffix.empty() ? std::string("png") : suffix);
   *description = PictureDescription(picture);
   return true;
 }
