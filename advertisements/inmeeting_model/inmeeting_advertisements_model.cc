@@ -867,9 +867,29 @@ Picture ReadPicture(const PictureFields& fields) {
   return Picture::kRead;
 }
 
-void PictureFallback(const PictureFields& fields) {
+// Reads one picture, falling back to no md5 and "png" when it cannot be
+// read; the warning for the caller to log, or null when it was read. The
+// callers log, so that each line names its own parser.
+const char* ReadPictureOrFallback(const PictureFields& fields,
+                                  const char* parse_warning,
+                                  const char* not_object_warning) {
+  const char* warning = nullptr;
+  switch (ReadPicture(fields)) {
+    case Picture::kRead:
+      return nullptr;
+    case Picture::kParseError:
+      warning = parse_warning;
+      break;
+    case Picture::kNotObject:
+      warning = not_object_warning;
+      break;
+    case Picture::kContentError:
+      warning = "content json parse error";
+      break;
+  }
   fields.md5->clear();
   *fields.fmt = "png";
+  return warning;
 }
 
 // A part of the answer whose value is Base64 of JSON text of an object, and
@@ -996,20 +1016,10 @@ void ParseMaterialDataInfo(AdvertisementDataInfo* record) {
                              &record->easter_egg_material_url,
                              &record->easter_egg_material_md5,
                              &record->easter_egg_material_fmt};
-  switch (ReadPicture(fields)) {
-    case Picture::kRead:
-      return;
-    case Picture::kParseError:
-      ADV_LOG(3) << "material json parse error";
-      break;
-    case Picture::kNotObject:
-      ADV_LOG(3) << "material json is not object";
-      break;
-    case Picture::kContentError:
-      ADV_LOG(3) << "content json parse error";
-      break;
+  if (const char* warning = ReadPictureOrFallback(
+          fields, "material json parse error", "material json is not object")) {
+    ADV_LOG(3) << warning;
   }
-  PictureFallback(fields);
 }
 
 void ParsePendantDataInfo(AdvertisementDataInfo* record) {
@@ -1021,20 +1031,10 @@ void ParsePendantDataInfo(AdvertisementDataInfo* record) {
                              &record->easter_egg_pendant_url,
                              &record->easter_egg_pendant_md5,
                              &record->easter_egg_pendant_fmt};
-  switch (ReadPicture(fields)) {
-    case Picture::kRead:
-      return;
-    case Picture::kParseError:
-      ADV_LOG(3) << "pendant json parse error";
-      break;
-    case Picture::kNotObject:
-      ADV_LOG(3) << "pendant json is not object";
-      break;
-    case Picture::kContentError:
-      ADV_LOG(3) << "content json parse error";
-      break;
+  if (const char* warning = ReadPictureOrFallback(
+          fields, "pendant json parse error", "pendant json is not object")) {
+    ADV_LOG(3) << warning;
   }
-  PictureFallback(fields);
 }
 
 void ParseAppboxThirdAppDataInfo(const JsonValue& json,
