@@ -302,14 +302,7 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
 
   // One advertisement's pictures at a time; later ones wait in the queue.
   if (downloading_material_url_.empty() && downloading_pendant_url_.empty()) {
-    const bool material_started = DownloadAdvertisementMaterial(
-        record.easter_egg_material_url, record.easter_egg_material_md5,
-        record.easter_egg_material_fmt);
-    const bool pendant_started = DownloadAdvertisementPendant(
-        record.easter_egg_pendant_url, record.easter_egg_pendant_md5,
-        record.easter_egg_pendant_fmt);
-    downloading_task_id_ =
-        material_started || pendant_started ? record.task_id : std::string();
+    StartRecordDownloads(record);
   }
 
   Variant map;
@@ -464,15 +457,19 @@ void InmeetingAdvertisementsModel::OnImageDownloadComplete(
 
   ADV_LOG(6) << "adv_ begin to download next one";
   // The head stays queued until a completion of its own erases it.
-  const AdvertisementDataInfo& next = download_list_.front();
+  StartRecordDownloads(download_list_.front());
+}
+
+void InmeetingAdvertisementsModel::StartRecordDownloads(
+    const AdvertisementDataInfo& record) {
   const bool material_started = DownloadAdvertisementMaterial(
-      next.easter_egg_material_url, next.easter_egg_material_md5,
-      next.easter_egg_material_fmt);
+      record.easter_egg_material_url, record.easter_egg_material_md5,
+      record.easter_egg_material_fmt);
   const bool pendant_started = DownloadAdvertisementPendant(
-      next.easter_egg_pendant_url, next.easter_egg_pendant_md5,
-      next.easter_egg_pendant_fmt);
+      record.easter_egg_pendant_url, record.easter_egg_pendant_md5,
+      record.easter_egg_pendant_fmt);
   downloading_task_id_ =
-      material_started || pendant_started ? next.task_id : std::string();
+      material_started || pendant_started ? record.task_id : std::string();
 }
 
 bool InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByMaterialUrl(

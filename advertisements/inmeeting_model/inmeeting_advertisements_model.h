@@ -151,6 +151,9 @@ class InmeetingAdvertisementsModel
                      const std::string& url, const std::string& md5,
                      const char* exists_text, std::string* slot_url,
                      std::string* slot_fmt);
+  // Both pictures of `record`; the advertisement in flight is `record` when
+  // either started.
+  void StartRecordDownloads(const AdvertisementDataInfo& record);
   void UnregisterPushes();
   // Dynamic resources, downloads and lifecycle notices.
   void RemoveFromHostServices();
