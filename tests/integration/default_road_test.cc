@@ -42,38 +42,22 @@ constexpr int kGetWaitRoomAdInfo = 252137935;
 constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 constexpr char kMaterialPath[] = "/v2/activity-logic/adverting/get-material-data";
 
-class DefaultRoadTest : public ::testing::Test {
+class DefaultRoadTest : public integration::ScenarioFixture {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(shots_.isValid());
-    trace_.Start();
-    runner_ = std::make_unique<ScenarioRunner>(
-        &trace_, &host_,
-        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
+    ScenarioFixture::SetUp();
+    if (HasFatalFailure()) return;
     Scenario scenario;
     std::string error;
     ASSERT_TRUE(scenario.Load(ScenariosDir() + "/default.json", &error)) << error;
     ASSERT_TRUE(runner_->Play(scenario)) << runner_->error();
     entries_ = trace_.Entries();
   }
-  void TearDown() override {
-    runner_->Finish();
-    runner_.reset();
-    trace_.Stop();
-  }
 
   // Where the first entry after `from` of `kind` whose fields include
   // `fields` is; -1 when there is none.
   int IndexOf(const std::string& kind, const Json& fields, int from = -1) const {
-    for (size_t i = static_cast<size_t>(from + 1); i < entries_.size(); ++i) {
-      if (entries_[i].value("kind", "") != kind) continue;
-      bool matches = true;
-      for (auto it = fields.begin(); it != fields.end() && matches; ++it)
-        matches = entries_[i].contains(it.key()) && entries_[i][it.key()] == it.value();
-      if (matches) return static_cast<int>(i);
-    }
-    return -1;
+    return integration::IndexOf(entries_, kind, fields, from);
   }
   const Json& At(int index) const { return entries_.at(static_cast<size_t>(index)); }
 
@@ -85,10 +69,6 @@ class DefaultRoadTest : public ::testing::Test {
     return at < 0 ? Json() : At(at)["result"];
   }
 
-  QTemporaryDir shots_;
-  FakeHost host_;
-  TraceRecorder trace_;
-  std::unique_ptr<ScenarioRunner> runner_;
   std::vector<Json> entries_;
 };
 

@@ -60,21 +60,8 @@ std::string InMeetingWithPictures(const std::string& how) {
 constexpr char kPush[] =
     R"({"do": "push", "type": 21, "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}})";
 
-class HostServicesScenarioTest : public ::testing::Test {
+class HostServicesScenarioTest : public integration::ScenarioFixture {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(shots_.isValid());
-    trace_.Start();
-    runner_ = std::make_unique<ScenarioRunner>(
-        &trace_, &host_,
-        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
-  }
-  void TearDown() override {
-    runner_->Finish();
-    runner_.reset();
-    trace_.Stop();
-  }
 
   // Steps played as if the file sat with the demo's scenarios, so that
   // "pictures/..." names the demo's pictures.
@@ -103,10 +90,6 @@ class HostServicesScenarioTest : public ::testing::Test {
     return last;
   }
 
-  QTemporaryDir shots_;
-  FakeHost host_;
-  TraceRecorder trace_;
-  std::unique_ptr<ScenarioRunner> runner_;
 };
 
 // Held downloads are traced as they start and complete in the order and

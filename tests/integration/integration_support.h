@@ -3,13 +3,21 @@
 #ifndef TESTS_INTEGRATION_INTEGRATION_SUPPORT_H_
 #define TESTS_INTEGRATION_INTEGRATION_SUPPORT_H_
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "host/testing/fake_host.h"
+#include "host/testing/scenario_runner.h"
+#include "host/testing/trace_recorder.h"
 #include "util/crypto.h"
 
 namespace integration {
@@ -43,6 +51,50 @@ inline std::string FileMd5(const std::string& path) {
   return util::crypto::Md5(bytes.constData(),
                            static_cast<size_t>(bytes.size()));
 }
+
+using TraceJson = host::testing::TraceRecorder::Json;
+
+// Where the first entry after `from` of `kind` whose fields include `fields`
+// is; -1 when there is none.
+inline int IndexOf(const std::vector<TraceJson>& entries,
+                   const std::string& kind, const TraceJson& fields,
+                   int from = -1) {
+  for (size_t i = static_cast<size_t>(from + 1); i < entries.size(); ++i) {
+    if (entries[i].value("kind", "") != kind) continue;
+    bool matches = true;
+    for (auto it = fields.begin(); it != fields.end() && matches; ++it) {
+      matches = entries[i].contains(it.key()) &&
+                entries[i][it.key()] == it.value();
+    }
+    if (matches) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A scenario runner over the dlopen'ed module, tracing from the start of the
+// test; screenshots go to a directory of the test's own.
+class ScenarioFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(shots_.isValid());
+    trace_.Start();
+    runner_ = std::make_unique<host::testing::ScenarioRunner>(
+        &trace_, &host_,
+        host::testing::ScenarioOptions{ADV_MODULE_PATH,
+                                       shots_.path().toStdString()});
+  }
+  // The runner finishes whatever the scenario left running as it goes.
+  void TearDown() override {
+    runner_.reset();
+    trace_.Stop();
+  }
+
+  QTemporaryDir shots_;
+  host::testing::FakeHost host_;
+  host::testing::TraceRecorder trace_;
+  std::unique_ptr<host::testing::ScenarioRunner> runner_;
+};
 
 }  // namespace integration
 

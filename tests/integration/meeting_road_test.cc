@@ -71,34 +71,13 @@ std::string Answer(const std::string& task, const std::string& material) {
          R"(", "easter_egg_material": null, "easter_egg_pendant": null}})";
 }
 
-class MeetingRoadTest : public ::testing::Test {
+class MeetingRoadTest : public integration::ScenarioFixture {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(shots_.isValid());
-    trace_.Start();
-    runner_ = std::make_unique<ScenarioRunner>(
-        &trace_, &host_,
-        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
-  }
-  void TearDown() override {
-    runner_->Finish();
-    runner_.reset();
-    trace_.Stop();
-  }
 
   // Where the first entry of `kind` whose fields include `fields` is; -1
   // when there is none.
   int IndexOf(const std::string& kind, const Json& fields) const {
-    const std::vector<Json> entries = trace_.Entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].value("kind", "") != kind) continue;
-      bool matches = true;
-      for (auto it = fields.begin(); it != fields.end() && matches; ++it)
-        matches = entries[i].contains(it.key()) && entries[i][it.key()] == it.value();
-      if (matches) return static_cast<int>(i);
-    }
-    return -1;
+    return integration::IndexOf(trace_.Entries(), kind, fields);
   }
 
   // The task ids of the records fired, in order.
@@ -120,10 +99,6 @@ class MeetingRoadTest : public ::testing::Test {
     return reasons;
   }
 
-  QTemporaryDir shots_;
-  FakeHost host_;
-  TraceRecorder trace_;
-  std::unique_ptr<ScenarioRunner> runner_;
 };
 
 TEST_F(MeetingRoadTest, TheDefaultScenarioTakesAPushToItsRecordAndBack) {

@@ -77,25 +77,9 @@ std::vector<Json> ResultsOf(const TraceRecorder& trace, const std::string& step)
   return Matching(trace, "result", {{"step", step}});
 }
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public integration::ScenarioFixture {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(shots_.isValid());
-    trace_.Start();
-    runner_ = std::make_unique<ScenarioRunner>(
-        &trace_, &host_,
-        host::testing::ScenarioOptions{ADV_MODULE_PATH, shots_.path().toStdString()});
-  }
-  void TearDown() override {
-    runner_.reset();
-    trace_.Stop();
-  }
 
-  QTemporaryDir shots_;
-  FakeHost host_;
-  TraceRecorder trace_;
-  std::unique_ptr<ScenarioRunner> runner_;
 };
 
 TEST_F(ScenarioTest, PlaysAScenarioThroughTheLoadedModule) {
