@@ -31,6 +31,7 @@ namespace {
 using integration::EnsureApplication;
 using integration::ScenariosDir;
 using integration::FileMd5;
+using integration::ScenarioText;
 
 using host::testing::FakeHost;
 using host::testing::Scenario;
@@ -66,12 +67,7 @@ class HostServicesScenarioTest : public integration::ScenarioFixture {
   // Steps played as if the file sat with the demo's scenarios, so that
   // "pictures/..." names the demo's pictures.
   bool Play(const std::string& steps) {
-    Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(scenario.Parse(
-        R"({"format": "advertisements-scenario", "version": 1, "steps": [)" + steps + "]}",
-        &error))
-        << error;
+    Scenario scenario = integration::Parsed(steps);
     scenario.set_base_dir(ScenariosDir());
     return runner_->Play(scenario);
   }
@@ -317,10 +313,7 @@ TEST(HostServicesFormatTest, RefusesMalformedServiceSteps) {
     SCOPED_TRACE(c.steps);
     Scenario scenario;
     std::string error;
-    EXPECT_FALSE(scenario.Parse(
-        std::string(R"({"format": "advertisements-scenario", "version": 1, "steps": [)") +
-            c.steps + "]}",
-        &error));
+    EXPECT_FALSE(scenario.Parse(ScenarioText(c.steps), &error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 }

@@ -52,6 +52,20 @@ inline std::string FileMd5(const std::string& path) {
                            static_cast<size_t>(bytes.size()));
 }
 
+// A scenario of the current format around the given steps.
+inline std::string ScenarioText(const std::string& steps) {
+  return R"({"format": "advertisements-scenario", "version": 1, "steps": [)" +
+         steps + "]}";
+}
+
+// The steps parsed as a scenario; a failure to parse fails the test.
+inline host::testing::Scenario Parsed(const std::string& steps) {
+  host::testing::Scenario scenario;
+  std::string error;
+  EXPECT_TRUE(scenario.Parse(ScenarioText(steps), &error)) << error;
+  return scenario;
+}
+
 using TraceJson = host::testing::TraceRecorder::Json;
 
 // Where the first entry after `from` of `kind` whose fields include `fields`

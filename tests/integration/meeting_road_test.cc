@@ -21,6 +21,8 @@
 namespace {
 
 using integration::EnsureApplication;
+using integration::Parsed;
+using integration::ScenarioText;
 using integration::SourceRoot;
 
 using host::testing::FakeHost;
@@ -46,16 +48,6 @@ const char kInMeeting[] = R"(
   {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
   {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
   {"do": "model_call", "model": 878003598, "call": 0, "with_result": false})";
-
-Scenario Parsed(const std::string& steps) {
-  Scenario scenario;
-  std::string error;
-  EXPECT_TRUE(scenario.Parse(
-      R"({"format": "advertisements-scenario", "version": 1, "steps": [)" + steps + "]}",
-      &error))
-      << error;
-  return scenario;
-}
 
 std::string Push(const std::string& task, const std::string& material) {
   return R"({"do": "push", "type": 21, "payload": {"task_id": ")" + task +
@@ -265,10 +257,7 @@ TEST(MeetingRoadFormatTest, RefusesMalformedBackendSteps) {
     SCOPED_TRACE(c.steps);
     Scenario scenario;
     std::string error;
-    EXPECT_FALSE(scenario.Parse(
-        std::string(R"({"format": "advertisements-scenario", "version": 1, "steps": [)") +
-            c.steps + "]}",
-        &error));
+    EXPECT_FALSE(scenario.Parse(ScenarioText(c.steps), &error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 }

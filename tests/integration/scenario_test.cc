@@ -33,6 +33,8 @@
 namespace {
 
 using integration::EnsureApplication;
+using integration::Parsed;
+using integration::ScenarioText;
 using integration::SourceRoot;
 
 using host::testing::FakeHost;
@@ -46,19 +48,6 @@ constexpr char kEasterEgg[] = "extension:advertisements.easter_egg";
 constexpr char kWaitRoom[] = "extension:advertisements.wait_room";
 constexpr int kAdvertisementModelId = 0x3455458e;
 constexpr int kGetAdvertisementInfo = 0x1c0a240c;
-
-// A scenario of the current format around the given steps.
-std::string ScenarioText(const std::string& steps) {
-  return R"({"format": "advertisements-scenario", "version": 1, "steps": [)" +
-         steps + "]}";
-}
-
-Scenario Parsed(const std::string& steps) {
-  Scenario scenario;
-  std::string error;
-  EXPECT_TRUE(scenario.Parse(ScenarioText(steps), &error)) << error;
-  return scenario;
-}
 
 // Entries of a kind whose fields include `fields`.
 std::vector<Json> Matching(const TraceRecorder& trace, const std::string& kind,
