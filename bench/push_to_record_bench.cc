@@ -3,10 +3,10 @@
 // built and put on the wire, the fixture backend reading that wire text and
 // answering from memory, one turn of the Qt event loop, the reply envelope
 // read, the record parsed, its picture downloads started or queued, the
-// record fired. In the same run: the record's parse of that same answer
-// against a bare ordered_json parse of it.
+// record fired. The parse of that answer alone, against a bare ordered_json
+// parse, is bench_record_parse.
 //
-// Goals: under 50 us per advertisement; the parse at most 3x the bare parse.
+// Goal: under 50 us per advertisement.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,12 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "advertisements/inmeeting_model/advertisement_data_info.h"
-#include "advertisements/inmeeting_model/advertisement_data_info_parser.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
-#include "base/json/json_value.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
 #include "host/common/download_control.h"
@@ -35,19 +30,12 @@
 namespace {
 
 constexpr double kPerAdvertisementGoalUs = 50.0;
-constexpr double kParseRatioGoal = 3.0;
 // A long meeting's worth of advertisements for one model; then, untimed, a
 // fresh model, so that its lists stay the size a meeting gives them.
 constexpr int kAdvertisementsPerModel = 32;
 
 constexpr char kPushPayload[] =
     R"({"task_id":"t1","material_id":"m1","tc_type":2})";
-
-const std::string& AnswerData() {
-  static const std::string text =
-      host::testing::MaterialData(host::testing::MaterialFixture()).ToString();
-  return text;
-}
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
@@ -164,28 +152,6 @@ void BM_PushToRecord(benchmark::State& state) {
 // 6: the demo's level, every line of the road composed; 2: errors only.
 BENCHMARK(BM_PushToRecord)->Arg(6)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_BareOrderedJsonParse(benchmark::State& state) {
-  for (auto _ : state) {
-    auto j = nlohmann::ordered_json::parse(AnswerData(), nullptr, false);
-    benchmark::DoNotOptimize(j);
-  }
-}
-BENCHMARK(BM_BareOrderedJsonParse);
-
-void BM_RecordParse(benchmark::State& state) {
-  QuietLogs(6);
-  const base::json::JsonValue data(AnswerData());
-  for (auto _ : state) {
-    advertisements::AdvertisementDataInfo record;
-    const advertisements::MaterialAnswer reason =
-        advertisements::ParseAdvertisementResponse(&data, &record);
-    benchmark::DoNotOptimize(reason);
-    benchmark::DoNotOptimize(record);
-  }
-  state.SetLabel(std::to_string(AnswerData().size()) + " bytes");
-}
-BENCHMARK(BM_RecordParse);
-
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -217,14 +183,6 @@ int main(int argc, char** argv) {
     std::printf("%s: %.1f us per advertisement (goal: under %.0f us) %s\n", name,
                 it->second, kPerAdvertisementGoalUs,
                 it->second < kPerAdvertisementGoalUs ? "met" : "MISSED");
-  }
-  auto parse = us.find("BM_RecordParse");
-  auto bare = us.find("BM_BareOrderedJsonParse");
-  if (parse != us.end() && bare != us.end() && bare->second > 0) {
-    const double ratio = parse->second / bare->second;
-    std::printf("ratio BM_RecordParse / BM_BareOrderedJsonParse = %.2f "
-                "(goal: at most %.1f) %s\n",
-                ratio, kParseRatioGoal, ratio <= kParseRatioGoal ? "met" : "MISSED");
   }
   benchmark::Shutdown();
   return 0;
