@@ -1,57 +1,18 @@
 #include "advertisements/inmeeting_model/advertisements_service.h"
 
-#include <atomic>
 #include <utility>
 
 #include "advertisements/inmeeting_model/advertisement_client_event_notice_request.h"
+#include "advertisements/inmeeting_model/service_singleton.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/spin_lock_guard.h"
 
 namespace advertisements {
-namespace {
-
-// Constant-initialised, so that it is usable whenever the first notice comes.
-struct ServiceContext : base::ScopeSingletonContext {
-  // A heap copy of the owning pointer; null while there is no instance.
-  std::atomic<std::shared_ptr<AdvertisementsService>*> instance{nullptr};
-  std::atomic_flag lock = ATOMIC_FLAG_INIT;
-};
-
-ServiceContext g_context;
-
-}  // namespace
 
 AdvertisementsService::AdvertisementsService() = default;
 AdvertisementsService::~AdvertisementsService() = default;
 
 AdvertisementsService* AdvertisementsService::GetInstance() {
-  if (std::shared_ptr<AdvertisementsService>* slot =
-          g_context.instance.load(std::memory_order_acquire)) {
-    return slot->get();
-  }
-  SpinLockGuard guard(&g_context.lock);
-  std::shared_ptr<AdvertisementsService>* slot =
-      g_context.instance.load(std::memory_order_relaxed);
-  if (!slot) {
-    slot = new std::shared_ptr<AdvertisementsService>(
-        new AdvertisementsService(), Deleter());
-    g_context.instance.store(slot, std::memory_order_release);
-    base::RegisterScopeSingleton(&g_context, &DestroyInstance);
-  }
-  return slot->get();
-}
-
-void AdvertisementsService::DestroyInstance(
-    base::ScopeSingletonContext* base_context) {
-  auto* context = static_cast<ServiceContext*>(base_context);
-  std::shared_ptr<AdvertisementsService>* taken = nullptr;
-  if (context->instance.load(std::memory_order_acquire)) {
-    SpinLockGuard guard(&context->lock);
-    taken = context->instance.exchange(nullptr, std::memory_order_acq_rel);
-  }
-  // Outside the lock: the service's destruction may reach code that asks
-  // for the instance again.
-  delete taken;
+  return ServiceSingleton<AdvertisementsService>::Get();
 }
 
 int AdvertisementsService::MakeAdvertisementClientEventNotice(

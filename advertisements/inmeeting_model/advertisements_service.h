@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "base/scope_singleton.h"
 
 namespace advertisements {
 
@@ -58,15 +57,11 @@ class AdvertisementsService
  private:
   using RequestHold = std::shared_ptr<AdvertisementClientEventNoticeRequest>;
 
-  // Destroys the instance the way the host's singleton allocator does.
-  struct Deleter {
-    void operator()(AdvertisementsService* service) const { delete service; }
-  };
+  template <typename Service>
+  friend class ServiceSingleton;
 
   AdvertisementsService();
   ~AdvertisementsService();
-
-  static void DestroyInstance(base::ScopeSingletonContext* context);
 
   // The reply closure of the notice `request`; ends the pending state only
   // while that notice is still the pending one.

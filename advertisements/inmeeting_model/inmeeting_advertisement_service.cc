@@ -1,64 +1,23 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service.h"
 
-#include <atomic>
 #include <utility>
 
 #include "advertisements/inmeeting_model/inmeeting_query_advertisement_config_request.h"
+#include "advertisements/inmeeting_model/service_singleton.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/spin_lock_guard.h"
 
 namespace advertisements {
-namespace {
-
-// Constant-initialised, so that it is usable whenever the first query comes.
-struct ServiceContext : base::ScopeSingletonContext {
-  // A heap copy of the owning pointer; null while there is no instance.
-  std::atomic<std::shared_ptr<InMeetingAdvertisementService>*> instance{
-      nullptr};
-  std::atomic_flag lock = ATOMIC_FLAG_INIT;
-};
-
-ServiceContext g_context;
-
-}  // namespace
 
 InMeetingAdvertisementService::InMeetingAdvertisementService() = default;
 InMeetingAdvertisementService::~InMeetingAdvertisementService() = default;
 
 InMeetingAdvertisementService* InMeetingAdvertisementService::GetInstance() {
-  if (InMeetingAdvertisementService* existing = GetExistingInstance()) {
-    return existing;
-  }
-  SpinLockGuard guard(&g_context.lock);
-  std::shared_ptr<InMeetingAdvertisementService>* slot =
-      g_context.instance.load(std::memory_order_relaxed);
-  if (!slot) {
-    slot = new std::shared_ptr<InMeetingAdvertisementService>(
-        new InMeetingAdvertisementService(), Deleter());
-    g_context.instance.store(slot, std::memory_order_release);
-    base::RegisterScopeSingleton(&g_context, &DestroyInstance);
-  }
-  return slot->get();
+  return ServiceSingleton<InMeetingAdvertisementService>::Get();
 }
 
 InMeetingAdvertisementService*
 InMeetingAdvertisementService::GetExistingInstance() {
-  std::shared_ptr<InMeetingAdvertisementService>* slot =
-      g_context.instance.load(std::memory_order_acquire);
-  return slot ? slot->get() : nullptr;
-}
-
-void InMeetingAdvertisementService::DestroyInstance(
-    base::ScopeSingletonContext* base_context) {
-  auto* context = static_cast<ServiceContext*>(base_context);
-  std::shared_ptr<InMeetingAdvertisementService>* taken = nullptr;
-  if (context->instance.load(std::memory_order_acquire)) {
-    SpinLockGuard guard(&context->lock);
-    taken = context->instance.exchange(nullptr, std::memory_order_acq_rel);
-  }
-  // Outside the lock: the service's destruction may reach code that asks
-  // for the instance again.
-  delete taken;
+  return ServiceSingleton<InMeetingAdvertisementService>::GetExisting();
 }
 
 void InMeetingAdvertisementService::SetDelegate(

@@ -9,7 +9,6 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service_delegate.h"
 #include "advertisements/inmeeting_model/plugin_in_meeting_query_advertisement_req_info.h"
 #include "base/json/json_value.h"
-#include "base/scope_singleton.h"
 #include "zorvansdk/plugin/result.h"
 
 namespace advertisements {
@@ -54,17 +53,11 @@ class InMeetingAdvertisementService
  private:
   using RequestHold = std::shared_ptr<InMeetingQueryAdvertisementConfigRequest>;
 
-  // Destroys the instance the way the host's singleton allocator does.
-  struct Deleter {
-    void operator()(InMeetingAdvertisementService* service) const {
-      delete service;
-    }
-  };
+  template <typename Service>
+  friend class ServiceSingleton;
 
   InMeetingAdvertisementService();
   ~InMeetingAdvertisementService();
-
-  static void DestroyInstance(base::ScopeSingletonContext* context);
 
   // Reply closures. Each releases `request`, its hold on the request, after
   // the delegate has been told.
