@@ -65,6 +65,9 @@ Variant AdvertisementIdsPayload(const std::string& task_id,
   return payload;
 }
 
+// The host's C strings may be null; null reads as "".
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
 bool HasDownloadAddress(const AdvertisementDataInfo& record) {
   return !record.easter_egg_material_url.empty() ||
          !record.easter_egg_pendant_url.empty();
@@ -325,7 +328,7 @@ bool InmeetingAdvertisementsModel::StartDownload(
     const std::string& md5, const char* exists_text, std::string* slot_url,
     std::string* slot_fmt) {
   const char* dir_text = GetAdvertisementPath();
-  const std::string dir = dir_text ? dir_text : "";
+  const std::string dir = OrEmpty(dir_text);
   if (dir.empty()) {
     // Never a download into the working directory.
     ADV_LOG(1) << "adv_ no advertisement directory, not downloaded: " << url;
@@ -387,8 +390,8 @@ bool InmeetingAdvertisementsModel::DownloadAdvertisementPendant(
 
 void InmeetingAdvertisementsModel::OnImageDownloadComplete(
     int32_t code, const char* url_text, const char* path_text) {
-  const std::string url = url_text ? url_text : "";
-  const std::string path = path_text ? path_text : "";
+  const std::string url = OrEmpty(url_text);
+  const std::string path = OrEmpty(path_text);
   // No download is ever started for an empty address, so an empty one
   // matches no slot and no record: taken as a slot's, it would write this
   // path into every record without that picture.
@@ -575,8 +578,6 @@ constexpr char kVideoKey[] = "res_waiting_room_video_material";
 constexpr char kMaterialIdKey[] = "waiting_room_material_id";
 constexpr char kWebUrlInfoId[] = "web_url_info";
 constexpr char kMediaUrlKey[] = "waiting_room_media_url";
-
-const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 // A name from the package's configuration file may only point at a file
 // inside the package: relative, with no ".." step, and naming more than the
