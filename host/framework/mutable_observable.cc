@@ -7,11 +7,18 @@ MutableObservable::MutableObservable() = default;
 MutableObservable::MutableObservable(base::variant::Variant initial)
     : value_(std::move(initial)) {}
 
+const base::variant::Variant& GetEmptyVariant() {
+  static const base::variant::Variant* empty = new base::variant::Variant();
+  return *empty;
+}
+
 MutableObservable::~MutableObservable() {
   for (Entry& e : observers_) *e.alive = false;
+  ++*generation_;
 }
 
 void MutableObservable::Set(base::variant::Variant&& value) {
+  ++*generation_;
   base::variant::Variant previous = std::move(value_);
   value_ = std::move(value);
   Notify(previous);
@@ -46,7 +53,10 @@ void MutableObservable::Notify(const base::variant::Variant& previous) {
   const std::vector<Entry> snapshot = observers_;
   // Observers may destroy this observable; keep the value they are given.
   const base::variant::Variant current = value_;
+  const std::shared_ptr<unsigned long> generation = generation_;
+  const unsigned long delivering = *generation;
   for (const Entry& e : snapshot) {
+    if (*generation != delivering) return;
     if (*e.alive) (*e.callback)(&current, &previous);
   }
 }

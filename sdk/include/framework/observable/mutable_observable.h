@@ -31,6 +31,8 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   bool SetIfNotEqual(base::variant::Variant&& value);
 
   // Observers are called over a snapshot; one removed meanwhile is skipped.
+  // A value set during a delivery is delivered in full, and the older
+  // delivery stops there, so no observer sees the older value last.
   int AddObserver(Observer observer);
   void RemoveObserver(int observer_id);
   size_t ObserverCount() const { return observers_.size(); }
@@ -46,7 +48,13 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   base::variant::Variant value_;
   std::vector<Entry> observers_;
   int next_id_ = 1;
+  // Counts the values set; shared so that a delivery can tell, even after
+  // an observer destroyed this observable, that a newer value took over.
+  std::shared_ptr<unsigned long> generation_ = std::make_shared<unsigned long>(0);
 };
+
+// The shared empty (null) variant.
+const base::variant::Variant& GetEmptyVariant();
 
 // A typed state value; T is stored as its Variant.
 template <class T>

@@ -1,0 +1,49 @@
+#include "klui/observable.h"
+
+#include "host/klui/derived_observable.h"
+#include "host/klui/flat_map_observable.h"
+
+namespace klui {
+
+using base::variant::Variant;
+
+namespace {
+// A new derived node is owned by the handle that is returned.
+KLObservableObject Own(std::shared_ptr<framework::MutableObservable> node) {
+  return KLObservableObject(std::move(node));
+}
+
+const Variant& Input(const std::vector<const Variant*>& in, size_t index) {
+  return index < in.size() && in[index] ? *in[index] : framework::GetEmptyVariant();
+}
+}  // namespace
+
+KLObservableObject KLObservableObject::Field(std::string name, int) {
+  return Own(DerivedObservable::Create(
+      {*this}, [name = std::move(name)](std::vector<const Variant*> in) {
+        const Variant* member = Input(in, 0).Get(name);
+        return member ? *member : Variant();
+      }));
+}
+
+KLObservableObject KLObservableObject::Map(MapFunction&& function, int) const {
+  return Own(DerivedObservable::Create(
+      {*this}, [function = std::move(function)](std::vector<const Variant*> in) {
+        return function ? function(Input(in, 0)) : Variant();
+      }));
+}
+
+KLObservableObject KLObservableObject::FlatMap(FlatMapFunction&& function, int) const {
+  return Own(FlatMapObservable::Create(*this, std::move(function)));
+}
+
+KLObservableObject KLObservableObject::Zip(std::initializer_list<KLObservableObject> sources,
+                                           ZipFunction&& function, int) {
+  return Own(DerivedObservable::Create(
+      std::vector<KLObservableObject>(sources), [function = std::move(function)](
+                                                    std::vector<const Variant*> in) {
+        return function ? function(std::move(in)) : Variant();
+      }));
+}
+
+}  // namespace klui
