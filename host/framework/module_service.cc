@@ -1,6 +1,7 @@
 #include <map>
 
 #include "framework/model/model_impl.h"
+#include "framework/view_model/view_model.h"
 #include "host/framework/model_registry.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
@@ -19,13 +20,26 @@ class HostModelProvider : public IModelProvider {
   }
 };
 
+// The host's own view models that module views borrow: type 52 is the view
+// model of the host kit's image view, which takes no actions of its own.
+class HostViewModelProvider : public IViewModelProvider {
+ public:
+  static constexpr int kImageViewModelType = 52;
+  std::shared_ptr<StatefulViewModel> BuildViewModel(int type) override {
+    if (type != kImageViewModelType) return nullptr;
+    auto view_model = std::make_shared<StatefulViewModel>();
+    view_model->SetType(type);
+    return view_model;
+  }
+};
+
 class HostAppRuntime : public IModuleRuntime {
  public:
   const char* GetModuleName() override { return "host"; }
   IModelProvider* GetModelProvider() override { return &models_; }
   IServiceProvider* GetServiceProvider() override { return nullptr; }
   IAssetProvider* GetAssetProvider() override { return nullptr; }
-  IViewModelProvider* GetViewModelProvider() override { return nullptr; }
+  IViewModelProvider* GetViewModelProvider() override { return &view_models_; }
   klui::ext::KLModuleRuntime* GetKLRuntime() override { return nullptr; }
   extension::IExtensionProvider* GetExtensionProvider() override {
     return nullptr;
@@ -38,6 +52,7 @@ class HostAppRuntime : public IModuleRuntime {
 
  private:
   HostModelProvider models_;
+  HostViewModelProvider view_models_;
 };
 
 struct QtUi {

@@ -1,8 +1,11 @@
 #include "framework/view_model/view_model.h"
 
 #include <algorithm>
+#include <map>
 
 #include "framework/module/module_runtime.h"
+#include "host/base/observer_list.h"
+#include "host/framework/view_model_control.h"
 
 namespace framework {
 
@@ -13,11 +16,50 @@ const Variant& NullVariant() {
   static const Variant* null = new Variant();
   return *null;
 }
+
+// The host's book of live view models and of who watches their outputs.
+struct ViewModelBook {
+  std::map<int, ViewModel*> by_serial;
+  std::map<const ViewModel*, int> serials;
+  int next_serial = 1;
+  host::ObserverList<host::ViewModelOutput> observers;
+};
+
+ViewModelBook& Book() {
+  static auto* book = new ViewModelBook();
+  return *book;
+}
+
+void Publish(const ViewModel* view_model, host::ViewModelOutput::Kind kind,
+             int id, const Variant* value) {
+  ViewModelBook& book = Book();
+  if (book.observers.empty()) return;
+  host::ViewModelOutput output;
+  output.kind = kind;
+  auto it = book.serials.find(view_model);
+  output.serial = it == book.serials.end() ? 0 : it->second;
+  output.view_model_type = view_model->type();
+  output.id = id;
+  output.has_value = value != nullptr;
+  if (value) output.value = *value;
+  book.observers.Notify(output);
+}
 }  // namespace
 
-ViewModel::ViewModel() : context_(std::make_shared<Context>()) {}
+ViewModel::ViewModel() : context_(std::make_shared<Context>()) {
+  ViewModelBook& book = Book();
+  const int serial = book.next_serial++;
+  book.by_serial[serial] = this;
+  book.serials[this] = serial;
+}
 
 ViewModel::~ViewModel() {
+  ViewModelBook& book = Book();
+  auto serial = book.serials.find(this);
+  if (serial != book.serials.end()) {
+    book.by_serial.erase(serial->second);
+    book.serials.erase(serial);
+  }
   for (auto& [id, state] : states_) {
     if (state.first) state.first->RemoveObserver(state.second);
   }
@@ -39,6 +81,7 @@ std::shared_ptr<MutableObservable> ViewModel::Observable(int id) {
   observables_[id] = observable;
   prop_observer_ids_[id] = observable->AddObserver(
       [this, id](const Variant* value, const Variant* previous) {
+        Publish(this, host::ViewModelOutput::Kind::kProp, id, value);
         auto found = bindings_.find(id);
         if (found != bindings_.end()) {
           const std::vector<Binding> snapshot = found->second;
@@ -60,7 +103,11 @@ int ViewModel::BindProp(int prop_id, PropCallback callback, bool notify_now) {
   const int id = next_binding_id_++;
   auto observable = Observable(prop_id);
   bindings_[prop_id].push_back({id, callback});
-  if (notify_now) callback(&observable->Get(), nullptr);
+  if (notify_now || !observable->Get().IsNull()) {
+    // The callback may set the property again.
+    const Variant current = observable->Get();
+    callback(&current, nullptr);
+  }
   return id;
 }
 
@@ -129,6 +176,7 @@ void ViewModel::HandleAction(int action, const Variant* args) {
 void ViewModel::Handle(int action, const Variant* args) {
   // The action may release the last reference held elsewhere.
   std::shared_ptr<ViewModel> keep = weak_from_this().lock();
+  Publish(this, host::ViewModelOutput::Kind::kAction, action, args);
   OnViewModelHandleActionBefore(action, args);
   HandleAction(action, args);
   OnViewModelHandleActionAfter(action, args);
@@ -173,6 +221,8 @@ const Variant* ViewModel::GetStateValue(int state_id) const {
 }
 
 void ViewModel::NotifyState(int state_id, const Variant* value) {
+  Publish(this, host::ViewModelOutput::Kind::kState, state_id,
+          value ? value : &NullVariant());
   if (stateful_listeners_.empty()) return;
   Variant message;
   message.Set("state", state_id);
@@ -242,3 +292,96 @@ void StatefulViewModel::OnCustomParamChanged(const Variant*) {}
 void StatefulViewModel::InitState() {}
 
 }  // namespace framework
+
+namespace host {
+
+using framework::ViewLifecycle;
+
+int AddViewModelObserver(std::function<void(const ViewModelOutput&)> observer) {
+  return framework::Book().observers.Add(std::move(observer));
+}
+
+void RemoveViewModelObserver(int observer_id) {
+  framework::Book().observers.Remove(observer_id);
+}
+
+int ViewModelSerial(const framework::ViewModel* view_model) {
+  auto& serials = framework::Book().serials;
+  auto it = serials.find(view_model);
+  return it == serials.end() ? 0 : it->second;
+}
+
+framework::ViewModel* FindViewModel(int serial) {
+  auto& by_serial = framework::Book().by_serial;
+  auto it = by_serial.find(serial);
+  return it == by_serial.end() ? nullptr : it->second;
+}
+
+std::string SendViewAction(int serial, int action,
+                           const base::variant::Variant* payload) {
+  framework::ViewModel* view_model = FindViewModel(serial);
+  if (!view_model) {
+    return "no view model with serial " + std::to_string(serial) +
+           " (gone, or never built)";
+  }
+  view_model->Handle(action, payload);
+  return std::string();
+}
+
+std::string ViewLifecycleName(ViewLifecycle state) {
+  const int n = static_cast<int>(state);
+  const char* name = "unknown";
+  switch (state) {
+    case ViewLifecycle::kInitialized: name = "not created"; break;
+    case ViewLifecycle::kCreated: name = "created"; break;
+    case ViewLifecycle::kAttached: name = "attached"; break;
+    case ViewLifecycle::kHidden: name = "hidden"; break;
+    case ViewLifecycle::kBackground: name = "in the background"; break;
+    case ViewLifecycle::kDetached: name = "detached"; break;
+    case ViewLifecycle::kShownAgain: name = "shown again"; break;
+    case ViewLifecycle::kDisposed: name = "disposed"; break;
+  }
+  return std::to_string(n) + " (" + name + ")";
+}
+
+void NotifyViewLifecycle(framework::ViewModel* view_model, ViewLifecycle from,
+                         ViewLifecycle to) {
+  if (!view_model) return;
+  view_model->DidChangeLifecycleState(to);
+  view_model->LifecycleStateChanged(from, to);
+}
+
+std::string ReportViewLifecycle(framework::ViewModel* view_model,
+                                ViewLifecycle to) {
+  if (!view_model) return "no view model";
+  const ViewLifecycle from = view_model->lifecycle();
+  const bool reportable = to == ViewLifecycle::kHidden ||
+                          to == ViewLifecycle::kBackground ||
+                          to == ViewLifecycle::kShownAgain;
+  if (!reportable) {
+    return "lifecycle " + ViewLifecycleName(to) +
+           " is not reported on its own: 0 created, 1 attached and 4 detached "
+           "come with show and hide; report 2, 3 or 5";
+  }
+  const bool attached = from == ViewLifecycle::kAttached ||
+                        from == ViewLifecycle::kHidden ||
+                        from == ViewLifecycle::kBackground ||
+                        from == ViewLifecycle::kShownAgain;
+  if (!attached) {
+    return "the view model is not attached (lifecycle " +
+           ViewLifecycleName(from) + ")";
+  }
+  if (from == to) {
+    return "the view model is in lifecycle " + ViewLifecycleName(to) +
+           " already";
+  }
+  if (to == ViewLifecycle::kShownAgain && from != ViewLifecycle::kHidden &&
+      from != ViewLifecycle::kBackground) {
+    return "lifecycle 5 (shown again) follows only 2 (hidden) or 3 (in the "
+           "background); the view model is in " + ViewLifecycleName(from);
+  }
+  NotifyViewLifecycle(view_model, from, to);
+  return std::string();
+}
+
+}  // namespace host

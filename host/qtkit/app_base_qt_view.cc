@@ -2,9 +2,16 @@
 
 #include <QPropertyAnimation>
 
+AppBaseQTView::~AppBaseQTView() {
+  // A frame the host keeps longer stops reporting to a view that is gone.
+  if (frame_widget_) frame_widget_->removeEventFilter(this);
+}
+
 void AppBaseQTView::DestroyFrame() {
   QWidget* frame = frame_widget_;
   if (!frame) return;
+  // Its last events belong to no view.
+  frame->removeEventFilter(this);
   OnFrameDestoryed(frame);
   frame_widget_.clear();
   delete frame;
@@ -31,6 +38,9 @@ bool AppBaseQTView::Create(QWidget* frame) {
   if (created && frame && !created->parentWidget()) created->setParent(frame);
   frame_widget_ = created;
   RegisterLiveView();
+  // The view watches the frame it built (shown, hidden, resized) through its
+  // eventFilter.
+  if (created) created->installEventFilter(this);
   if (created) OnFrameCreated(created);
   return created != nullptr;
 }

@@ -7,6 +7,7 @@
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
 #include "host/framework/extension_control.h"
+#include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
 #include "klui/ext/kl_module_runtime.h"
 #include "klui/widget_item.h"
@@ -28,8 +29,12 @@ ShownContribution::~ShownContribution() { Hide(); }
 void ShownContribution::Hide() {
   if (hidden_) return;
   hidden_ = true;
-  // Detach.
-  if (view_model_) view_model_->OnViewDetached();
+  // Detach: the transition, then the view model's own hook.
+  if (view_model_ && attached_) {
+    host::NotifyViewLifecycle(view_model_.get(), view_model_->lifecycle(),
+                              framework::ViewLifecycle::kDetached);
+    view_model_->OnViewDetached();
+  }
   // Dispose: the view first, it may still talk to its view model.
   if (view_) view_->Dispose();
   if (view_model_) view_model_->OnViewDisposed();
@@ -122,11 +127,13 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
   shown->view_model_ = view_models->BuildViewModel(type);
   if (!shown->view_model_)
     return fail("no view model of type " + std::to_string(type) + " for " + id);
+  shown->view_model_serial_ = host::ViewModelSerial(shown->view_model_.get());
 
-  Variant created = Variant::EmptyMap();
+  // The host hands its view the item: the item's own keys (such as the
+  // banner's "bm_id") and the extension.
+  Variant created = item.IsMap() ? item : Variant::EmptyMap();
   created.Set("extension_ptr", Variant::FromWeak(shown->extension_));
   shown->view_model_->OnViewCreated(&created);
-  shown->view_model_->OnViewAttached(nullptr);
 
   auto* frame = new QWidget(parent);
   frame->setObjectName(QString::fromStdString("contribution:" + id));
@@ -145,6 +152,13 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
   } else {
     shown->widget_ = widget;
   }
+  // Attached only now: a view model that publishes on attach reaches the
+  // view bound above.
+  shown->view_model_->OnViewAttached(nullptr);
+  shown->attached_ = true;
+  host::NotifyViewLifecycle(shown->view_model_.get(),
+                            framework::ViewLifecycle::kCreated,
+                            framework::ViewLifecycle::kAttached);
   // A new child of a shown widget stays hidden until told.
   shown->frame_visible_ = shown->visible();
   frame->setVisible(shown->frame_visible_);

@@ -6,10 +6,14 @@
 // Showing, in the host's order: build the extension through the extension
 // provider with the contribution's parameters, build the view model of the
 // type the extension names through the view-model provider, OnViewCreated
-// with {"extension_ptr": weak handle of the extension}, OnViewAttached, then
-// build the view into a real container widget and attach the view model.
-// Hiding: OnViewDetached, dispose (view, then view model), destroy (frame,
-// view, view model, the extension's OnUninit, the extension).
+// with the extension's item (GetItem's keys, such as "bm_id") and
+// {"extension_ptr": weak handle of the extension}, build the view into a
+// real container widget and bind it to the view model, then OnViewAttached
+// and the lifecycle transition 0 -> 1 (created -> attached).
+// Hiding: the transition to 4 (detached), OnViewDetached, dispose (view,
+// then view model), destroy (frame, view, view model, the extension's
+// OnUninit, the extension). The transitions in between (2 hidden, 3 in the
+// background, 5 shown again) are host::ReportViewLifecycle's.
 //
 // Qt widgets: a QApplication must exist. Declarative widgets are only looked
 // up and kept for now; nothing renders them into the frame yet.
@@ -71,6 +75,9 @@ class ShownContribution {
   // Null once hidden.
   framework::IExtensionInterface* extension() const { return extension_.get(); }
   framework::StatefulViewModel* view_model() const { return view_model_.get(); }
+  // The host's serial of the view model built for it (host/framework/
+  // view_model_control.h), kept after hiding so that it then finds nothing.
+  int view_model_serial() const { return view_model_serial_; }
   // The Qt view; null for a declarative contribution.
   AppBaseView* view() const { return view_.get(); }
   // The Qt object of a Qt view, the parent of its animations. Every Qt view
@@ -97,10 +104,12 @@ class ShownContribution {
   Contribution contribution_;
   std::shared_ptr<framework::IExtensionInterface> extension_;
   std::shared_ptr<framework::StatefulViewModel> view_model_;
+  int view_model_serial_ = 0;
   std::shared_ptr<AppBaseView> view_;
   const klui::WidgetItem* widget_ = nullptr;
   QPointer<QWidget> frame_;
   bool initially_visible_ = false;
+  bool attached_ = false;
   bool frame_visible_ = false;
   // Visibility changes recorded before this contribution was shown.
   size_t visibility_seen_ = 0;

@@ -6,6 +6,8 @@
 namespace host {
 namespace testing {
 
+const char kModuleQtResourcePath[] = ADV_QT_RESOURCE_PATH;
+
 FakeHost::FakeHost() {
   base::analytics::ClearRecordedEvents();
   base::log::SetLogLevel(6);
@@ -19,6 +21,9 @@ FakeHost::FakeHost() {
 std::shared_ptr<framework::module::ModuleManifest> FakeHost::DefaultManifest() {
   auto manifest = std::make_shared<framework::module::ModuleManifest>();
   manifest->name = "advertisements";
+  // The module's resource file beside its library; its paths live at the
+  // root, such as ":/images/ic_close".
+  manifest->qt_resource_path = kModuleQtResourcePath;
   manifest->klui_config.Set("module", "advertisements");
   return manifest;
 }

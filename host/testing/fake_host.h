@@ -22,6 +22,9 @@ namespace testing {
 inline constexpr int kConfigModelId = 539;
 inline constexpr int kMemberModelId = 508;
 inline constexpr int kMeetingModelId = 514;
+// The module's Qt resource file (rcc -binary) in the build, which the default
+// manifest names.
+extern const char kModuleQtResourcePath[];
 
 class FakeHost {
  public:
@@ -33,7 +36,8 @@ class FakeHost {
   ~FakeHost();
 
   // The manifest the host answers for "advertisements"; the constructor
-  // installs a default one. Null: the host has none.
+  // installs a default one, which names kModuleQtResourcePath. Null: the
+  // host has none.
   void SetModuleManifest(
       std::shared_ptr<framework::module::ModuleManifest> manifest);
   static std::shared_ptr<framework::module::ModuleManifest> DefaultManifest();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QString>
+
 #include "advertisements/module/advertisements_module.h"
 #include "framework/module/module_runtime_base.h"
 #include "host/framework/module_service_control.h"
@@ -236,6 +239,20 @@ TEST_F(QtUiRegistrationTest, ActivationLoadsTheResourcesTheManifestNames) {
   EXPECT_EQ(loads[0].path, "/nonexistent/advertisements.rcc");
   EXPECT_EQ(loads[0].root, "/advertisements");
   EXPECT_TRUE(host::HasQtUi(kModuleName));
+  Deactivate();
+}
+
+TEST_F(QtUiRegistrationTest, TheDefaultManifestBringsTheModulePictures) {
+  Activate();
+  const auto loads = host::qtkit::ResourceLoads();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_TRUE(loads[0].registered) << loads[0].path;
+  // The paths the views name, without an extension.
+  for (const char* path : {":/images/ic_default", ":/images/ic_close",
+                           ":/images/close_adv", ":/images/ad_load_failed"}) {
+    const QPixmap picture(QString::fromLatin1(path));
+    EXPECT_FALSE(picture.isNull()) << path;
+  }
   Deactivate();
 }
 

@@ -119,6 +119,21 @@ TEST(MemberUtilsTest, SourceTypeZeroSendsNoArguments) {
   EXPECT_EQ(counts[1].in->Size(), 1u);
 }
 
+TEST(MemberUtilsTest, NoSourceTypeCountsEveryoneWithoutArguments) {
+  host::testing::FakeHost host;
+  host.SetMembers({Variant::EmptyMap(), Variant::EmptyMap()});
+  using namespace zorvan_common::utils::member;
+
+  EXPECT_EQ(GetUserCount(), 2);
+  EXPECT_EQ(GetUserIndexList().Size(), 2u);
+
+  auto& model = host.Model(host::testing::kMemberModelId);
+  ASSERT_EQ(model.CallsOf(3).size(), 1u);
+  EXPECT_FALSE(model.CallsOf(3)[0].in.has_value());
+  ASSERT_EQ(model.CallsOf(2).size(), 1u);
+  EXPECT_FALSE(model.CallsOf(2)[0].in.has_value());
+}
+
 TEST(MemberUtilsTest, MissingModelGivesZeroAndAnEmptyList) {
   host::testing::FakeHost host;
   using namespace zorvan_common::utils::member;

@@ -13,13 +13,14 @@
 class AppBaseQTView : public AppBaseUIView<QWidget>, public QObject {
  public:
   AppBaseQTView() = default;
-  ~AppBaseQTView() override = default;
+  ~AppBaseQTView() override;
 
   void DestroyFrame() override;
   void SetVisible(bool visible) override;
   QWidget* frame() override;
   QWidget* parent_frame() override;
   bool IsNativeView() override;
+  // Also installs the view as event filter on the frame it built.
   bool Create(QWidget* frame) override;
 
   virtual void ShowTips(const Variant* data);

@@ -8,9 +8,16 @@
 #include "base/variant/variant.h"
 #include "framework/module/module_runtime.h"
 
+namespace zorvan {
+class ModuleExtension;
+}  // namespace zorvan
+
 namespace framework {
 
 class ViewModel;
+namespace extension {
+class ExtensionImpl;
+}  // namespace extension
 
 struct ExtensionBuilderParam {
   std::string extension_id;
@@ -40,6 +47,10 @@ class IExtensionInterface {
   virtual base::variant::Variant GetItem() = 0;
   // The id the extension was built for; set by the host.
   virtual void SetExtensionId(const std::string& id) = 0;
+  // The extension as the framework's implementation, or null when it is of
+  // another kind. Objects cross the host/module boundary, so kinds are asked,
+  // never found with dynamic_cast.
+  virtual extension::ExtensionImpl* AsExtensionImpl() { return nullptr; }
 };
 
 namespace extension {
@@ -54,6 +65,9 @@ class ExtensionImpl : public IExtensionInterface {
   module::IModuleRuntime* GetModuleRuntime() override;
   void SetViewModel(std::weak_ptr<ViewModel> view_model) override;
   base::variant::Variant GetItem() override;
+  ExtensionImpl* AsExtensionImpl() override { return this; }
+  // The extension as the host's module extension, or null.
+  virtual zorvan::ModuleExtension* AsModuleExtension() { return nullptr; }
 
   std::weak_ptr<ViewModel> GetViewModel() const { return view_model_; }
   void SetExtensionId(const std::string& id) override { extension_id_ = id; }
@@ -100,6 +114,7 @@ class ModuleExtension : public framework::extension::ExtensionImpl {
   // Shows or hides the contributed item in its host container.
   void UpdateItemStatus(bool visible);
 
+  ModuleExtension* AsModuleExtension() override { return this; }
   void InnerHandleGetItem(base::variant::Variant*) override {}
 };
 

@@ -23,13 +23,21 @@ namespace module {
 class IModuleRuntime;
 }  // namespace module
 
+// The host's lifecycle of a shown view, as it reports the transitions to
+// the view model (LifecycleStateChanged). Modules compare the numbers only.
 enum class ViewLifecycle : int {
-  kInitialized = 0,
-  kCreated = 1,
-  kAttached = 2,
-  kActive = 3,
-  kInactive = 4,
-  kDetached = 5,
+  // Stand-in bookkeeping, never reported: not yet created.
+  kInitialized = -1,
+  kCreated = 0,
+  kAttached = 1,
+  // The page holding the view is hidden.
+  kHidden = 2,
+  // The client went to the background.
+  kBackground = 3,
+  kDetached = 4,
+  // The page is shown again after being hidden or in the background.
+  kShownAgain = 5,
+  // Stand-in bookkeeping, never reported: disposed by the host.
   kDisposed = 6,
 };
 
@@ -57,8 +65,10 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   virtual bool FromJson(const std::string& text);
   virtual bool FromJson(const base::json::JsonValue& json);
   virtual ~ViewModel();
-  // Calls callback on every later value of the property; with notify_now
-  // also at once with the current value. Returns the binding's id.
+  // Calls callback on every later value of the property, and at once with
+  // the current value when notify_now is set or the property already holds
+  // a value (not null): a view bound after its view model published still
+  // gets that value. Returns the binding's id.
   virtual int BindProp(int prop_id, PropCallback callback, bool notify_now);
   virtual void UnbindProp(int prop_id, int binding_id);
   virtual void UnbindAllProps(int prop_id);
