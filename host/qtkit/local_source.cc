@@ -41,8 +41,29 @@ bool SizeWithinBounds(const QSize& size, QString* failure) {
   return true;
 }
 
+// A GIF's frames are drawn on its logical screen, which the decoder
+// allocates whole, whatever size its frames claim.
+QSize GifScreenSize(QIODevice* device) {
+  if (!device) return QSize();
+  if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) return QSize();
+  if (device->isSequential()) return QSize();
+  const qint64 at = device->pos();
+  device->seek(0);
+  const QByteArray head = device->read(10);
+  device->seek(at);
+  if (head.size() < 10 || !head.startsWith("GIF8")) return QSize();
+  const auto byte = [&head](int i) { return static_cast<uint8_t>(head[i]); };
+  return QSize(byte(6) | (byte(7) << 8), byte(8) | (byte(9) << 8));
+}
+
+bool ReaderWithinBounds(QImageReader* reader, QString* failure) {
+  const QSize screen = GifScreenSize(reader->device());
+  if (screen.isValid() && !SizeWithinBounds(screen, failure)) return false;
+  return SizeWithinBounds(reader->size(), failure);
+}
+
 QImage Decode(QImageReader* reader, QString* failure) {
-  if (!SizeWithinBounds(reader->size(), failure)) return QImage();
+  if (!ReaderWithinBounds(reader, failure)) return QImage();
   QImage image = reader->read();
   if (image.isNull() && failure) *failure = QStringLiteral("not a picture");
   return image;
@@ -108,7 +129,7 @@ bool ImageWithinBounds(const QString& path, QString* failure) {
   }
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
-  return SizeWithinBounds(reader.size(), failure);
+  return ReaderWithinBounds(&reader, failure);
 }
 
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {
