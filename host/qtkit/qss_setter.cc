@@ -1,3 +1,97 @@
 #include "qtkit/qss_setter.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+QString ColorText(const QColor& color) {
+  return color.name(QColor::HexArgb);
+}
+
+bool IsIdentifier(const QString& name) {
+  static const QRegularExpression kIdentifier(
+      QStringLiteral("^[A-Za-z_][A-Za-z0-9_-]*$"));
+  return kIdentifier.match(name).hasMatch();
+}
+
+bool ParseColor(const QString& text, QColor* color) {
+  // QColor reads "#RGB", "#RRGGBB", "#AARRGGBB", names and "transparent";
+  // anything else, such as a sheet fragment, is no colour.
+  const QString trimmed = text.trimmed();
+  if (!QColor::isValidColor(trimmed)) return false;
+  color->setNamedColor(trimmed);
+  return color->isValid();
+}
+
+}  // namespace
+
 QssSetter::QssSetter(QWidget* widget) : widget_(widget) {}
+
+void QssSetter::Bind(QWidget* widget) { widget_ = widget; }
+
+bool QssSetter::SetObjectName(const QString& name, bool apply_to_widget) {
+  if (!IsIdentifier(name)) return false;
+  object_name_ = name;
+  if (apply_to_widget && widget_) widget_->setObjectName(name);
+  return true;
+}
+
+void QssSetter::SetBGColor(QRgb argb) {
+  SetDeclaration(QStringLiteral("background-color"),
+                 ColorText(QColor::fromRgba(argb)));
+}
+
+bool QssSetter::SetBGColor(const QString& color) {
+  QColor parsed;
+  if (!ParseColor(color, &parsed)) return false;
+  SetDeclaration(QStringLiteral("background-color"), ColorText(parsed));
+  return true;
+}
+
+void QssSetter::SetColor(QRgb argb) {
+  SetDeclaration(QStringLiteral("color"), ColorText(QColor::fromRgba(argb)));
+}
+
+bool QssSetter::SetColor(const QString& color) {
+  QColor parsed;
+  if (!ParseColor(color, &parsed)) return false;
+  SetDeclaration(QStringLiteral("color"), ColorText(parsed));
+  return true;
+}
+
+bool QssSetter::SetFontSize(int pixels) {
+  if (pixels <= 0) return false;
+  SetDeclaration(QStringLiteral("font-size"),
+                 QString::number(pixels) + QStringLiteral("px"));
+  return true;
+}
+
+void QssSetter::SetNoneBorder() {
+  SetDeclaration(QStringLiteral("border"), QStringLiteral("none"));
+}
+
+bool QssSetter::UseQss() {
+  if (!widget_) return false;
+  widget_->setStyleSheet(BuildQss());
+  return true;
+}
+
+QString QssSetter::BuildQss() const {
+  QString body;
+  for (const auto& declaration : declarations_)
+    body += declaration.first + QLatin1Char(':') + declaration.second +
+            QLatin1Char(';');
+  if (object_name_.isEmpty()) return body;
+  return QLatin1Char('#') + object_name_ + QLatin1Char('{') + body +
+         QLatin1Char('}');
+}
+
+void QssSetter::SetDeclaration(const QString& property, const QString& value) {
+  for (auto& declaration : declarations_) {
+    if (declaration.first == property) {
+      declaration.second = value;
+      return;
+    }
+  }
+  declarations_.emplace_back(property, value);
+}

@@ -1,9 +1,24 @@
 #include "qtkit/zv_qt_ui_util.h"
 
+#include <QFileInfo>
 #include <QResource>
 #include <QString>
+#include <QWidget>
 
+#include "host/qtkit/local_source.h"
 #include "host/qtkit/qtkit_state.h"
+
+namespace {
+
+// "name@2x.ext" beside "name.ext".
+QString HighDensityPath(const QString& path) {
+  const int slash = path.lastIndexOf(QLatin1Char('/'));
+  const int dot = path.lastIndexOf(QLatin1Char('.'));
+  if (dot <= slash) return path + QStringLiteral("@2x");
+  return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+}  // namespace
 
 bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
                                       const std::string& root) {
@@ -13,4 +28,24 @@ bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
                                   QString::fromStdString(root));
   host::qtkit::State().resource_loads.push_back({path, root, registered});
   return registered;
+}
+
+QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
+  const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
+  if (source.kind != host::qtkit::Source::kLocal) return QPixmap();
+  const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+  if (ratio > 1.0) {
+    const QString dense = HighDensityPath(source.path);
+    if (QFileInfo(dense).isFile()) {
+      QImage image = host::qtkit::DecodeImageFile(dense, nullptr);
+      if (!image.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        pixmap.setDevicePixelRatio(2.0);
+        return pixmap;
+      }
+    }
+  }
+  QImage image = host::qtkit::DecodeImageFile(source.path, nullptr);
+  if (image.isNull()) return QPixmap();
+  return QPixmap::fromImage(std::move(image));
 }

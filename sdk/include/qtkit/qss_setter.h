@@ -1,9 +1,13 @@
-// The host kit's style-sheet builder for one widget.
+// The host kit's style-sheet builder for one widget. Only checked values go
+// into the sheet: a colour that is not one, or a name that is no
+// identifier, is refused and leaves what was set before.
 #ifndef QTKIT_QSS_SETTER_H_
 #define QTKIT_QSS_SETTER_H_
 
-#include <map>
+#include <utility>
+#include <vector>
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,16 +19,32 @@ class QssSetter {
   QssSetter& operator=(const QssSetter&) = delete;
   ~QssSetter() {}
 
+  // The widget UseQss styles; the declarations stay.
+  void Bind(QWidget* widget);
+  // The rules are written for "#name" alone, so they reach the bound widget
+  // and none of its children; with apply_to_widget the bound widget takes
+  // that object name now. False for a name that is not an identifier.
+  bool SetObjectName(const QString& name, bool apply_to_widget);
+  // argb as 0xAARRGGBB: 0 is transparent.
+  void SetBGColor(QRgb argb);
+  bool SetBGColor(const QString& color);
+  void SetColor(QRgb argb);
+  bool SetColor(const QString& color);
+  // In pixels; a size not above 0 is refused.
+  bool SetFontSize(int pixels);
+  void SetNoneBorder();
+  // Sets the built sheet on the bound widget. False without one.
+  bool UseQss();
+  // The sheet UseQss sets.
+  QString BuildQss() const;
+
  private:
+  void SetDeclaration(const QString& property, const QString& value);
+
   QPointer<QWidget> widget_;
   QString object_name_;
-  QString selector_;
-  QString extra_qss_;
-  QString built_qss_;
-  // Declarations by state: normal, hover, pressed.
-  std::map<QString, QString> normal_;
-  std::map<QString, QString> hover_;
-  std::map<QString, QString> pressed_;
+  // In the order first set; a later value replaces the earlier one.
+  std::vector<std::pair<QString, QString>> declarations_;
 };
 
 #endif  // QTKIT_QSS_SETTER_H_

@@ -1,0 +1,55 @@
+#include "host/qtkit/image_fetch.h"
+
+#include <QTimer>
+
+#include "host/common/download_control.h"
+#include "host/common/http_fetch.h"
+#include "host/qtkit/local_source.h"
+
+namespace host {
+namespace qtkit {
+
+ImageFetch::ImageFetch(const QUrl& url, EndCallback on_end)
+    : context_(std::make_unique<QObject>()), on_end_(std::move(on_end)) {
+  fetch_ = std::make_unique<download::HttpFetch>(
+      url,
+      [this](const QByteArray& bytes) {
+        if (too_large_) return;
+        if (body_.size() + bytes.size() > kMaxFetchBytes) {
+          too_large_ = true;
+          body_.clear();
+          return;
+        }
+        body_ += bytes;
+      },
+      [this](int32_t code) {
+        if (too_large_) {
+          End(false, QStringLiteral("too large"));
+        } else if (code == download::kDownloadOk) {
+          End(true, QString());
+        } else if (code == download::kDownloadHttpError) {
+          End(false, QStringLiteral("http status"));
+        } else {
+          End(false, QStringLiteral("network"));
+        }
+      });
+}
+
+ImageFetch::~ImageFetch() = default;
+
+void ImageFetch::Start() { fetch_->Start(); }
+
+void ImageFetch::End(bool ok, const QString& failure) {
+  if (ended_) return;
+  ended_ = true;
+  // The fetch must not be destroyed inside its own callback, and the owner
+  // may destroy this object in on_end_: tell it from a later turn.
+  QTimer::singleShot(0, context_.get(), [this, ok, failure] {
+    EndCallback on_end = std::move(on_end_);
+    const QByteArray body = std::move(body_);
+    if (on_end) on_end(ok, body, failure);
+  });
+}
+
+}  // namespace qtkit
+}  // namespace host

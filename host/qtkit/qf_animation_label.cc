@@ -1,0 +1,100 @@
+#include "qtkit/qf_animation_label.h"
+
+#include <QMovie>
+
+#include "host/qtkit/local_source.h"
+#include "qtkit/zv_qt_ui_util.h"
+
+namespace {
+
+QByteArray FormatHint(QFAnimationLabel::MovieFmt format) {
+  switch (format) {
+    case QFAnimationLabel::kMovieFmtGif:
+      return QByteArrayLiteral("gif");
+    case QFAnimationLabel::kMovieFmtPng:
+      return QByteArrayLiteral("png");
+    default:
+      return QByteArray();
+  }
+}
+
+}  // namespace
+
+QFAnimationLabel::QFAnimationLabel(QWidget* parent) : QFLabel(parent) {}
+
+QFAnimationLabel::~QFAnimationLabel() {
+  if (movie_) movie_->stop();
+}
+
+bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt format,
+                                    int speed_percent,
+                                    const QString& fallback_image) {
+  if (movie_) {
+    movie_->stop();
+    if (movie() == movie_) setMovie(nullptr);
+    movie_->deleteLater();
+    movie_.clear();
+  }
+  loops_played_ = 0;
+  last_frame_ = -1;
+  const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
+  // A movie larger than the bounds would be decoded frame by frame in full.
+  if (source.kind == host::qtkit::Source::kLocal &&
+      host::qtkit::ImageWithinBounds(source.path, nullptr)) {
+    auto* movie = new QMovie(source.path, FormatHint(format), this);
+    if (movie->isValid()) {
+      if (speed_percent > 0) movie->setSpeed(speed_percent);
+      connect(movie, &QMovie::frameChanged, this,
+              [this](int frame) { OnFrameChanged(frame); });
+      movie_ = movie;
+      setMovie(movie);
+      return true;
+    }
+    delete movie;
+  }
+  clear();
+  if (!fallback_image.isEmpty())
+    setPixmap(ZVQtUiUtil::GetHdpiImage(this, fallback_image));
+  return false;
+}
+
+void QFAnimationLabel::SetMovieLoopCount(int count) { loop_count_ = count; }
+
+void QFAnimationLabel::startAnimation() {
+  if (!movie_) return;
+  // A picture set since belongs to the label now.
+  if (movie() != movie_) return;
+  loops_played_ = 0;
+  last_frame_ = -1;
+  movie_->stop();
+  movie_->start();
+}
+
+void QFAnimationLabel::stopAnimation() {
+  if (movie_) movie_->stop();
+}
+
+bool QFAnimationLabel::isAnimationRunning() const {
+  return movie_ && movie_->state() == QMovie::Running;
+}
+
+void QFAnimationLabel::OnFrameChanged(int frame) {
+  if (!movie_) return;
+  // A still picture set on the label ends the movie it replaced.
+  if (movie() != movie_) {
+    movie_->stop();
+    return;
+  }
+  if (loop_count_ <= 0) return;
+  const int frames = movie_->frameCount();
+  bool loop_ended = false;
+  if (frames > 0) {
+    loop_ended = frame == frames - 1;
+  } else {
+    // Unknown length: a loop ends when the movie starts over.
+    loop_ended = last_frame_ > 0 && frame == 0;
+  }
+  last_frame_ = frame;
+  if (!loop_ended) return;
+  if (++loops_played_ >= loop_count_) movie_->setPaused(true);
+}

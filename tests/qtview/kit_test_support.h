@@ -1,0 +1,116 @@
+// Pictures, files and event-loop helpers for the widget kit's tests.
+#ifndef TESTS_QTVIEW_KIT_TEST_SUPPORT_H_
+#define TESTS_QTVIEW_KIT_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QByteArray>
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+
+namespace kit_test {
+
+// Pictures compiled into the test binary.
+inline const char kResourceDot[] = ":/kit_test/dot.png";  // 8 x 8 blue
+inline const char kResourcePage[] = ":/kit_test/page.html";
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QString WritePng(const QTemporaryDir& dir, const QString& name,
+                        const QSize& size, const QColor& color) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(color);
+  const QString path = dir.filePath(name);
+  image.save(path, "PNG");
+  return path;
+}
+
+inline QByteArray PngBytes(const QSize& size, const QColor& color) {
+  QTemporaryDir dir;
+  QFile file(WritePng(dir, "p.png", size, color));
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+inline uint32_t Crc32(const QByteArray& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (char c : bytes) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A well-formed PNG whose header claims width x height; its pixel data is
+// a few bytes only, so nothing but the header can be trusted.
+inline QByteArray PngClaiming(uint32_t width, uint32_t height) {
+  QByteArray bytes = PngBytes(QSize(1, 1), Qt::red);
+  // Signature (8), length (4), "IHDR" (4), then width and height.
+  QByteArray ihdr = bytes.mid(12, 17);
+  qToBigEndian(width, reinterpret_cast<uchar*>(ihdr.data()) + 4);
+  qToBigEndian(height, reinterpret_cast<uchar*>(ihdr.data()) + 8);
+  bytes.replace(12, 17, ihdr);
+  QByteArray crc(4, '\0');
+  qToBigEndian(Crc32(ihdr), reinterpret_cast<uchar*>(crc.data()));
+  bytes.replace(29, 4, crc);
+  return bytes;
+}
+
+// A GIF of `frames` one-pixel frames, 100 ms each, on a logical screen of
+// screen_width x screen_height, looping forever.
+inline QByteArray Gif(int frames, int screen_width = 1, int screen_height = 1) {
+  QByteArray gif("GIF89a");
+  auto le16 = [&gif](int v) {
+    gif.append(static_cast<char>(v & 0xFF));
+    gif.append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  le16(screen_width);
+  le16(screen_height);
+  gif.append("\x80\x00\x00", 3);              // 2-colour table
+  gif.append("\xFF\x00\x00\x00\x00\xFF", 6);  // red, blue
+  gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+  for (int i = 0; i < frames; ++i) {
+    gif.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // 100 ms
+    gif.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    // Colour index i % 2 (LZW, code size 2).
+    gif.append(i % 2 ? "\x02\x02\x4C\x01\x00" : "\x02\x02\x44\x01\x00", 5);
+  }
+  gif.append('\x3B');
+  return gif;
+}
+
+// Runs the event loop until done() or timeout_ms passed.
+inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+inline void Pump(int turns = 3) {
+  for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
+}
+
+inline QColor CentreColour(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+}  // namespace kit_test
+
+#endif  // TESTS_QTVIEW_KIT_TEST_SUPPORT_H_

@@ -1,0 +1,185 @@
+// The host's image view: pictures from files, resources and the loopback
+// server, drawn in their display mode; every other source shows nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "host/qtkit/image_view_model.h"
+#include "host/qtkit/widget_kit_control.h"
+#include "host/testing/loopback_http_server.h"
+#include "qtkit/qt_image_view.h"
+#include "tests/qtview/kit_test_support.h"
+
+namespace {
+
+class ImageViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    observer_ = host::qtkit::AddImageLoadObserver(
+        [this](const host::qtkit::ImageLoad& load) { loads_.push_back(load); });
+    view_ = std::make_shared<QtImageView>(40, 20);
+    view_->AttachViewModel(host::qtkit::MakeImageViewModel());
+    ASSERT_TRUE(view_->Build(std::weak_ptr<AppBaseView>(), &window_, nullptr, true));
+    ASSERT_NE(view_->frame(), nullptr);
+  }
+  void TearDown() override { host::qtkit::RemoveImageLoadObserver(observer_); }
+
+  QImage Drawn() { return view_->frame()->grab().toImage(); }
+
+  QWidget window_;
+  std::shared_ptr<QtImageView> view_;
+  std::vector<host::qtkit::ImageLoad> loads_;
+  int observer_ = 0;
+};
+
+TEST_F(ImageViewTest, DrawsALocalPictureInItsModeOverTheBackground) {
+  QTemporaryDir dir;
+  // Square picture in a 40 x 20 area.
+  const QString red = kit_test::WritePng(dir, "red.png", QSize(10, 10), Qt::red);
+  EXPECT_EQ(view_->frame()->size(), QSize(40, 20));
+
+  view_->SetImagePath(red, QtImageView::kFit, Qt::green);
+  QImage image = Drawn();
+  EXPECT_EQ(image.pixelColor(20, 10), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(2, 10), QColor(Qt::green));
+
+  view_->SetImageUrl(red, QtImageView::kFill, false, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+
+  view_->SetImageUrl("file://" + red, QtImageView::kStretch, false, Qt::transparent);
+  EXPECT_EQ(Drawn().pixelColor(1, 1), QColor(Qt::red));
+
+  view_->SetImagePath(kit_test::kResourceDot, QtImageView::kOriginal, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(20, 10), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(2, 10), QColor(Qt::green));
+  EXPECT_EQ(view_->shown_source(), kit_test::kResourceDot);
+
+  ASSERT_EQ(loads_.size(), 4u);
+  for (const auto& load : loads_) EXPECT_TRUE(load.ok) << load.source;
+  // The host's view model keeps what was shown last.
+  const auto& shown = view_->view_model()->GetPropValue(host::qtkit::kImageViewPropShown);
+  EXPECT_EQ(shown.GetString("source", ""), kit_test::kResourceDot);
+  EXPECT_TRUE(shown.GetBoolean("ok", false));
+  EXPECT_EQ(view_->view_model()->type(), host::qtkit::kImageViewModelType);
+}
+
+TEST_F(ImageViewTest, BadSourcesShowNothingAtOnceAndSayWhy) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath("text.png");
+  kit_test::WriteBytes(text, "not a picture");
+  const QString huge = dir.filePath("huge.png");
+  kit_test::WriteBytes(huge, kit_test::PngClaiming(60000, 60000));
+  struct Case {
+    QString source;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {dir.filePath("missing.png"), "missing"},
+      {text, "not a picture"},
+      {huge, "picture too large"},
+      {"", "refused"},
+      {"https://example.com/a.png", "refused"},
+      {"http://127.0.0.1.example.com/a.png", "refused"},
+      {"http://localhost.example.com/a.png", "refused"},
+      {"ftp://127.0.0.1/a.png", "refused"},
+      {"file://example.com/etc/a.png", "refused"},
+      {"javascript:alert(1)", "refused"},
+      {"data:image/png;base64,AAAA", "refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toStdString());
+    view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::transparent);
+    loads_.clear();
+    view_->SetImageUrl(c.source, QtImageView::kStretch, false, Qt::green);
+    // Told at once: no load is left running, no name is looked up.
+    ASSERT_EQ(loads_.size(), 1u);
+    EXPECT_FALSE(loads_[0].ok);
+    EXPECT_EQ(loads_[0].failure, c.failure);
+    EXPECT_EQ(view_->shown_source(), "");
+    EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::green));
+  }
+  // A path is never taken for an address.
+  loads_.clear();
+  view_->SetImagePath("http://127.0.0.1:1/a.png", QtImageView::kFit, Qt::transparent);
+  ASSERT_EQ(loads_.size(), 1u);
+  EXPECT_EQ(loads_[0].failure, "refused");
+}
+
+TEST_F(ImageViewTest, ALoopbackPictureArrivesLater) {
+  host::testing::LoopbackHttpServer server;
+  ASSERT_TRUE(server.is_listening());
+  server.Serve("/red.png", kit_test::PngBytes(QSize(4, 4), Qt::red).toStdString());
+  server.Serve("/text.png", "not a picture");
+  const QString url = QString::fromStdString(server.Url("/red.png"));
+
+  view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::transparent);
+  loads_.clear();
+  view_->SetImageUrl(url, QtImageView::kStretch, true, Qt::transparent);
+  // Kept while the new one loads.
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::blue));
+  EXPECT_TRUE(loads_.empty());
+  ASSERT_TRUE(kit_test::PumpUntil([&] { return !loads_.empty(); }));
+  EXPECT_TRUE(loads_[0].ok);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_EQ(view_->shown_source(), url);
+
+  struct Case {
+    std::string path;
+    std::string failure;
+  };
+  for (const Case& c : std::vector<Case>{{"/none.png", "http status"},
+                                         {"/text.png", "not a picture"}}) {
+    loads_.clear();
+    view_->SetImageUrl(QString::fromStdString(server.Url(c.path)),
+                       QtImageView::kStretch, false, Qt::green);
+    // Not kept: the old picture goes at once.
+    EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::green));
+    ASSERT_TRUE(kit_test::PumpUntil([&] { return !loads_.empty(); }));
+    EXPECT_FALSE(loads_[0].ok);
+    EXPECT_EQ(loads_[0].failure, c.failure);
+  }
+}
+
+TEST_F(ImageViewTest, ALaterSourceOrTheViewsEndCancelsALoadUnderWay) {
+  host::testing::LoopbackHttpServer server;
+  server.SetResponse("/held.png", host::testing::LoopbackResponse::Held(
+                                      kit_test::PngBytes(QSize(2, 2), Qt::red).toStdString()));
+  view_->SetImageUrl(QString::fromStdString(server.Url("/held.png")),
+                     QtImageView::kStretch, false, Qt::transparent);
+  ASSERT_TRUE(kit_test::PumpUntil([&] { return server.HeldCount() == 1; }));
+  view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::transparent);
+  server.ReleaseAll();
+  kit_test::Pump(20);
+  ASSERT_EQ(loads_.size(), 1u);
+  EXPECT_EQ(view_->shown_source(), kit_test::kResourceDot);
+
+  view_->SetImageUrl(QString::fromStdString(server.Url("/held.png")),
+                     QtImageView::kStretch, false, Qt::transparent);
+  ASSERT_TRUE(kit_test::PumpUntil([&] { return server.HeldCount() == 1; }));
+  view_.reset();
+  server.ReleaseAll();
+  kit_test::Pump(20);
+  EXPECT_EQ(loads_.size(), 1u);
+}
+
+TEST(ImageViewWithoutFrameTest, SourcesAreStillAnsweredWithoutAFrameOrViewModel) {
+  QtImageView view(10, 10);
+  std::vector<host::qtkit::ImageLoad> loads;
+  const int id = host::qtkit::AddImageLoadObserver(
+      [&](const host::qtkit::ImageLoad& load) { loads.push_back(load); });
+  view.SetImagePath(kit_test::kResourceDot, 99, Qt::transparent);
+  view.SetImageUrl("https://example.com/x.png", -1, true, QColor());
+  host::qtkit::RemoveImageLoadObserver(id);
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_TRUE(loads[0].ok);
+  EXPECT_FALSE(loads[1].ok);
+}
+
+}  // namespace
