@@ -22,7 +22,9 @@ class HostModelProvider : public IModelProvider {
 class HostAppRuntime : public IModuleRuntime {
  public:
   const char* GetModuleName() override { return "host"; }
-  IModelProvider* GetModelProvider() override { return &models_; }
+  IModelProvider* GetModelProvider() override {
+    return models_present_ ? &models_ : nullptr;
+  }
   IServiceProvider* GetServiceProvider() override { return nullptr; }
   IAssetProvider* GetAssetProvider() override { return nullptr; }
   IViewModelProvider* GetViewModelProvider() override { return nullptr; }
@@ -35,6 +37,8 @@ class HostAppRuntime : public IModuleRuntime {
   void Unactivate() override {}
   IResourceProvider* GetResourceProvider() override { return nullptr; }
   void OnHostHook(uintptr_t) override {}
+
+  bool models_present_ = true;
 
  private:
   HostModelProvider models_;
@@ -67,6 +71,7 @@ class HostModuleService : public IModuleService {
     }
   }
   IModuleRuntime* GetHostModuleRuntime() override { return &host_runtime_; }
+  HostAppRuntime& host_runtime() { return host_runtime_; }
   void RegisterQtUiModule(const char* module_name, QtUiLoad load,
                           QtUiUnload unload) override {
     const std::string name = module_name ? module_name : "";
@@ -154,7 +159,12 @@ bool HasQtUi(const std::string& module) {
 
 std::vector<std::string> ModuleServiceCalls() { return ServiceInstance().calls_; }
 
+void SetHostModelProviderPresent(bool present) {
+  ServiceInstance().host_runtime().models_present_ = present;
+}
+
 void ResetModuleService() {
+  SetHostModelProviderPresent(true);
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
   ServiceInstance().calls_.clear();

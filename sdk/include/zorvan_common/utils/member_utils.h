@@ -30,14 +30,15 @@ inline bool CallMemberModel(int call_id,
 }
 }  // namespace internal
 
-inline int GetUserCount(zorvansdk::InMeetingUserInvisible source_type) {
+inline int GetUserCount(
+    zorvansdk::InMeetingUserInvisible source_type = zorvansdk::kInMeetingUserAll) {
   base::variant::Variant result;
   internal::CallMemberModel(kCallGetUserCount, source_type, &result);
   return result.AsInt32();
 }
 
 inline base::variant::Variant GetUserIndexList(
-    zorvansdk::InMeetingUserInvisible source_type) {
+    zorvansdk::InMeetingUserInvisible source_type = zorvansdk::kInMeetingUserAll) {
   base::variant::Variant result = base::variant::Variant::EmptyArray();
   internal::CallMemberModel(kCallGetUserIndexList, source_type, &result);
   return result;
