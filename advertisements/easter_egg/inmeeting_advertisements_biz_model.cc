@@ -319,11 +319,12 @@ void InmeetingAdvertisementsBizModel::
 
 void InmeetingAdvertisementsBizModel::OnEventDeleteAdvertisementInfo(
     const Variant* payload) {
+  // Silent unless it names the held advertisement.
   if (!payload || !payload->IsMap() || !payload->Has("task_id") ||
-      !payload->Has("material_id")) {
+      !payload->Has("material_id") ||
+      CheckAdvertisementRecord() != RecordValidity::kValid) {
     return;
   }
-  if (!HasValidAdvertisementsEasterEgg()) return;
   const std::string task_id = payload->GetString("task_id");
   const std::string material_id = payload->GetString("material_id");
   if (task_id != advertisement_info_.GetString("task_id") ||
@@ -413,18 +414,33 @@ void InmeetingAdvertisementsBizModel::OnEventMsgChannelDataReceived(
 
 // Display states ----------------------------------------------------------
 
-bool InmeetingAdvertisementsBizModel::HasValidAdvertisementsEasterEgg() {
+InmeetingAdvertisementsBizModel::RecordValidity
+InmeetingAdvertisementsBizModel::CheckAdvertisementRecord() const {
   if (!advertisement_info_.IsMap() || !advertisement_info_.Has("task_id") ||
       !advertisement_info_.Has("material_id")) {
-    ADV_LOG(6) << "advertisement_info_ not exist";
-    return false;
+    return RecordValidity::kNoIds;
   }
   const std::string ad_type = advertisement_info_.GetString("ad_type");
-  if (ad_type.empty()) {
-    ADV_LOG(1) << "ad_type is empty!";
-    return false;
+  if (ad_type.empty()) return RecordValidity::kEmptyAdType;
+  return base::StringToNumber<uint32_t>(ad_type) == 1
+             ? RecordValidity::kValid
+             : RecordValidity::kOtherAdType;
+}
+
+bool InmeetingAdvertisementsBizModel::HasValidAdvertisementsEasterEgg() {
+  switch (CheckAdvertisementRecord()) {
+    case RecordValidity::kNoIds:
+      ADV_LOG(6) << "advertisement_info_ not exist";
+      return false;
+    case RecordValidity::kEmptyAdType:
+      ADV_LOG(1) << "ad_type is empty!";
+      return false;
+    case RecordValidity::kOtherAdType:
+      return false;
+    case RecordValidity::kValid:
+      break;
   }
-  return base::StringToNumber<uint32_t>(ad_type) == 1;
+  return true;
 }
 
 // Nothing leaves kAdvNoShow before the toast is shown, and hiding in that

@@ -97,6 +97,8 @@ class InmeetingAdvertisementsBizModel
   void OnEventMsgChannelDataReceived(const Variant* payload);
 
   // Display states.
+  enum class RecordValidity { kValid, kNoIds, kEmptyAdType, kOtherAdType };
+  RecordValidity CheckAdvertisementRecord() const;
   bool HasValidAdvertisementsEasterEgg();
   void HideEasterEgg();
   void ClearAdvertisements();
