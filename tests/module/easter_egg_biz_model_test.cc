@@ -687,5 +687,28 @@ TEST_F(EasterEggTest, EventsWithoutPayloadOrOfTheWrongKindNeverArmASecondDelay) 
   EXPECT_EQ(NoShows(), (std::vector<NoShow>{{"t1", "2"}}));
 }
 
+TEST(EasterEggImageFormatTest, FormatTextsAreMatchedWholeInAnyCase) {
+  host::testing::FakeHost host;
+  const struct {
+    const char* text;
+    uint32_t format;
+    bool error_line;
+  } cases[] = {
+      {"png", 1, false},  {"PNG", 1, false},   {"Jpg", 2, false},
+      {"JPEG", 2, false}, {"gif", 3, false},   {"APNG", 4, false},
+      {"qmv", 5, false},  {"webp", 0, true},   {" png", 0, true},
+      {"pngx", 0, true},  {"", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    host.ClearLogs();
+    EXPECT_EQ(InmeetingAdvertisementsBizModel::ConvertImgFmtStrToFmt(c.text),
+              c.format);
+    EXPECT_EQ(host.HasLog(1, "new_fmt_str: "), c.error_line);
+  }
+  InmeetingAdvertisementsBizModel::ConvertImgFmtStrToFmt("WebP");
+  EXPECT_TRUE(host.HasLog(1, "new_fmt_str: webp"));
+}
+
 }  // namespace
 }  // namespace advertisements

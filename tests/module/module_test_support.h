@@ -65,7 +65,7 @@ inline void AllowEverySwitch(host::testing::FakeHost& host) {
 // subscribes to or asks exists before the module runs, the switches allow
 // the egg, and timers run on the manual clock.
 class EasterEggTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     host::download::SetManualMode(true);
     host::clock::SetTimerObserver(
