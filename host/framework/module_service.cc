@@ -58,11 +58,14 @@ class HostModuleService : public IModuleService {
     creators_[name] = std::move(creator);
   }
   // The host un-initialises the runtime's models while the runtime is
-  // still whole; the module destroys the runtime afterwards.
+  // still whole; the module destroys the runtime afterwards. The module's
+  // callbacks go with it: their code leaves the process when the library is
+  // unloaded, and replacing them at a later registration would run it.
   void UnregisterModule(const char* module_name) override {
     const std::string name = module_name ? module_name : "";
     calls_.push_back("unregister " + name);
     creators_.erase(name);
+    qt_uis_.erase(name);
     auto it = runtimes_.find(name);
     if (it != runtimes_.end()) {
       IModuleRuntime* runtime = it->second;
