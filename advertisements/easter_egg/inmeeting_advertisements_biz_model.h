@@ -14,15 +14,32 @@
 #include "base/variant/variant.h"
 #include "framework/module/ui_dialog_interceptor.h"
 #include "zorvan_common/utils/timer.h"
+#include "zorvan_common/utils/user_set.h"
 
 namespace advertisements {
 
 inline constexpr int kInmeetingAdvertisementsBizModelId = 0x30ac907c;
 
+// Open ids of the two in-meeting apps whose advertisements wait for their
+// own stage instead of counting as a conflict.
+inline constexpr char kRestAppOpenId[] = "uyvyku-145843315212783152";
+// Eleven decimal digits, set by the build.
+extern const char kSignInAppOpenId[];
+
 enum AdvShowState : uint32_t {
   kAdvNoShow = 0,
   kAdvShowToast = 1,
   kAdvShowPendant = 2,
+};
+
+// The material formats the egg's pictures come in.
+enum EasterEggImageFormat : uint32_t {
+  kEasterEggImageFormatNone = 0,
+  kEasterEggImageFormatPng = 1,
+  kEasterEggImageFormatJpeg = 2,
+  kEasterEggImageFormatGif = 3,
+  kEasterEggImageFormatApng = 4,
+  kEasterEggImageFormatQmv = 5,
 };
 
 class InmeetingAdvertisementsBizModel
@@ -50,29 +67,112 @@ class InmeetingAdvertisementsBizModel
 
   void StopEasterEggTimer();
 
+  // Shared with the egg's view, which draws the pictures.
+  static EasterEggImageFormat ConvertImgFmtStrToFmt(const std::string& fmt);
+
  private:
-  // Fields marked maybe_unused are read by the show flow, the conflict
-  // watch and the intake, which build on this class.
+  // Lifecycle and switches.
+  void InitAbility();
+  bool ReadEasterEggEnabled() const;
+  bool SwitchesAllowEgg() const;
+  void OnEventControlConfigChanged(const Variant* payload);
+  void OnEventJoinComplete(const Variant* payload);
+  void OnEventLeaveComplete(const Variant* payload);
+  void OnEventHideEggAndQueryWaitRoomAd(const Variant* payload);
+  void OnEventQueryWaitRoomAd(const Variant* payload);
+  void OnEventCommonSettingForKeyChanged(const Variant* payload);
+  void OnEventReloadHostAbility(const Variant* payload);
+  void OnEventMeetingDurationUpdate(const Variant* payload);
+
+  // Intake and the app-box answers.
+  void OnEventOnReceiveAdvertisementInfo(const Variant* payload);
+  void OnEventOnAdvertisementMaterialDownloadComplete(const Variant* payload);
+  void OnEventDeleteAdvertisementInfo(const Variant* payload);
+  void OnEventQueryAppboxThirdAppInfoSuccess(const Variant* payload);
+  void OnEventQueryAppboxThirdAppInfoFailed(const Variant* payload);
+
+  // The conflict watch and the message channel.
+  void SubscribeWillConflictBiz();
+  void UnsubscribeWillConflictBiz();
+  void OnEventMsgChannelDataReceived(const Variant* payload);
+
+  // Display states.
+  enum class RecordValidity { kValid, kNoIds, kEmptyAdType, kOtherAdType };
+  RecordValidity CheckAdvertisementRecord() const;
+  bool HasValidAdvertisementsEasterEgg();
+  void HideEasterEgg();
+  void ClearAdvertisements();
+
+  // Show preparation and activation.
+  void PrepareToShowEasterEgg();
+  void ActivateShowEasterEgg();
+  void OnShowDelayExpired();
+  void HandleAppboxThirdAppProcess();
+  void InitShowAdvEggsByHostAbility();
+  void ReportNoShowForHostDisallow();
+  void ReportNoShowForConflictOnLeave();
+  void ReportNoShowForPendingOnLeave();
+  void QueryWaitRoomAdInfoViaModel();
+
+  // Toast presentation.
+  void ShowEasterEggToast();
+
+  // Conflict checks and the local-recording monitor.
+  bool EnableToShowEasterEggNow();
+  void StartMonitorLocalRecord();
+  void StopMonitorLocalRecord();
+  bool IsRecordRunning();
+  bool IsCloudRecordRunning();
+  bool IsLocalRecordRunning();
+  bool IsScreenSharing();
+  bool IsHitOpenWebAppConflictExceptRestAndSignIn();
+  bool IsTranscriptionOpen();
+  bool IsConflictByAppModel1000021();
+  bool IsConflictByAppModel691();
+  static bool IsUserLocalRecordOn(const Variant& user);
+
+  // Shared lookups and notices.
+  void NotifyEasterEggShowingState(bool showing);
+  void DiscardedAdvertisementDataReport();
+  bool HasCachedThirdAppInfo(const std::string& open_app_id);
+  uint64_t GetCurrentMeetingId();
+  std::string GetCurrentMeetingType();
+
+  // Conflict reactions.
+  void CommonHandleEggHitConflictScenarios(bool hit);
+  void TryShowEasterEggAgain();
+  void CommonHandleAlertViewDidShow(bool showing);
+
+  unsigned long observer() const {
+    return reinterpret_cast<unsigned long>(this);
+  }
+
+  // Fields marked maybe_unused are read by the toast, the pendant, the
+  // clicks and the conflict watch, which build on this class.
   std::unique_ptr<zorvan_common::utils::timer::ZVTimer> easter_egg_timer_;
-  [[maybe_unused]] bool if_forbid_show_eggs_ = false;
-  [[maybe_unused]] bool if_host_allow_show_eggs_ = true;
+  bool if_forbid_show_eggs_ = false;
+  bool if_host_allow_show_eggs_ = true;
+  // Cleared with a discarded advertisement; no download sets it and nothing
+  // reads it.
+  [[maybe_unused]] bool is_material_ready_ = false;
   Variant advertisement_info_;
-  [[maybe_unused]] bool is_hit_conflict_ = false;
-  [[maybe_unused]] bool alert_view_showing_ = false;
-  [[maybe_unused]] bool is_recording_ = false;
-  [[maybe_unused]] bool is_solicitude_tips_visible_ = false;
-  [[maybe_unused]] bool is_live_stream_on_ = false;
-  [[maybe_unused]] bool is_easter_egg_enabled_ = false;
+  bool is_hit_conflict_ = false;
+  bool alert_view_showing_ = false;
+  bool is_recording_ = false;
+  bool is_solicitude_tips_visible_ = false;
+  bool is_live_stream_on_ = false;
+  bool is_easter_egg_enabled_ = false;
+  std::unique_ptr<zorvan_common::utils::UserSet> local_record_user_set_;
   std::map<std::string, Variant> prestored_app_infos_;
   std::string current_open_app_id_;
   [[maybe_unused]] AdvShowState showing_state_ = kAdvNoShow;
-  [[maybe_unused]] bool is_rest_active_ = false;
-  [[maybe_unused]] bool is_sign_in_active_ = false;
+  bool is_rest_active_ = false;
+  bool is_sign_in_active_ = false;
   [[maybe_unused]] uint64_t meeting_duration_time_ = 0;
   [[maybe_unused]] uint64_t background_enter_time_ = 0;
-  [[maybe_unused]] bool has_shown_egg_ = false;
-  [[maybe_unused]] bool is_self_screen_sharing_ = false;
-  [[maybe_unused]] bool is_web_app_market_open_ = false;
+  bool has_shown_egg_ = false;
+  bool is_self_screen_sharing_ = false;
+  bool is_web_app_market_open_ = false;
 };
 
 }  // namespace advertisements

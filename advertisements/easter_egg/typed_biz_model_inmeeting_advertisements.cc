@@ -60,6 +60,74 @@ void AdvertisementsUITypeParams::SetType(uint32_t type) {
   SetUint32Field(this, "type", type);
 }
 
+void EasterEggToastUIData::SetContent(const std::string& text) {
+  SetStringField(this, "content", text);
+}
+
+void EasterEggToastUIData::SetContentColor(const std::string& color) {
+  SetStringField(this, "content_color", color);
+}
+
+void EasterEggToastUIData::SetLinkText(const std::string& text) {
+  SetStringField(this, "link_text", text);
+}
+
+void EasterEggToastUIData::SetLinkTextColor(const std::string& color) {
+  SetStringField(this, "link_text_color", color);
+}
+
+void EasterEggToastUIData::SetBackgroundColor(const std::string& color) {
+  SetStringField(this, "background_color", color);
+}
+
+void EasterEggToastUIData::SetAnimationImgPath(const std::string& path) {
+  SetStringField(this, "animation_img_path", path);
+}
+
+void EasterEggToastUIData::SetAnimationImgFmt(uint32_t fmt) {
+  SetUint32Field(this, "animation_img_fmt", fmt);
+}
+
+void EasterEggToastUIData::SetAdvLogoText(const std::string& text) {
+  SetStringField(this, "adv_logo_text", text);
+}
+
+void EasterEggToastUIData::SetAdvLogoTextColor(const std::string& color) {
+  SetStringField(this, "adv_logo_text_color", color);
+}
+
+std::string EasterEggToastUIData::GetAnimationImgPath() const {
+  return GetStringField(this, "animation_img_path", "");
+}
+
+void EasterEggPendantUIData::SetImgPath(const std::string& path) {
+  SetStringField(this, "img_path", path);
+}
+
+void EasterEggPendantUIData::SetImgFmt(uint32_t fmt) {
+  SetUint32Field(this, "img_fmt", fmt);
+}
+
+void EasterEggPendantUIData::SetAdvLogoText(const std::string& text) {
+  SetStringField(this, "adv_logo_text", text);
+}
+
+void EasterEggPendantUIData::SetAdvLogoTextColor(const std::string& color) {
+  SetStringField(this, "adv_logo_text_color", color);
+}
+
+void OpenWebPageUIData::SetRedirectHref(const std::string& href) {
+  SetStringField(this, "redirect_href", href);
+}
+
+void OpenMiniProgramUIData::SetOriginalId(const std::string& id) {
+  SetStringField(this, "original_id", id);
+}
+
+void OpenMiniProgramUIData::SetOriginalUrl(const std::string& url) {
+  SetStringField(this, "original_url", url);
+}
+
 ModelImpl::ModelImpl() = default;
 
 ModelImpl::~ModelImpl() = default;
@@ -83,6 +151,28 @@ bool ModelImpl::Call(int id, const Variant* params, Variant* result) {
 
 ModelImpl::Future ModelImpl::AsyncCall(int, const Variant*) {
   return base::future::MakeReadyFuture(Variant());
+}
+
+void ModelImpl::NotifyShowEasterEggToast(const EasterEggToastUIData* data) {
+  FireEvent(kNotifyShowEasterEggToast, data);
+}
+
+void ModelImpl::NotifyShowPendant(const EasterEggPendantUIData* data) {
+  FireEvent(kNotifyShowPendant, data);
+}
+
+void ModelImpl::NotifyHideEasterEgg() { FireEvent(kNotifyHideEasterEgg, nullptr); }
+
+void ModelImpl::NotifyOpenWebPage(const OpenWebPageUIData* data) {
+  FireEvent(kNotifyOpenWebPage, data);
+}
+
+void ModelImpl::NotifyOpenMiniProgram(const OpenMiniProgramUIData* data) {
+  FireEvent(kNotifyOpenMiniProgram, data);
+}
+
+void ModelImpl::NotifyShowOpenThirdAppAlert(const Variant* payload) {
+  FireEvent(kNotifyShowOpenThirdAppAlert, payload);
 }
 
 }  // namespace InmeetingAdvertisements

@@ -1,6 +1,7 @@
 // The typed interface of the easter-egg business model: five calls that
 // arrive by id through Call and go to five typed operations, six typed
-// events, and the parameter records of the calls.
+// events, the parameter records of the calls and the payload records of the
+// events.
 #ifndef ADVERTISEMENTS_EASTER_EGG_TYPED_BIZ_MODEL_INMEETING_ADVERTISEMENTS_H_
 #define ADVERTISEMENTS_EASTER_EGG_TYPED_BIZ_MODEL_INMEETING_ADVERTISEMENTS_H_
 
@@ -56,6 +57,43 @@ class AdvertisementsUITypeParams : public base::variant::Variant {
   void SetType(uint32_t type);
 };
 
+// Payload of NotifyShowEasterEggToast.
+class EasterEggToastUIData : public base::variant::Variant {
+ public:
+  void SetContent(const std::string& text);
+  void SetContentColor(const std::string& color);
+  void SetLinkText(const std::string& text);
+  void SetLinkTextColor(const std::string& color);
+  void SetBackgroundColor(const std::string& color);
+  void SetAnimationImgPath(const std::string& path);
+  void SetAnimationImgFmt(uint32_t fmt);
+  void SetAdvLogoText(const std::string& text);
+  void SetAdvLogoTextColor(const std::string& color);
+  std::string GetAnimationImgPath() const;
+};
+
+// Payload of NotifyShowPendant.
+class EasterEggPendantUIData : public base::variant::Variant {
+ public:
+  void SetImgPath(const std::string& path);
+  void SetImgFmt(uint32_t fmt);
+  void SetAdvLogoText(const std::string& text);
+  void SetAdvLogoTextColor(const std::string& color);
+};
+
+// Payload of NotifyOpenWebPage.
+class OpenWebPageUIData : public base::variant::Variant {
+ public:
+  void SetRedirectHref(const std::string& href);
+};
+
+// Payload of NotifyOpenMiniProgram.
+class OpenMiniProgramUIData : public base::variant::Variant {
+ public:
+  void SetOriginalId(const std::string& id);
+  void SetOriginalUrl(const std::string& url);
+};
+
 class ModelImpl : public framework::ModelImpl {
  public:
   using Variant = base::variant::Variant;
@@ -78,6 +116,14 @@ class ModelImpl : public framework::ModelImpl {
                                               Variant* result) = 0;
   virtual bool InvokeAlertViewDidShow(const Variant* params,
                                       Variant* result) = 0;
+
+  // One FireEvent each; the subscribers run inside the call.
+  void NotifyShowEasterEggToast(const EasterEggToastUIData* data);
+  void NotifyShowPendant(const EasterEggPendantUIData* data);
+  void NotifyHideEasterEgg();
+  void NotifyOpenWebPage(const OpenWebPageUIData* data);
+  void NotifyOpenMiniProgram(const OpenMiniProgramUIData* data);
+  void NotifyShowOpenThirdAppAlert(const Variant* payload);
 };
 
 }  // namespace InmeetingAdvertisements

@@ -1,5 +1,7 @@
 #include "host/common/clock.h"
 
+#include <utility>
+
 #include "host/common/timer_clock.h"
 #include "util/time.h"
 
@@ -16,6 +18,18 @@ void SetServerTime(uint64_t seconds) {
 }
 size_t PendingTimerCount() { return TimerClock::Get().PendingCount(); }
 void Reset() { TimerClock::Get().Reset(); }
+
+void SetTimerObserver(TimerObserver observer) {
+  if (!observer) {
+    TimerClock::Get().SetObserver(nullptr);
+    return;
+  }
+  TimerClock::Get().SetObserver(
+      [observer = std::move(observer)](TimerClock::TimerId id, int event,
+                                       uint64_t ms) {
+        observer(id, static_cast<TimerEvent>(event), ms);
+      });
+}
 
 }  // namespace clock
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace host {
 namespace clock {
@@ -31,6 +32,16 @@ void SetServerTime(uint64_t seconds);
 
 // Timers with a pending firing.
 size_t PendingTimerCount();
+
+// What happened to one timer: armed for `ms` milliseconds (a one-shot or
+// the period of a repeating timer), fired, or stopped (a pending firing
+// dropped by a stop or by the timer's destruction).
+enum class TimerEvent { kArmed, kFired, kStopped };
+using TimerObserver =
+    std::function<void(uint64_t timer_id, TimerEvent event, uint64_t ms)>;
+// Sees every timer event of the process; null removes it. Told before the
+// fired timer's callback runs.
+void SetTimerObserver(TimerObserver observer);
 
 // Drops every pending firing and returns to the manual clock at 0 and the
 // default server time. Live timers stay usable.

@@ -46,9 +46,11 @@ TimerClock::TimerId TimerClock::AddTimer(std::function<void()> callback) {
 void TimerClock::RemoveTimer(TimerId id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
+  const bool was_pending = it->second.pending;
   Disarm(it->second, id);
   timers_.erase(it);
   Reschedule();
+  if (was_pending) Tell(id, static_cast<int>(TimerEvent::kStopped), 0);
 }
 
 void TimerClock::StartTimer(TimerId id, uint64_t ms, bool repeat) {
@@ -60,6 +62,7 @@ void TimerClock::StartTimer(TimerId id, uint64_t ms, bool repeat) {
   timer.period_ms = repeat ? std::max<uint64_t>(ms, 1) : 0;
   Arm(id, timer, SaturatingAdd(NowMs(), ms));
   Reschedule();
+  Tell(id, static_cast<int>(TimerEvent::kArmed), ms);
 }
 
 void TimerClock::StopTimer(TimerId id) {
@@ -67,6 +70,13 @@ void TimerClock::StopTimer(TimerId id) {
   if (it == timers_.end() || !it->second.pending) return;
   Disarm(it->second, id);
   Reschedule();
+  Tell(id, static_cast<int>(TimerEvent::kStopped), 0);
+}
+
+void TimerClock::Tell(TimerId id, int event, uint64_t ms) const {
+  if (!observer_) return;
+  Observer observer = observer_;  // the observer may replace itself
+  observer(id, event, ms);
 }
 
 bool TimerClock::IsTimerPending(TimerId id) const {
@@ -150,8 +160,9 @@ void TimerClock::RunDue(uint64_t until_ms) {
       // A timer that cannot move past the end of time stops instead.
       if (next_ms > due_ms) Arm(id, timer, next_ms);
     }
-    // The callback may start, stop or destroy any timer, this one included;
-    // `timer` is not used past this point.
+    Tell(id, static_cast<int>(TimerEvent::kFired), 0);
+    // The observer and the callback may start, stop or destroy any timer,
+    // this one included; `timer` is not used past this point.
     if (*callback) (*callback)();
   }
   --run_depth_;

@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 class QTimer;
 
@@ -42,6 +43,9 @@ class TimerClock {
   void SetServerTime(uint64_t seconds);
   uint64_t ServerTimeMs() const;
   size_t PendingCount() const { return queue_.size(); }
+  using Observer = std::function<void(TimerId, int event, uint64_t ms)>;
+  // `event` is a host::clock::TimerEvent.
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
   void Reset();
 
  private:
@@ -66,6 +70,7 @@ class TimerClock {
   void OnWake();
   void Reschedule();
   void DropWake();
+  void Tell(TimerId id, int event, uint64_t ms) const;
 
   std::unordered_map<TimerId, Timer> timers_;
   std::set<QueueEntry> queue_;
@@ -80,6 +85,8 @@ class TimerClock {
   QElapsedTimer elapsed_;
   std::unique_ptr<QTimer> wake_;
   bool in_wake_ = false;
+
+  Observer observer_;
 
   uint64_t server_base_ms_;
   uint64_t server_set_at_ms_ = 0;

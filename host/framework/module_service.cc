@@ -36,7 +36,9 @@ class HostViewModelProvider : public IViewModelProvider {
 class HostAppRuntime : public IModuleRuntime {
  public:
   const char* GetModuleName() override { return "host"; }
-  IModelProvider* GetModelProvider() override { return &models_; }
+  IModelProvider* GetModelProvider() override {
+    return models_present_ ? &models_ : nullptr;
+  }
   IServiceProvider* GetServiceProvider() override { return nullptr; }
   IAssetProvider* GetAssetProvider() override { return nullptr; }
   IViewModelProvider* GetViewModelProvider() override { return &view_models_; }
@@ -49,6 +51,8 @@ class HostAppRuntime : public IModuleRuntime {
   void Unactivate() override {}
   IResourceProvider* GetResourceProvider() override { return nullptr; }
   void OnHostHook(uintptr_t) override {}
+
+  bool models_present_ = true;
 
  private:
   HostModelProvider models_;
@@ -69,11 +73,14 @@ class HostModuleService : public IModuleService {
     creators_[name] = std::move(creator);
   }
   // The host un-initialises the runtime's models while the runtime is
-  // still whole; the module destroys the runtime afterwards.
+  // still whole; the module destroys the runtime afterwards. The module's
+  // callbacks go with it: their code leaves the process when the library is
+  // unloaded, and replacing them at a later registration would run it.
   void UnregisterModule(const char* module_name) override {
     const std::string name = module_name ? module_name : "";
     calls_.push_back("unregister " + name);
     creators_.erase(name);
+    qt_uis_.erase(name);
     auto it = runtimes_.find(name);
     if (it != runtimes_.end()) {
       IModuleRuntime* runtime = it->second;
@@ -82,6 +89,7 @@ class HostModuleService : public IModuleService {
     }
   }
   IModuleRuntime* GetHostModuleRuntime() override { return &host_runtime_; }
+  HostAppRuntime& host_runtime() { return host_runtime_; }
   void RegisterQtUiModule(const char* module_name, QtUiLoad load,
                           QtUiUnload unload) override {
     const std::string name = module_name ? module_name : "";
@@ -169,7 +177,12 @@ bool HasQtUi(const std::string& module) {
 
 std::vector<std::string> ModuleServiceCalls() { return ServiceInstance().calls_; }
 
+void SetHostModelProviderPresent(bool present) {
+  ServiceInstance().host_runtime().models_present_ = present;
+}
+
 void ResetModuleService() {
+  SetHostModelProviderPresent(true);
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
   ServiceInstance().calls_.clear();

@@ -28,7 +28,11 @@ bool HasQtUi(const std::string& module);
 // "register_runtime advertisements".
 std::vector<std::string> ModuleServiceCalls();
 
-// Forgets every registration.
+// Whether the host runtime answers a model provider (the default); the
+// host models stay reachable by GetAppModuleModel either way.
+void SetHostModelProviderPresent(bool present);
+
+// Forgets every registration and gives the host runtime its provider back.
 void ResetModuleService();
 
 }  // namespace host

@@ -324,3 +324,65 @@ TEST_F(TimerTest, EventLoopClockFiresFromQtEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TimerEventRecord {
+  uint64_t id;
+  host::clock::TimerEvent event;
+  uint64_t ms;
+};
+
+TEST_F(TimerTest, TheObserverSeesArmingFiringAndStopping) {
+  std::vector<TimerEventRecord> seen;
+  host::clock::SetTimerObserver(
+      [&](uint64_t id, host::clock::TimerEvent event, uint64_t ms) {
+        seen.push_back({id, event, ms});
+      });
+  using host::clock::TimerEvent;
+  int fired = 0;
+  auto first = MakeTimer([&] { ++fired; });
+  first->Start(kBeyondIntMs, 0);
+  first->Stop();
+  first->Stop();  // nothing pending: nothing to tell
+  first->Start(10, 0);
+  host::clock::Advance(10);
+  auto second = MakeTimer([] {});
+  second->Start(5, 0);
+  second.reset();  // dropped while pending
+  auto idle = MakeTimer([] {});
+  idle.reset();  // never armed: nothing to tell
+  host::clock::SetTimerObserver(nullptr);
+  first->Start(1, 0);
+
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0].event, TimerEvent::kArmed);
+  EXPECT_EQ(seen[0].ms, kBeyondIntMs);
+  EXPECT_EQ(seen[1].event, TimerEvent::kStopped);
+  EXPECT_EQ(seen[2].event, TimerEvent::kArmed);
+  EXPECT_EQ(seen[2].ms, 10u);
+  EXPECT_EQ(seen[3].event, TimerEvent::kFired);
+  EXPECT_EQ(seen[3].id, seen[0].id);
+  EXPECT_EQ(seen[4].event, TimerEvent::kArmed);
+  EXPECT_NE(seen[4].id, seen[0].id);
+  EXPECT_EQ(seen[5].event, TimerEvent::kStopped);
+  EXPECT_EQ(seen[5].id, seen[4].id);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TimerTest, TheObserverMayDestroyTheFiringTimer) {
+  std::unique_ptr<ZVTimer> timer;
+  int fired = 0;
+  timer = MakeTimer([&] { ++fired; });
+  host::clock::SetTimerObserver(
+      [&](uint64_t, host::clock::TimerEvent event, uint64_t) {
+        if (event == host::clock::TimerEvent::kFired) timer.reset();
+      });
+  timer->Start(1, 0);
+  host::clock::Advance(1);
+  host::clock::SetTimerObserver(nullptr);
+  EXPECT_EQ(timer, nullptr);
+  EXPECT_EQ(fired, 1);  // the firing in progress still runs its callback
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "advertisements/easter_egg/advertisements_easter_egg_extension.h"
@@ -167,6 +168,76 @@ TEST(TypedBizModelTest, FieldHelpersDefaultOnlyForNullOrAbsent) {
   EXPECT_EQ(typed::GetUint32Field(&record, "number_text", 9), 7u);
   EXPECT_EQ(typed::GetUint32Field(&record, "null", 9), 9u);
   EXPECT_EQ(typed::GetUint32Field(&record, "content", 9), 0u);
+}
+
+TEST(TypedBizModelTest, PayloadRecordsAreNullUntilTheirFirstFieldIsSet) {
+  typed::EasterEggToastUIData toast;
+  EXPECT_TRUE(toast.IsNull());
+  EXPECT_EQ(toast.GetAnimationImgPath(), "");
+  toast.SetContent("Hello");
+  toast.SetContentColor("#000000");
+  toast.SetLinkText("More");
+  toast.SetLinkTextColor("#0066FF");
+  toast.SetBackgroundColor("#FFFFFF");
+  toast.SetAnimationImgPath("/ads/m1.png");
+  toast.SetAnimationImgFmt(1);
+  toast.SetAdvLogoText("AD");
+  toast.SetAdvLogoTextColor("#B0B6C333");
+  EXPECT_EQ(toast.ToString(),
+            R"({"adv_logo_text":"AD","adv_logo_text_color":"#B0B6C333",)"
+            R"("animation_img_fmt":1,"animation_img_path":"/ads/m1.png",)"
+            R"("background_color":"#FFFFFF","content":"Hello",)"
+            R"("content_color":"#000000","link_text":"More",)"
+            R"("link_text_color":"#0066FF"})");
+  EXPECT_EQ(toast.Get("animation_img_fmt")->GetType(), Variant::kTypeUInt64);
+  EXPECT_EQ(toast.GetAnimationImgPath(), "/ads/m1.png");
+
+  typed::EasterEggPendantUIData pendant;
+  EXPECT_TRUE(pendant.IsNull());
+  pendant.SetImgPath("/ads/p1.gif");
+  pendant.SetImgFmt(3);
+  pendant.SetAdvLogoText("AD");
+  pendant.SetAdvLogoTextColor("#FFFFFF");
+  EXPECT_EQ(pendant.ToString(),
+            R"({"adv_logo_text":"AD","adv_logo_text_color":"#FFFFFF",)"
+            R"("img_fmt":3,"img_path":"/ads/p1.gif"})");
+
+  typed::OpenWebPageUIData web;
+  web.SetRedirectHref("https://ads.zorvan.test/landing");
+  EXPECT_EQ(web.ToString(), R"({"redirect_href":"https://ads.zorvan.test/landing"})");
+
+  typed::OpenMiniProgramUIData mini;
+  mini.SetOriginalId("gh_1");
+  mini.SetOriginalUrl("pages/index");
+  EXPECT_EQ(mini.ToString(),
+            R"({"original_id":"gh_1","original_url":"pages/index"})");
+}
+
+TEST(TypedBizModelTest, EachSenderFiresItsEventOnceWithThePayloadGiven) {
+  RecordingTypedModel model;
+  std::vector<std::pair<unsigned, const Variant*>> fired;
+  for (unsigned event :
+       {typed::kNotifyShowEasterEggToast, typed::kNotifyShowPendant,
+        typed::kNotifyHideEasterEgg, typed::kNotifyOpenWebPage,
+        typed::kNotifyOpenMiniProgram, typed::kNotifyShowOpenThirdAppAlert}) {
+    model.Subscribe(event, 1, [&fired, event](const Variant* payload) {
+      fired.push_back({event, payload});
+    });
+  }
+  typed::EasterEggToastUIData toast;
+  typed::EasterEggPendantUIData pendant;
+  typed::OpenWebPageUIData web;
+  typed::OpenMiniProgramUIData mini;
+  model.NotifyShowEasterEggToast(&toast);
+  model.NotifyShowPendant(&pendant);
+  model.NotifyHideEasterEgg();
+  model.NotifyOpenWebPage(&web);
+  model.NotifyOpenMiniProgram(&mini);
+  model.NotifyShowOpenThirdAppAlert(nullptr);
+  const std::vector<std::pair<unsigned, const Variant*>> expected = {
+      {0x0c9b8005u, &toast}, {0x0371b075u, &pendant}, {0x449190fcu, nullptr},
+      {0x3251ed39u, &web},   {0x194247d0u, &mini},    {0x423a3329u, nullptr}};
+  EXPECT_EQ(fired, expected);
 }
 
 TEST(BizModelTest, IsATypedModelAndADialogInterceptor) {
