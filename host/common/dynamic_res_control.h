@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 namespace zorvansdk {
 class IDynamicResDelegate;
 }  // namespace zorvansdk
@@ -66,7 +68,11 @@ struct DynResEvent {
   std::string path;
   std::string version;
 };
-// Called with each event as it happens; empty to stop.
+// Called with each event as it happens, every observer in the order added.
+ObserverId AddObserver(std::function<void(const DynResEvent&)> observer);
+void RemoveObserver(ObserverId id);
+// One more observer, replacing the one the last SetObserver gave; empty
+// removes it.
 void SetObserver(std::function<void(const DynResEvent&)> observer);
 
 // While false, zorvansdk::utils::service::GetDynamicResService() answers

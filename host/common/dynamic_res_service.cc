@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/observer_list.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/ui_thread.h"
 #include "zorvansdk/dynamic_res_service.h"
@@ -103,9 +104,7 @@ class PackageService : public zorvansdk::DynamicResService {
   std::vector<std::string> requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
   size_t pending() const { return pending_; }
-  void SetObserver(std::function<void(const DynResEvent&)> observer) {
-    observer_ = std::move(observer);
-  }
+  ObserverList<DynResEvent>& observers() { return observers_; }
 
   void Reset() {
     ++generation_;
@@ -113,15 +112,11 @@ class PackageService : public zorvansdk::DynamicResService {
     packages_.clear();
     registrations_.clear();
     requests_.clear();
-    observer_ = nullptr;
+    observers_.Clear();
   }
 
  private:
-  void Notify(const DynResEvent& event) {
-    if (!observer_) return;
-    auto observer = observer_;
-    observer(event);
-  }
+  void Notify(const DynResEvent& event) { observers_.Notify(event); }
 
   void Deliver(const std::string& res_id, const Package& answer) {
     // A delegate may remove itself or others while being told.
@@ -142,7 +137,7 @@ class PackageService : public zorvansdk::DynamicResService {
   std::map<std::string, Package> packages_;
   std::vector<Registration> registrations_;
   std::vector<std::string> requests_;
-  std::function<void(const DynResEvent&)> observer_;
+  ObserverList<DynResEvent> observers_;
   // Answers posted before a Reset carry an older generation and are dropped.
   uint64_t generation_ = 0;
   size_t pending_ = 0;
@@ -187,8 +182,14 @@ bool IsRegistered(const std::string& res_id,
 }
 
 void SetObserver(std::function<void(const DynResEvent&)> observer) {
-  Service().SetObserver(std::move(observer));
+  Service().observers().Set(std::move(observer));
 }
+
+ObserverId AddObserver(std::function<void(const DynResEvent&)> observer) {
+  return Service().observers().Add(std::move(observer));
+}
+
+void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
 
