@@ -38,16 +38,23 @@ class PackageService : public zorvansdk::DynamicResService {
   int32_t AddDynamicResDelegate(const char* res_id,
                                 IDynamicResDelegate* delegate) override {
     if (!res_id || !*res_id || !delegate) return -1;
-    if (!IsRegistered(res_id, delegate)) {
-      registrations_.push_back({res_id, delegate});
-      Notify({DynResEvent::kDelegateAdded, res_id, kDynResOk, "", ""});
-    }
+    // Every registration is told, a repeated one too, so that a module that
+    // registers again and again shows it.
+    const bool repeated = IsRegistered(res_id, delegate);
+    if (!repeated) registrations_.push_back({res_id, delegate});
+    DynResEvent event{DynResEvent::kDelegateAdded, res_id, kDynResOk, "", ""};
+    event.repeated = repeated;
+    Notify(event);
     return 0;
   }
 
   int32_t UpdateDynamicRes(const char* res_id) override {
     if (!res_id || !*res_id) return -1;
-    const std::string id = res_id;
+    return Post(res_id, DynResEvent::kUpdateRequested) ? 0 : -1;
+  }
+
+  // The answer an update of `id` gets now, delivered on a later turn.
+  bool Post(const std::string& id, DynResEvent::Kind kind) {
     Package answer;
     auto it = packages_.find(id);
     if (it == packages_.end()) {
@@ -61,13 +68,12 @@ class PackageService : public zorvansdk::DynamicResService {
           --pending_;
           Deliver(id, answer);
         })) {
-      return -1;
+      return false;
     }
     ++pending_;
-    requests_.push_back(id);
-    Notify({DynResEvent::kUpdateRequested, id, answer.code, answer.path,
-            answer.version});
-    return 0;
+    if (kind == DynResEvent::kUpdateRequested) requests_.push_back(id);
+    Notify({kind, id, answer.code, answer.path, answer.version});
+    return true;
   }
 
   void RemoveDynamicResDelegate(IDynamicResDelegate* delegate) override {
@@ -166,6 +172,11 @@ void SetPackage(const std::string& res_id, const std::string& dir,
 
 void RemovePackage(const std::string& res_id) {
   Service().RemovePackage(res_id);
+}
+
+bool PushUpdate(const std::string& res_id) {
+  if (res_id.empty()) return false;
+  return Service().Post(res_id, DynResEvent::kUpdatePushed);
 }
 
 std::vector<std::string> UpdateRequests() { return Service().requests(); }
