@@ -214,12 +214,12 @@ StepPlay DownloadSteps::ReadPackagePush(StepFields& f) {
 
 StepPlay DownloadSteps::ReadCreateFile(StepFields& f) {
   const std::string under = f.Text("under");
-  const std::string name = f.Text("name");
+  const std::string name = f.Text("file");
   const Json* content = f.Value("content");
   if (f.ok() && under != "advertisements" && under != "packages")
     f.Fail("field \"under\": expected \"advertisements\" or \"packages\"", "under");
   if (f.ok() && !IsInsideName(name))
-    f.Fail("field \"name\": expected a relative name without \"..\"", "name");
+    f.Fail("field \"file\": expected a relative name without \"..\"", "file");
   if (!content) {
     f.Fail("missing field \"content\"", "content");
   } else if (!IsContent(*content)) {

@@ -96,48 +96,12 @@ std::string Refusal(size_t index, const ReadStep& read, const std::string& why) 
   return StepLabel(index, FindKind(read.kind) ? read.kind : "") + ": " + why;
 }
 
-}  // namespace
+using Names = std::map<std::string, std::set<std::string>>;
 
-class ScenarioRunner::Player {
- public:
-  Player(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
-      : ctx_(trace, host, std::move(options)) {
-    ctx_.SetFamilies(&lifecycle_, &views_, &backend_, &downloads_);
-    // A runner's requests and downloads are numbered from 1.
-    trace->RestartNumbering();
-  }
-  ~Player() { Finish(); }
-
-  // Reads every step and follows the names they use from what is held now;
-  // false, with the step's number in `at`, when one is refused.
-  bool Read(const Scenario& scenario, std::vector<ReadStep>* steps, std::string* error,
-            size_t* at, std::string* field) const;
-  bool Play(const Scenario& scenario, std::string* error);
-  void Finish();
-
-  framework::module::IModuleRuntime* runtime() const { return runtime_view(); }
-  std::string advertisement_dir() const { return ctx_.advertisement_dir(); }
-  std::string packages_dir() const { return ctx_.packages_dir(); }
-  ShownContribution* shown(const std::string& name) const { return views_.shown(name); }
-  QWidget* window() const { return views_.window(); }
-
- private:
-  framework::module::IModuleRuntime* runtime_view() const { return ctx_.runtime(); }
-
-  StepContext ctx_;
-  LifecycleSteps lifecycle_;
-  ViewSteps views_;
-  BackendSteps backend_;
-  DownloadSteps downloads_;
-  bool played_ = false;
-};
-
-bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep>* steps,
-                                  std::string* error, size_t* at, std::string* field) const {
-  std::map<std::string, std::set<std::string>> names;
-  for (const char* space : {kShownNames, kBuiltNames}) {
-    for (const std::string& name : views_.Names(space)) names[space].insert(name);
-  }
+// Reads every step and follows the names they use from `names`, what the
+// runner holds; false, with the step's number in `at`, when one is refused.
+bool ReadSteps(const Scenario& scenario, Names names, std::vector<ReadStep>* steps,
+               std::string* error, size_t* at, std::string* field) {
   const std::vector<Json>& given = scenario.steps();
   for (size_t i = 0; i < given.size(); ++i) {
     ReadStep read;
@@ -173,6 +137,48 @@ bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep
     steps->push_back(std::move(read));
   }
   return true;
+}
+
+}  // namespace
+
+class ScenarioRunner::Player {
+ public:
+  Player(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
+      : ctx_(trace, host, std::move(options)) {
+    ctx_.SetFamilies(&lifecycle_, &views_, &backend_, &downloads_);
+    // A runner's requests and downloads are numbered from 1.
+    trace->RestartNumbering();
+  }
+  ~Player() { Finish(); }
+
+  // ReadSteps from what the runner holds now.
+  bool Read(const Scenario& scenario, std::vector<ReadStep>* steps, std::string* error,
+            size_t* at, std::string* field) const;
+  bool Play(const Scenario& scenario, std::string* error);
+  void Finish();
+
+  framework::module::IModuleRuntime* runtime() const { return ctx_.runtime(); }
+  std::string advertisement_dir() const { return ctx_.advertisement_dir(); }
+  std::string packages_dir() const { return ctx_.packages_dir(); }
+  ShownContribution* shown(const std::string& name) const { return views_.shown(name); }
+  QWidget* window() const { return views_.window(); }
+
+ private:
+  StepContext ctx_;
+  LifecycleSteps lifecycle_;
+  ViewSteps views_;
+  BackendSteps backend_;
+  DownloadSteps downloads_;
+  bool played_ = false;
+};
+
+bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep>* steps,
+                                  std::string* error, size_t* at, std::string* field) const {
+  Names names;
+  for (const char* space : {kShownNames, kBuiltNames}) {
+    for (const std::string& name : views_.Names(space)) names[space].insert(name);
+  }
+  return ReadSteps(scenario, std::move(names), steps, error, at, field);
 }
 
 bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) {
@@ -310,6 +316,16 @@ bool ScenarioRunner::Check(const Scenario& scenario, std::string* error) const {
   std::string field;
   std::string why;
   const bool ok = player_->Read(scenario, &steps, &why, &at, &field);
+  if (!ok && error) *error = why;
+  return ok;
+}
+
+bool ScenarioRunner::CheckFresh(const Scenario& scenario, std::string* error) {
+  std::vector<ReadStep> steps;
+  size_t at = 0;
+  std::string field;
+  std::string why;
+  const bool ok = ReadSteps(scenario, Names(), &steps, &why, &at, &field);
   if (!ok && error) *error = why;
   return ok;
 }

@@ -85,6 +85,8 @@ class ScenarioRunner {
   // on (a contribution shown or built by an earlier step or play). False,
   // with a message naming the step, its kind and the field at fault.
   bool Check(const Scenario& scenario, std::string* error) const;
+  // The same check for a runner that holds nothing yet.
+  static bool CheckFresh(const Scenario& scenario, std::string* error);
 
   // Checks the scenario, then plays the steps in order and stops at the
   // first that fails: its reason is error() and the trace's last line is a
