@@ -1,38 +1,54 @@
-// One advertisement from its type-21 push to the fired record, through the
-// module's own model: the push and the switches read, the material request
-// built and put on the wire, the fixture backend reading that wire text and
-// answering from memory, one turn of the Qt event loop, the reply envelope
-// read, the record parsed, its picture downloads started or queued, the
-// record fired. The parse of that answer alone, against a bare ordered_json
-// parse, is bench_record_parse.
+// One advertisement from its type-21 push to the fired record, and the
+// module's own share of it. The road: the push and the switches read, the
+// material request built and run, the answer read, the record parsed, its
+// picture downloads started or held, the record fired.
 //
-// Goal: under 50 us per advertisement.
+// The stand-in host does real work on that road too (the push payload
+// parse, host model calls, the request's wire form and signature, the
+// reply's delivery on a later turn), so the module's share is measured as
+// the road with the module (BM_PushToRecord) less the same host work
+// without it (BM_StandInRoad), against one bare ordered_json parse of the
+// same answer (BM_BareAnswerParse). Both roads use a transport that answers
+// at once from an answer read beforehand, so that no fixture backend
+// parses wire text in between. Goal: at most 4x.
+//
+// BM_PushToRecordThroughFixtureBackend is the whole road as the demo plays
+// it, printed for information.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
+#include "base/analytics/analytics.h"
+#include "bench/ratio_main.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
 #include "host/common/download_control.h"
 #include "host/common/push_control.h"
 #include "host/common/signal_control.h"
+#include "host/common/signal_reply.h"
+#include "host/common/signal_transport.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
 #include "host/testing/material_fixture.h"
+#include "zorvansdk/plugin/zorvan_signal_request.h"
+#include "zorvansdk/server_push_service.h"
+#include "zorvansdk/utils/cgi.h"
+#include "zorvansdk/utils/service.h"
+#include "zorvansdk/xmpp_common_push_delegate.h"
 
 namespace {
 
-constexpr double kPerAdvertisementGoalUs = 50.0;
 // A long meeting's worth of advertisements for one model; then, untimed, a
 // fresh model, so that its lists stay the size a meeting gives them.
 constexpr int kAdvertisementsPerModel = 32;
+constexpr int kPushType = 21;
 
 constexpr char kPushPayload[] =
     R"({"task_id":"t1","material_id":"m1","tc_type":2})";
@@ -46,60 +62,95 @@ void EnsureApplication() {
 }
 
 // The host at its demo log level: every line is composed, then dropped.
-void QuietLogs(int level) {
-  base::log::SetLogLevel(level);
+void QuietLogs() {
+  base::log::SetLogLevel(6);
   base::log::SetLogSink([](base::log::LogRecord&&) {});
 }
 
-// The host a meeting client gives the model: in a meeting, every switch
-// letting an advertisement through, the backend answering the material
-// query from memory, downloads held instead of fetched.
-class Road {
+// The answer text the backend sends for the material query.
+const std::string& AnswerText() {
+  static const std::string text =
+      host::testing::BackendReply::Success(
+          host::testing::MaterialData(host::testing::MaterialFixture()))
+          .body;
+  return text;
+}
+
+// Answers every request at once with the answer, read once beforehand.
+class ReadyTransport : public host::signal::SignalTransport {
  public:
-  Road() {
+  ReadyTransport() : read_(host::signal::ReadReplyOnce(AnswerText())) {
+    host::signal::SetTransport(this);
+  }
+  ~ReadyTransport() override { host::signal::SetTransport(nullptr); }
+
+  bool Send(const host::signal::WireRequest&, host::signal::ReplyFunction reply) override {
+    reply(host::signal::WireReply(200, {}, read_->body, read_));
+    return true;
+  }
+
+ private:
+  std::shared_ptr<const host::signal::ReadReply> read_;
+};
+
+// The host a meeting client gives the model: in a meeting, every switch
+// letting an advertisement through, downloads held instead of fetched.
+class Host {
+ public:
+  Host() {
     host_.Model(host::testing::kMeetingModelId)
-        .SetCallAnswer(29, MeetingAnswer("meeting_id", base::variant::Variant(
-                                                           static_cast<uint64_t>(42))));
+        .SetCallAnswer(29, Answer("meeting_id", base::variant::Variant(static_cast<uint64_t>(42))));
     host_.Model(host::testing::kMeetingModelId)
-        .SetCallAnswer(31, MeetingAnswer("meeting_type", base::variant::Variant("1")));
-    for (const char* id : {"adv_easter_egg_main_switch",
-                           "meeting_easteregg_ad_toast_exposure",
+        .SetCallAnswer(31, Answer("meeting_type", base::variant::Variant("1")));
+    for (const char* id : {"adv_easter_egg_main_switch", "meeting_easteregg_ad_toast_exposure",
                            "adv_easter_egg_review_switch"}) {
       host_.SetConfig("adv_ability", id, base::variant::Variant(true));
     }
     host_.SetConfig("adv_ability", "advertisements_easter_egg_setting_switch",
                     base::variant::Variant(false));
     host::download::SetManualMode(true);
-    StartOver();
   }
-  ~Road() {
-    DropModel();
-    host::download::Reset();
-  }
+  ~Host() { host::download::Reset(); }
 
-  // Delivers one push and turns the event loop until its record is fired.
-  // False when the record never comes.
-  bool OneAdvertisement() {
-    const int before = fired_;
-    host::push::DeliverPush(advertisements::kAdvertisementPushType, kPushPayload);
-    for (int turn = 0; turn < 8 && fired_ == before; ++turn)
-      QCoreApplication::processEvents();
-    return fired_ == before + 1;
-  }
-
-  // A fresh model and backend, and the host's records forgotten.
-  void StartOver() {
-    DropModel();
+  // The host's records forgotten, as a long-running host would trim them.
+  void Forget() {
     host::download::Reset();
     host::download::SetManualMode(true);
     host::signal::ClearRecordedRequests();
     base::analytics::ClearRecordedEvents();
     host_.Model(host::testing::kConfigModelId).ClearCalls();
     host_.Model(host::testing::kMeetingModelId).ClearCalls();
-    backend_ = std::make_unique<host::testing::FixtureBackend>();
-    backend_->SetRoute(host::testing::kMaterialDataPath,
-                       host::testing::BackendReply::Success(
-                           host::testing::MaterialData(host::testing::MaterialFixture())));
+  }
+
+  host::testing::FakeHost& fake() { return host_; }
+
+ private:
+  static base::variant::Variant Answer(const char* key, base::variant::Variant value) {
+    base::variant::Variant answer = base::variant::Variant::EmptyMap();
+    answer.Set(key, std::move(value));
+    return answer;
+  }
+
+  host::testing::FakeHost host_;
+};
+
+// The module's model on the road.
+class ModuleRoad {
+ public:
+  ModuleRoad() { StartOver(); }
+  ~ModuleRoad() { DropModel(); }
+
+  // Delivers one push and turns the event loop until its record is fired.
+  bool OneAdvertisement() {
+    const int before = fired_;
+    host::push::DeliverPush(advertisements::kAdvertisementPushType, kPushPayload);
+    for (int turn = 0; turn < 8 && fired_ == before; ++turn) QCoreApplication::processEvents();
+    return fired_ == before + 1;
+  }
+
+  void StartOver() {
+    DropModel();
+    host_.Forget();
     model_ = std::make_unique<advertisements::InmeetingAdvertisementsModel>();
     model_->Init();
     model_->Subscribe(advertisements::kOnReceiveAdvertisementInfo, kObserver,
@@ -109,81 +160,138 @@ class Road {
  private:
   static constexpr unsigned long kObserver = 1;
 
-  static base::variant::Variant MeetingAnswer(const char* key,
-                                              base::variant::Variant value) {
-    base::variant::Variant answer = base::variant::Variant::EmptyMap();
-    answer.Set(key, std::move(value));
-    return answer;
-  }
-
   void DropModel() {
     if (!model_) return;
     model_->Unsubscribe(kObserver);
     model_->UnInit();
     model_.reset();
-    backend_.reset();
   }
 
-  host::testing::FakeHost host_;
-  std::unique_ptr<host::testing::FixtureBackend> backend_;
+  Host host_;
   std::unique_ptr<advertisements::InmeetingAdvertisementsModel> model_;
   int fired_ = 0;
 };
 
-void BM_PushToRecord(benchmark::State& state) {
-  EnsureApplication();
-  Road road;
-  QuietLogs(static_cast<int>(state.range(0)));
+// The host's side of the same road with no module: the push delivered to a
+// delegate that reads the switches and the meeting as the module does,
+// records the push analytics and runs the same request, whose answer ends
+// the road.
+class StandInRoad : public zorvansdk::IXmppCommonPushDelegate {
+ public:
+  StandInRoad() {
+    zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(kPushType,
+                                                                                      this);
+  }
+  ~StandInRoad() {
+    zorvansdk::utils::service::GetServerPushService()->UnregisterXmppCommonPushDelegate(
+        kPushType, this);
+  }
+
+  bool OneAdvertisement() {
+    const int before = answered_;
+    host::push::DeliverPush(kPushType, kPushPayload);
+    for (int turn = 0; turn < 8 && answered_ == before; ++turn) QCoreApplication::processEvents();
+    return answered_ == before + 1;
+  }
+
+  void OnXmppCommonPushResult(int32_t, const base::json::JsonValue&) override {
+    base::variant::Variant out;
+    host_.fake().Model(host::testing::kMeetingModelId).Call(29, nullptr, &out);
+    host_.fake().Model(host::testing::kMeetingModelId).Call(31, nullptr, &out);
+    for (const char* id : {"adv_easter_egg_main_switch", "advertisements_easter_egg_setting_switch",
+                           "meeting_easteregg_ad_toast_exposure", "adv_easter_egg_review_switch"}) {
+      base::variant::Variant key = base::variant::Variant::EmptyMap();
+      key.Set("group_id", "adv_ability");
+      key.Set("id", id);
+      host_.fake().Model(host::testing::kConfigModelId).Call(1, &key, &out);
+    }
+    base::analytics::LogEventWithProperties(
+        "e#meeting_easteregg_ad_push",
+        {{"meeting_id", "42"}, {"meeting_type", "1"}, {"show_reason", "2"}, {"task_id", "t1"}});
+    auto request = std::make_shared<zorvansdk::plugin::ZorvanSignalRequest>();
+    request
+        ->SetUrl(zorvansdk::utils::cgi::MakeCgiCommonUrlPath(host::testing::kMaterialDataPath))
+        ->SetMethod(zorvansdk::kCGIRequestMethodPost)
+        ->WithAppUid(true)
+        ->WithCommonParams(true)
+        ->WithToken(true)
+        ->WithSign(true);
+    request->AddParams("task_id", "t1")
+        ->AddParams("material_id", "m1")
+        ->AddParams("tc_type", "2")
+        ->AddParams("meeting_id", "42")
+        ->AddParams("version", "1.0");
+    request->Run([this, request](const zorvansdk::plugin::Result*) { ++answered_; });
+  }
+
+  void Forget() { host_.Forget(); }
+
+ private:
+  Host host_;
+  int answered_ = 0;
+};
+
+template <typename Road>
+void PlayRoad(benchmark::State& state, Road& road) {
   int taken = 0;
   for (auto _ : state) {
     if (!road.OneAdvertisement()) {
-      state.SkipWithError("no record was fired");
+      state.SkipWithError("the road did not end");
       break;
     }
     if (++taken == kAdvertisementsPerModel) {
       state.PauseTiming();
-      road.StartOver();
+      if constexpr (std::is_same_v<Road, ModuleRoad>) {
+        road.StartOver();
+      } else {
+        road.Forget();
+      }
       taken = 0;
       state.ResumeTiming();
     }
   }
-  state.SetLabel("log level " + std::to_string(state.range(0)));
 }
-// 6: the demo's level, every line of the road composed; 2: errors only.
-BENCHMARK(BM_PushToRecord)->Arg(6)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class GoalReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // Microseconds, whatever unit the run reports in.
-      const double us = run.GetAdjustedRealTime() * 1e6 /
-                        benchmark::GetTimeUnitMultiplier(run.time_unit);
-      us_[run.benchmark_name()] = us;
-    }
+void BM_BareAnswerParse(benchmark::State& state) {
+  for (auto _ : state) {
+    auto j = nlohmann::ordered_json::parse(AnswerText(), nullptr, false);
+    benchmark::DoNotOptimize(j);
   }
-  const std::map<std::string, double>& us() const { return us_; }
+  state.SetLabel(std::to_string(AnswerText().size()) + " bytes");
+}
+BENCHMARK(BM_BareAnswerParse);
 
- private:
-  std::map<std::string, double> us_;
-};
+void BM_PushToRecord(benchmark::State& state) {
+  EnsureApplication();
+  QuietLogs();
+  ReadyTransport transport;
+  ModuleRoad road;
+  PlayRoad(state, road);
+}
+BENCHMARK(BM_PushToRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_StandInRoad(benchmark::State& state) {
+  EnsureApplication();
+  QuietLogs();
+  ReadyTransport transport;
+  StandInRoad road;
+  PlayRoad(state, road);
+}
+BENCHMARK(BM_StandInRoad)->Unit(benchmark::kMicrosecond);
+
+void BM_PushToRecordThroughFixtureBackend(benchmark::State& state) {
+  EnsureApplication();
+  QuietLogs();
+  auto backend = std::make_unique<host::testing::FixtureBackend>();
+  backend->SetRoute(host::testing::kMaterialDataPath,
+                    host::testing::BackendReply::Success(
+                        host::testing::MaterialData(host::testing::MaterialFixture())));
+  ModuleRoad road;
+  PlayRoad(state, road);
+}
+BENCHMARK(BM_PushToRecordThroughFixtureBackend)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& us = reporter.us();
-  for (const char* name : {"BM_PushToRecord/6/real_time", "BM_PushToRecord/2/real_time"}) {
-    auto it = us.find(name);
-    if (it == us.end()) continue;
-    std::printf("%s: %.1f us per advertisement (goal: under %.0f us) %s\n", name,
-                it->second, kPerAdvertisementGoalUs,
-                it->second < kPerAdvertisementGoalUs ? "met" : "MISSED");
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+BENCH_SHARE_RATIO(BM_PushToRecord, BM_StandInRoad, BM_BareAnswerParse, 4.0);
+BENCH_RATIO(BM_PushToRecordThroughFixtureBackend, BM_BareAnswerParse, 0);

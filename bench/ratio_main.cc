@@ -11,6 +11,7 @@ namespace {
 
 struct Ratio {
   std::string numerator;
+  std::string part;  // subtracted from the numerator; empty for a plain ratio
   std::string denominator;
   double goal;
 };
@@ -25,8 +26,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // CPU seconds per iteration, whatever unit the run reports in.
+      times_[run.benchmark_name()] =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
   const std::map<std::string, double>& times() const { return times_; }
@@ -39,7 +42,13 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 bool AddRatio(const std::string& numerator, const std::string& denominator,
               double goal) {
-  Ratios().push_back({numerator, denominator, goal});
+  Ratios().push_back({numerator, "", denominator, goal});
+  return true;
+}
+
+bool AddShareRatio(const std::string& total, const std::string& part,
+                   const std::string& denominator, double goal) {
+  Ratios().push_back({total, part, denominator, goal});
   return true;
 }
 
@@ -50,23 +59,32 @@ int main(int argc, char** argv) {
   bench::CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& times = reporter.times();
-  int failed = 0;
+  int missed = 0;
   for (const auto& r : bench::Ratios()) {
     auto n = times.find(r.numerator);
     auto d = times.find(r.denominator);
-    if (n == times.end() || d == times.end() || d->second <= 0) continue;
-    const double ratio = n->second / d->second;
+    auto p = r.part.empty() ? times.end() : times.find(r.part);
+    std::string name = r.part.empty() ? r.numerator
+                                      : "(" + r.numerator + " - " + r.part + ")";
+    if (n == times.end() || d == times.end() || d->second <= 0 ||
+        (!r.part.empty() && p == times.end())) {
+      // A goal that could not be measured is not met.
+      std::printf("ratio %s / %s: not measured%s\n", name.c_str(), r.denominator.c_str(),
+                  r.goal > 0 ? " MISSED" : "");
+      if (r.goal > 0) ++missed;
+      continue;
+    }
+    const double numerator = n->second - (r.part.empty() ? 0.0 : p->second);
+    const double ratio = numerator / d->second;
     const bool ok = r.goal <= 0 || ratio <= r.goal;
-    if (!ok) ++failed;
+    if (!ok) ++missed;
     if (r.goal > 0) {
-      std::printf("ratio %s / %s = %.2f (goal: at most %.1f) %s\n",
-                  r.numerator.c_str(), r.denominator.c_str(), ratio, r.goal,
-                  ok ? "met" : "MISSED");
+      std::printf("ratio %s / %s = %.2f (goal: at most %.1f) %s\n", name.c_str(),
+                  r.denominator.c_str(), ratio, r.goal, ok ? "met" : "MISSED");
     } else {
-      std::printf("ratio %s / %s = %.2f\n", r.numerator.c_str(),
-                  r.denominator.c_str(), ratio);
+      std::printf("ratio %s / %s = %.2f\n", name.c_str(), r.denominator.c_str(), ratio);
     }
   }
   benchmark::Shutdown();
-  return 0;
+  return missed > 0 ? 1 : 0;
 }

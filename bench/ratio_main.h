@@ -1,5 +1,6 @@
 // A benchmark main that also prints ratios between named runs, so that a
-// goal ("at most 3x the reference") can be read off one run.
+// goal ("at most 3x the reference") can be read off one run, and exits
+// non-zero when a goal is missed.
 #ifndef BENCH_RATIO_MAIN_H_
 #define BENCH_RATIO_MAIN_H_
 
@@ -11,10 +12,17 @@ namespace bench {
 // goal it is held against (0: no goal, printed for information).
 bool AddRatio(const std::string& numerator, const std::string& denominator,
               double goal);
+// "(total - part) / denominator": the share of `total` that is not `part`
+// (the module's work on a road whose stand-in work `part` measures alone).
+bool AddShareRatio(const std::string& total, const std::string& part,
+                   const std::string& denominator, double goal);
 
 }  // namespace bench
 
 #define BENCH_RATIO(num, den, goal) \
   static const bool bench_ratio_##num##_##den = ::bench::AddRatio(#num, #den, goal)
+#define BENCH_SHARE_RATIO(total, part, den, goal)                 \
+  static const bool bench_share_##total##_##part##_##den =        \
+      ::bench::AddShareRatio(#total, #part, #den, goal)
 
 #endif  // BENCH_RATIO_MAIN_H_

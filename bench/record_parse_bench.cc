@@ -52,4 +52,4 @@ BENCHMARK(BM_RecordParse);
 
 }  // namespace
 
-BENCH_RATIO(BM_RecordParse, BM_BareOrderedJsonParse, 3.0);
+BENCH_RATIO(BM_RecordParse, BM_BareOrderedJsonParse, 2.0);

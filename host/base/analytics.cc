@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "host/base/analytics_recorder.h"
+#include "host/base/observer_list.h"
 
 namespace base {
 namespace analytics {
@@ -11,7 +12,7 @@ namespace {
 struct Recorder {
   std::mutex mutex;
   std::vector<RecordedEvent> events;
-  std::function<void(const RecordedEvent&)> observer;
+  host::ObserverList<RecordedEvent> observers;
 };
 
 Recorder& GetRecorder() {
@@ -23,13 +24,11 @@ Recorder& GetRecorder() {
 
 void RecordEvent(RecordedEvent event) {
   Recorder& r = GetRecorder();
-  std::function<void(const RecordedEvent&)> observer;
   {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.events.push_back(event);
-    observer = r.observer;
   }
-  if (observer) observer(event);
+  r.observers.Notify(event);
 }
 
 std::vector<RecordedEvent> RecordedEvents() {
@@ -45,10 +44,14 @@ void ClearRecordedEvents() {
 }
 
 void SetEventObserver(std::function<void(const RecordedEvent&)> observer) {
-  Recorder& r = GetRecorder();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  r.observer = std::move(observer);
+  GetRecorder().observers.Set(std::move(observer));
 }
+
+host::ObserverId AddEventObserver(std::function<void(const RecordedEvent&)> observer) {
+  return GetRecorder().observers.Add(std::move(observer));
+}
+
+void RemoveEventObserver(host::ObserverId id) { GetRecorder().observers.Remove(id); }
 
 void LogEvent(const std::string& event) { RecordEvent({"base", event, {}}); }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 namespace base {
 namespace analytics {
 
@@ -19,7 +21,12 @@ struct RecordedEvent {
 void RecordEvent(RecordedEvent event);
 std::vector<RecordedEvent> RecordedEvents();
 void ClearRecordedEvents();
-// Called with every event as it is recorded (the demo trace); empty to stop.
+// Called with every event as it is recorded, every observer in the order
+// added.
+host::ObserverId AddEventObserver(std::function<void(const RecordedEvent&)> observer);
+void RemoveEventObserver(host::ObserverId id);
+// One more observer, replacing the one the last SetEventObserver gave;
+// empty removes it.
 void SetEventObserver(std::function<void(const RecordedEvent&)> observer);
 
 }  // namespace analytics

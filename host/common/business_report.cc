@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "host/base/observer_list.h"
 #include "host/common/business_report_control.h"
 
 namespace host {
@@ -12,7 +13,7 @@ namespace {
 struct State {
   std::mutex mutex;
   std::vector<RecordedReport> reports;
-  std::function<void(const RecordedReport&)> observer;
+  host::ObserverList<RecordedReport> observers;
 };
 
 State& GetState() {
@@ -21,14 +22,12 @@ State& GetState() {
 }
 
 void Record(RecordedReport report) {
-  std::function<void(const RecordedReport&)> observer;
   {
     std::lock_guard<std::mutex> lock(GetState().mutex);
     GetState().reports.push_back(report);
-    observer = GetState().observer;
   }
-  // Outside the lock: the observer may read the record.
-  if (observer) observer(report);
+  // Outside the lock: an observer may read the record.
+  GetState().observers.Notify(report);
 }
 
 }  // namespace
@@ -64,14 +63,19 @@ void ClearRecordedReports() {
 }
 
 void SetReportObserver(std::function<void(const RecordedReport&)> observer) {
-  std::lock_guard<std::mutex> lock(GetState().mutex);
-  GetState().observer = std::move(observer);
+  GetState().observers.Set(std::move(observer));
 }
+
+host::ObserverId AddReportObserver(std::function<void(const RecordedReport&)> observer) {
+  return GetState().observers.Add(std::move(observer));
+}
+
+void RemoveReportObserver(host::ObserverId id) { GetState().observers.Remove(id); }
 
 void Reset() {
   std::lock_guard<std::mutex> lock(GetState().mutex);
   GetState().reports.clear();
-  GetState().observer = nullptr;
+  GetState().observers.Clear();
 }
 
 }  // namespace business_report

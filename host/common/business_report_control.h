@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 #include "zorvan_common/utils/business_report_params.h"
 
 namespace host {
@@ -30,10 +32,15 @@ struct RecordedReport {
 std::vector<RecordedReport> RecordedReports();
 std::vector<RecordedReport> RecordedReportsOf(ReportKind kind);
 void ClearRecordedReports();
-// Called with each report as it is recorded; empty to stop.
+// Called with each report as it is recorded, every observer in the order
+// added.
+host::ObserverId AddReportObserver(std::function<void(const RecordedReport&)> observer);
+void RemoveReportObserver(host::ObserverId id);
+// One more observer, replacing the one the last SetReportObserver gave;
+// empty removes it.
 void SetReportObserver(std::function<void(const RecordedReport&)> observer);
 
-// Empty record, no observer.
+// Empty record, no observers.
 void Reset();
 
 }  // namespace business_report

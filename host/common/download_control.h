@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 namespace host {
 namespace download {
 
@@ -85,7 +87,11 @@ struct DownloadEvent {
   // The completion code; kDownloadOk for kStarted.
   int32_t code = kDownloadOk;
 };
-// Called with each event as it happens; empty to stop.
+// Called with each event as it happens, every observer in the order added.
+ObserverId AddObserver(std::function<void(const DownloadEvent&)> observer);
+void RemoveObserver(ObserverId id);
+// One more observer, replacing the one the last SetObserver gave; empty
+// removes it.
 void SetObserver(std::function<void(const DownloadEvent&)> observer);
 
 // While false, zorvansdk::utils::service::GetImageDownloadService()
@@ -93,7 +99,7 @@ void SetObserver(std::function<void(const DownloadEvent&)> observer);
 void SetServiceAvailable(bool available);
 
 // Abandons every download without telling anyone, forgets the record and
-// the observer; automatic mode, service available.
+// every observer; automatic mode, service available.
 void Reset();
 
 }  // namespace download

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 namespace zorvansdk {
 class IDynamicResDelegate;
 }  // namespace zorvansdk
@@ -39,6 +41,11 @@ void SetPackage(const std::string& res_id, const std::string& dir,
                 int32_t code, const std::string& version = kDefaultVersion);
 void RemovePackage(const std::string& res_id);
 
+// Tells the delegates of `res_id`, on a later turn, the package as it is set
+// now, though the module asked for no update: the service's own news of a
+// package. False when it cannot be posted.
+bool PushUpdate(const std::string& res_id);
+
 // The id of every taken UpdateDynamicRes, in order.
 std::vector<std::string> UpdateRequests();
 void ClearUpdateRequests();
@@ -57,6 +64,8 @@ struct DynResEvent {
     kUpdateDelivered,
     // RemoveDynamicResDelegate dropped at least one registration.
     kDelegateRemoved,
+    // PushUpdate posted an answer nobody asked for.
+    kUpdatePushed,
   };
   Kind kind = kDelegateAdded;
   // Empty for kDelegateRemoved.
@@ -65,8 +74,14 @@ struct DynResEvent {
   int32_t code = kDynResOk;
   std::string path;
   std::string version;
+  // kDelegateAdded for a delegate that was registered for the id already.
+  bool repeated = false;
 };
-// Called with each event as it happens; empty to stop.
+// Called with each event as it happens, every observer in the order added.
+ObserverId AddObserver(std::function<void(const DynResEvent&)> observer);
+void RemoveObserver(ObserverId id);
+// One more observer, replacing the one the last SetObserver gave; empty
+// removes it.
 void SetObserver(std::function<void(const DynResEvent&)> observer);
 
 // While false, zorvansdk::utils::service::GetDynamicResService() answers

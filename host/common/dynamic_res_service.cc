@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/observer_list.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/ui_thread.h"
 #include "zorvansdk/dynamic_res_service.h"
@@ -37,16 +38,23 @@ class PackageService : public zorvansdk::DynamicResService {
   int32_t AddDynamicResDelegate(const char* res_id,
                                 IDynamicResDelegate* delegate) override {
     if (!res_id || !*res_id || !delegate) return -1;
-    if (!IsRegistered(res_id, delegate)) {
-      registrations_.push_back({res_id, delegate});
-      Notify({DynResEvent::kDelegateAdded, res_id, kDynResOk, "", ""});
-    }
+    // Every registration is told, a repeated one too, so that a module that
+    // registers again and again shows it.
+    const bool repeated = IsRegistered(res_id, delegate);
+    if (!repeated) registrations_.push_back({res_id, delegate});
+    DynResEvent event{DynResEvent::kDelegateAdded, res_id, kDynResOk, "", ""};
+    event.repeated = repeated;
+    Notify(event);
     return 0;
   }
 
   int32_t UpdateDynamicRes(const char* res_id) override {
     if (!res_id || !*res_id) return -1;
-    const std::string id = res_id;
+    return Post(res_id, DynResEvent::kUpdateRequested) ? 0 : -1;
+  }
+
+  // The answer an update of `id` gets now, delivered on a later turn.
+  bool Post(const std::string& id, DynResEvent::Kind kind) {
     Package answer;
     auto it = packages_.find(id);
     if (it == packages_.end()) {
@@ -60,13 +68,12 @@ class PackageService : public zorvansdk::DynamicResService {
           --pending_;
           Deliver(id, answer);
         })) {
-      return -1;
+      return false;
     }
     ++pending_;
-    requests_.push_back(id);
-    Notify({DynResEvent::kUpdateRequested, id, answer.code, answer.path,
-            answer.version});
-    return 0;
+    if (kind == DynResEvent::kUpdateRequested) requests_.push_back(id);
+    Notify({kind, id, answer.code, answer.path, answer.version});
+    return true;
   }
 
   void RemoveDynamicResDelegate(IDynamicResDelegate* delegate) override {
@@ -103,9 +110,7 @@ class PackageService : public zorvansdk::DynamicResService {
   std::vector<std::string> requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
   size_t pending() const { return pending_; }
-  void SetObserver(std::function<void(const DynResEvent&)> observer) {
-    observer_ = std::move(observer);
-  }
+  ObserverList<DynResEvent>& observers() { return observers_; }
 
   void Reset() {
     ++generation_;
@@ -113,15 +118,11 @@ class PackageService : public zorvansdk::DynamicResService {
     packages_.clear();
     registrations_.clear();
     requests_.clear();
-    observer_ = nullptr;
+    observers_.Clear();
   }
 
  private:
-  void Notify(const DynResEvent& event) {
-    if (!observer_) return;
-    auto observer = observer_;
-    observer(event);
-  }
+  void Notify(const DynResEvent& event) { observers_.Notify(event); }
 
   void Deliver(const std::string& res_id, const Package& answer) {
     // A delegate may remove itself or others while being told.
@@ -142,7 +143,7 @@ class PackageService : public zorvansdk::DynamicResService {
   std::map<std::string, Package> packages_;
   std::vector<Registration> registrations_;
   std::vector<std::string> requests_;
-  std::function<void(const DynResEvent&)> observer_;
+  ObserverList<DynResEvent> observers_;
   // Answers posted before a Reset carry an older generation and are dropped.
   uint64_t generation_ = 0;
   size_t pending_ = 0;
@@ -173,6 +174,11 @@ void RemovePackage(const std::string& res_id) {
   Service().RemovePackage(res_id);
 }
 
+bool PushUpdate(const std::string& res_id) {
+  if (res_id.empty()) return false;
+  return Service().Post(res_id, DynResEvent::kUpdatePushed);
+}
+
 std::vector<std::string> UpdateRequests() { return Service().requests(); }
 void ClearUpdateRequests() { Service().ClearRequests(); }
 size_t PendingUpdateCount() { return Service().pending(); }
@@ -187,8 +193,14 @@ bool IsRegistered(const std::string& res_id,
 }
 
 void SetObserver(std::function<void(const DynResEvent&)> observer) {
-  Service().SetObserver(std::move(observer));
+  Service().observers().Set(std::move(observer));
 }
+
+ObserverId AddObserver(std::function<void(const DynResEvent&)> observer) {
+  return Service().observers().Add(std::move(observer));
+}
+
+void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/observer_list.h"
 #include "host/common/common_log.h"
 #include "host/common/download_control.h"
 #include "host/common/http_fetch.h"
@@ -230,9 +231,7 @@ class ImageDownloadService : public IImageDownloadService {
   void ClearStarted() { started_.clear(); }
   void SetManual(bool manual) { manual_ = manual; }
   bool manual() const { return manual_; }
-  void SetObserver(std::function<void(const DownloadEvent&)> observer) {
-    observer_ = std::move(observer);
-  }
+  ObserverList<DownloadEvent>& observers() { return observers_; }
 
   void AbandonAll() {
     std::vector<int64_t> ids;
@@ -243,7 +242,7 @@ class ImageDownloadService : public IImageDownloadService {
   void Reset() {
     AbandonAll();
     started_.clear();
-    observer_ = nullptr;
+    observers_.Clear();
     manual_ = false;
   }
 
@@ -263,12 +262,7 @@ class ImageDownloadService : public IImageDownloadService {
     return it == downloads_.end() ? nullptr : it->second.get();
   }
 
-  void Notify(const DownloadEvent& event) {
-    if (!observer_) return;
-    // The observer may replace itself.
-    auto observer = observer_;
-    observer(event);
-  }
+  void Notify(const DownloadEvent& event) { observers_.Notify(event); }
 
   // Forgets the download, stopping whatever it still does.
   std::unique_ptr<Download> Abandon(int64_t id) {
@@ -364,7 +358,7 @@ class ImageDownloadService : public IImageDownloadService {
 
   std::map<int64_t, std::unique_ptr<Download>> downloads_;
   std::vector<DownloadRecord> started_;
-  std::function<void(const DownloadEvent&)> observer_;
+  ObserverList<DownloadEvent> observers_;
   QPointer<QCoreApplication> watched_app_;
   int64_t next_id_ = 1;
   bool manual_ = false;
@@ -399,8 +393,14 @@ void ClearStartedDownloads() { Service().ClearStarted(); }
 size_t InFlightCount() { return Service().InFlight(); }
 
 void SetObserver(std::function<void(const DownloadEvent&)> observer) {
-  Service().SetObserver(std::move(observer));
+  Service().observers().Set(std::move(observer));
 }
+
+ObserverId AddObserver(std::function<void(const DownloadEvent&)> observer) {
+  return Service().observers().Add(std::move(observer));
+}
+
+void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
 #include "host/common/signal_transport.h"
 #include "host/common/signal_wire.h"
 
@@ -41,14 +42,19 @@ struct RecordedRequest {
 };
 std::vector<RecordedRequest> RecordedRequests();
 void ClearRecordedRequests();
-// Called with each request as it is recorded; empty to stop.
+// Called with each request as it is recorded, every observer in the order
+// added.
+ObserverId AddRequestObserver(std::function<void(const RecordedRequest&)> observer);
+void RemoveRequestObserver(ObserverId id);
+// One more observer, replacing the one the last SetRequestObserver gave;
+// empty removes it.
 void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
 
 // Accepted requests the layer still holds: neither answered, nor cancelled,
 // nor dropped by their transport.
 size_t InFlightCount();
 
-// No transport or observer, default credentials and base address, empty
+// No transport or observers, default credentials and base address, empty
 // record.
 void Reset();
 

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <utility>
 
+#include "host/base/observer_list.h"
 #include "host/common/signal_control.h"
 #include "host/common/signal_layer_internal.h"
 #include "zorvansdk/utils/cgi.h"
@@ -18,7 +19,8 @@ struct Layer {
   Credentials credentials;
   std::string base_url = kDefaultBaseUrl;
   std::vector<RecordedRequest> recorded;
-  std::function<void(const RecordedRequest&)> observer;
+  // Locks itself: an observer may add or remove observers.
+  ObserverList<RecordedRequest> observers;
 };
 
 Layer& GetLayer() {
@@ -72,9 +74,14 @@ void ClearRecordedRequests() {
 }
 
 void SetRequestObserver(std::function<void(const RecordedRequest&)> observer) {
-  std::lock_guard<std::mutex> lock(GetLayer().mutex);
-  GetLayer().observer = std::move(observer);
+  GetLayer().observers.Set(std::move(observer));
 }
+
+ObserverId AddRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+  return GetLayer().observers.Add(std::move(observer));
+}
+
+void RemoveRequestObserver(ObserverId id) { GetLayer().observers.Remove(id); }
 
 size_t InFlightCount() { return g_in_flight.load(); }
 
@@ -85,7 +92,7 @@ void Reset() {
   layer.credentials = Credentials();
   layer.base_url = kDefaultBaseUrl;
   layer.recorded.clear();
-  layer.observer = nullptr;
+  layer.observers.Clear();
 }
 
 namespace internal {
@@ -93,13 +100,11 @@ namespace internal {
 uint64_t NextRequestId() { return ++g_last_id; }
 
 void Record(RecordedRequest request) {
-  std::function<void(const RecordedRequest&)> observer;
   {
     std::lock_guard<std::mutex> lock(GetLayer().mutex);
     GetLayer().recorded.push_back(request);
-    observer = GetLayer().observer;
   }
-  if (observer) observer(request);
+  GetLayer().observers.Notify(request);
 }
 
 void FlightStarted() { ++g_in_flight; }

@@ -1,18 +1,27 @@
 // The demo host: loads the module's shared library the way the client does
-// and plays a scenario against it (docs/scenario-format.md), printing a
+// and plays scenarios against it (docs/scenario-format.md), printing one
 // JSON-lines trace of everything the module did to the host and saving the
-// screenshots the scenario takes. Exit status 0 when every step succeeded,
-// 1 when one failed, 2 on bad arguments or a scenario that does not parse.
+// screenshots the scenarios take. Without --scenario it plays every
+// scenario of host/demo/scenarios/ in name order, each with its own host
+// and module load. Exit status 0 when every step succeeded, 1 when one
+// failed, 2 on bad arguments or a scenario that does not parse or check
+// (then nothing plays).
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/base/log_control.h"
 #include "host/common/clock.h"
+#include "host/common/common_utils_control.h"
+#include "host/common/download_control.h"
+#include "host/common/dynamic_res_control.h"
+#include "host/common/push_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -20,8 +29,8 @@
 #ifndef ADV_MODULE_PATH
 #define ADV_MODULE_PATH "libadvertisements.so"
 #endif
-#ifndef ADV_DEFAULT_SCENARIO
-#define ADV_DEFAULT_SCENARIO "host/demo/scenarios/default.json"
+#ifndef ADV_SCENARIOS_DIR
+#define ADV_SCENARIOS_DIR "host/demo/scenarios"
 #endif
 #ifndef ADV_DEFAULT_SHOTS_DIR
 #define ADV_DEFAULT_SHOTS_DIR "demo-shots"
@@ -33,7 +42,7 @@ constexpr int kDefaultLogLevel = 6;
 
 struct Options {
   std::string module_path = ADV_MODULE_PATH;
-  std::string scenario_path = ADV_DEFAULT_SCENARIO;
+  std::string scenario_path;  // empty: every scenario of ADV_SCENARIOS_DIR
   std::string shots_dir = ADV_DEFAULT_SHOTS_DIR;
   std::string trace_path;  // empty: standard output
   int log_level = kDefaultLogLevel;
@@ -43,12 +52,13 @@ void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: demo [--scenario FILE] [--module PATH] [--shots DIR]\n"
                "            [--trace FILE] [--log-level N]\n"
-               "  --scenario FILE  the scenario to play (default %s)\n"
+               "  --scenario FILE  the one scenario to play (default: every\n"
+               "                   scenario of %s, in name order)\n"
                "  --module PATH    the module library (default %s)\n"
                "  --shots DIR      where screenshots go (default %s)\n"
                "  --trace FILE     write the trace there instead of stdout\n"
                "  --log-level N    host log level, 0-7 (default %d)\n",
-               ADV_DEFAULT_SCENARIO, ADV_MODULE_PATH, ADV_DEFAULT_SHOTS_DIR,
+               ADV_SCENARIOS_DIR, ADV_MODULE_PATH, ADV_DEFAULT_SHOTS_DIR,
                kDefaultLogLevel);
 }
 
@@ -86,6 +96,25 @@ int ParseOptions(int argc, char** argv, Options* options) {
   return 0;
 }
 
+// The scenario files to play, in name order.
+std::vector<std::string> ScenarioPaths(const Options& options) {
+  if (!options.scenario_path.empty()) return {options.scenario_path};
+  std::vector<std::string> paths;
+  const QDir dir(ADV_SCENARIOS_DIR);
+  for (const QString& name : dir.entryList({"*.json"}, QDir::Files, QDir::Name))
+    paths.push_back(dir.filePath(name).toStdString());
+  return paths;
+}
+
+// What one scenario left in the host's own state goes before the next, so
+// that each plays as it would alone.
+void ResetHost() {
+  host::common_utils::Reset();
+  host::dynres::Reset();
+  host::download::Reset();
+  host::push::Reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,12 +122,23 @@ int main(int argc, char** argv) {
   if (int status = ParseOptions(argc, argv, &options); status != 0)
     return status < 0 ? 0 : status;
 
-  // A scenario that does not parse plays nothing at all.
-  host::testing::Scenario scenario;
-  std::string error;
-  if (!scenario.Load(options.scenario_path, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
+  // A scenario that does not parse or check plays nothing at all, nor do
+  // the others.
+  const std::vector<std::string> paths = ScenarioPaths(options);
+  if (paths.empty()) {
+    std::fprintf(stderr, "demo: no scenario in %s\n", ADV_SCENARIOS_DIR);
     return 2;
+  }
+  std::vector<host::testing::Scenario> scenarios(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string error;
+    if (!scenarios[i].Load(paths[i], &error) ||
+        !host::testing::ScenarioRunner::CheckFresh(scenarios[i], &error)) {
+      std::fprintf(stderr, "demo: %s%s\n",
+                   error.rfind(paths[i], 0) == 0 ? "" : (paths[i] + ": ").c_str(),
+                   error.c_str());
+      return 2;
+    }
   }
 
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -118,7 +158,7 @@ int main(int argc, char** argv) {
   // on the machine's speed can be compared run to run.
   host::clock::UseManualClock();
 
-  bool ok = false;
+  bool ok = true;
   {
     host::testing::TraceRecorder trace;
     trace.SetLineSink([out](const std::string& line) {
@@ -126,16 +166,26 @@ int main(int argc, char** argv) {
       std::fputc('\n', out);
       std::fflush(out);
     });
-    host::testing::FakeHost host;  // before Start, so that the trace's log sink wins
-    base::log::SetLogLevel(options.log_level);
-    trace.Start();
-    host::testing::ScenarioRunner runner(
-        &trace, &host, {options.module_path, options.shots_dir});
-    ok = runner.Play(scenario);
-    if (!ok) std::fprintf(stderr, "demo: %s\n", runner.error().c_str());
-    // Whatever failed, the module leaves the process in order.
-    runner.Finish();
-    trace.Stop();
+    const bool several = options.scenario_path.empty();
+    for (size_t i = 0; i < scenarios.size() && ok; ++i) {
+      if (i > 0) ResetHost();
+      host::testing::FakeHost host;  // before Start, so that the trace's log sink wins
+      base::log::SetLogLevel(options.log_level);
+      trace.Start();
+      if (several) {
+        trace.Record({{"kind", "scenario"},
+                      {"file", QDir(ADV_SCENARIOS_DIR)
+                                   .relativeFilePath(QString::fromStdString(paths[i]))
+                                   .toStdString()}});
+      }
+      host::testing::ScenarioRunner runner(&trace, &host,
+                                           {options.module_path, options.shots_dir});
+      ok = runner.Play(scenarios[i]);
+      if (!ok) std::fprintf(stderr, "demo: %s: %s\n", paths[i].c_str(), runner.error().c_str());
+      // Whatever failed, the module leaves the process in order.
+      runner.Finish();
+      trace.Stop();
+    }
   }
   if (out != stdout) std::fclose(out);
   return ok ? 0 : 1;

@@ -5,12 +5,28 @@
 namespace host {
 namespace {
 
+// One of the two, told to every observer.
+struct ExtensionNotice {
+  const ExtensionRegistration* registration = nullptr;
+  const VisibilityChange* visibility = nullptr;
+};
+
 struct ExtensionState {
   std::vector<ExtensionRegistration> registrations;
   std::vector<VisibilityChange> visibility;
-  std::function<void(const ExtensionRegistration&)> on_register;
-  std::function<void(const VisibilityChange&)> on_visibility;
+  ObserverList<ExtensionNotice> observers;
 };
+
+ObserverList<ExtensionNotice>::Observer MakeObserver(
+    std::function<void(const ExtensionRegistration&)> on_register,
+    std::function<void(const VisibilityChange&)> on_visibility) {
+  if (!on_register && !on_visibility) return nullptr;
+  return [on_register = std::move(on_register),
+          on_visibility = std::move(on_visibility)](const ExtensionNotice& notice) {
+    if (notice.registration && on_register) on_register(*notice.registration);
+    if (notice.visibility && on_visibility) on_visibility(*notice.visibility);
+  };
+}
 
 ExtensionState& State() {
   static auto* state = new ExtensionState();
@@ -24,7 +40,7 @@ class HostExtensionService : public framework::extension::IExtensionService {
     ExtensionRegistration r{contribution_point ? contribution_point : "",
                             info.id, info.module};
     State().registrations.push_back(r);
-    if (State().on_register) State().on_register(r);
+    State().observers.Notify({&r, nullptr});
   }
 };
 
@@ -39,9 +55,16 @@ std::vector<VisibilityChange> VisibilityChanges() { return State().visibility; }
 void SetExtensionObserver(
     std::function<void(const ExtensionRegistration&)> on_register,
     std::function<void(const VisibilityChange&)> on_visibility) {
-  State().on_register = std::move(on_register);
-  State().on_visibility = std::move(on_visibility);
+  State().observers.Set(MakeObserver(std::move(on_register), std::move(on_visibility)));
 }
+
+ObserverId AddExtensionObserver(
+    std::function<void(const ExtensionRegistration&)> on_register,
+    std::function<void(const VisibilityChange&)> on_visibility) {
+  return State().observers.Add(MakeObserver(std::move(on_register), std::move(on_visibility)));
+}
+
+void RemoveExtensionObserver(ObserverId id) { State().observers.Remove(id); }
 
 void ResetExtensionService() {
   State().registrations.clear();
@@ -51,7 +74,7 @@ void ResetExtensionService() {
 void RecordVisibility(const std::string& extension_id, bool visible) {
   VisibilityChange v{extension_id, visible};
   State().visibility.push_back(v);
-  if (State().on_visibility) State().on_visibility(v);
+  State().observers.Notify({nullptr, &v});
 }
 
 }  // namespace host

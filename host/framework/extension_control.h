@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/observer_list.h"
+
 namespace host {
 
 struct ExtensionRegistration {
@@ -22,7 +24,13 @@ struct VisibilityChange {
 
 std::vector<ExtensionRegistration> ExtensionRegistrations();
 std::vector<VisibilityChange> VisibilityChanges();
-// Called with every registration and visibility change as it happens.
+// Called with every registration and visibility change as it happens, every
+// observer in the order added; either function may be empty.
+ObserverId AddExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,
+                                std::function<void(const VisibilityChange&)> on_visibility);
+void RemoveExtensionObserver(ObserverId id);
+// One more observer, replacing the one the last SetExtensionObserver gave;
+// both empty removes it.
 void SetExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,
                           std::function<void(const VisibilityChange&)> on_visibility);
 void ResetExtensionService();

@@ -3,6 +3,11 @@
 // each step and its results written into a TraceRecorder. The demo host
 // plays files with it; end-to-end tests play them in-process and look at the
 // module through it afterwards. The format is docs/scenario-format.md.
+//
+// The steps come in families, one file each (lifecycle_steps.h,
+// host_value_steps.h, backend_steps.h, download_steps.h, view_steps.h,
+// check_steps.h), each with its table of step kinds; they share a
+// StepContext (step_context.h).
 #ifndef HOST_TESTING_SCENARIO_RUNNER_H_
 #define HOST_TESTING_SCENARIO_RUNNER_H_
 
@@ -49,7 +54,8 @@ class Scenario {
   void set_base_dir(const std::string& dir) { base_dir_ = dir; }
   const std::vector<Json>& steps() const { return steps_; }
 
-  // Every step kind, in the order the format document lists them.
+  // Every step kind, family by family, in the order the format document
+  // lists them.
   static std::vector<std::string> StepKinds();
 
  private:
@@ -74,8 +80,18 @@ class ScenarioRunner {
   // Finish().
   ~ScenarioRunner();
 
-  // Plays the steps in order and stops at the first that fails: its reason
-  // is error() and the trace's last line is a "failed" step. What the steps
+  // Checks the scenario against what the runner holds now, touching
+  // nothing: every step's fields, and every name a step takes down or acts
+  // on (a contribution shown or built by an earlier step or play). False,
+  // with a message naming the step, its kind and the field at fault.
+  bool Check(const Scenario& scenario, std::string* error) const;
+  // The same check for a runner that holds nothing yet.
+  static bool CheckFresh(const Scenario& scenario, std::string* error);
+
+  // Checks the scenario, then plays the steps in order and stops at the
+  // first that fails: its reason is error() and the trace's last line is a
+  // "failed" step. A scenario the check refuses plays nothing; its "failed"
+  // line says "refused". What the steps
   // left (a loaded library, shown contributions) stays until Finish, so a
   // test can look at it.
   bool Play(const Scenario& scenario);
@@ -98,7 +114,6 @@ class ScenarioRunner {
   QWidget* window() const;
 
  private:
-  friend class Scenario;  // checks steps with the functions that play them
   class Player;
   std::unique_ptr<Player> player_;
   std::string error_;

@@ -1,5 +1,6 @@
 #include "host/testing/trace_recorder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/json/json_value.h"
@@ -7,6 +8,9 @@
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
 #include "host/common/business_report_control.h"
+#include "host/common/download_control.h"
+#include "host/common/dynamic_res_control.h"
+#include "host/common/signal_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
@@ -21,6 +25,58 @@ namespace {
 // trace must still be one valid JSON object per line.
 std::string ToLine(const TraceRecorder::Json& entry) {
   return entry.dump(-1, ' ', false, TraceRecorder::Json::error_handler_t::replace);
+}
+
+constexpr char kRedacted[] = "<redacted>";
+
+bool AllDigits(const std::string& text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool IsWordChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         c == '_';
+}
+
+// The credentials the layer adds travel in headers that are never traced;
+// a value the module itself sends could still repeat one. A numeric user id
+// is hidden only where it stands alone, so that a longer number that happens
+// to contain it stays readable.
+std::string Redacted(std::string text) {
+  const host::signal::Credentials credentials = host::signal::GetCredentials();
+  for (const std::string* secret :
+       {&credentials.token, &credentials.sign_key, &credentials.app_uid}) {
+    if (secret->empty()) continue;
+    const bool whole_word = AllDigits(*secret);
+    size_t at = 0;
+    while ((at = text.find(*secret, at)) != std::string::npos) {
+      const size_t end = at + secret->size();
+      const bool alone = (at == 0 || !IsWordChar(text[at - 1])) &&
+                         (end == text.size() || !IsWordChar(text[end]));
+      if (whole_word && !alone) {
+        at = end;
+        continue;
+      }
+      text.replace(at, secret->size(), kRedacted);
+      at += sizeof(kRedacted) - 1;
+    }
+  }
+  return text;
+}
+
+const char* DynResEventName(host::dynres::DynResEvent::Kind kind) {
+  using Event = host::dynres::DynResEvent;
+  switch (kind) {
+    case Event::kDelegateAdded: return "delegate_added";
+    case Event::kUpdateRequested: return "update_requested";
+    case Event::kUpdateDelivered: return "update_delivered";
+    case Event::kDelegateRemoved: return "delegate_removed";
+    case Event::kUpdatePushed: return "update_pushed";
+  }
+  return "unknown";
 }
 
 }  // namespace
@@ -65,7 +121,7 @@ void TraceRecorder::Start() {
     }
     Emit(std::move(entry));
   });
-  host::SetExtensionObserver(
+  extension_observer_ = host::AddExtensionObserver(
       [this](const host::ExtensionRegistration& r) {
         Emit({{"kind", "extension_registered"},
               {"point", r.contribution_point},
@@ -77,7 +133,7 @@ void TraceRecorder::Start() {
               {"id", v.extension_id},
               {"visible", v.visible}});
       });
-  base::analytics::SetEventObserver(
+  analytics_observer_ = base::analytics::AddEventObserver(
       [this](const base::analytics::RecordedEvent& e) {
         Json properties = Json::object();
         for (const auto& [key, value] : e.properties) properties[key] = value;
@@ -86,7 +142,7 @@ void TraceRecorder::Start() {
               {"name", e.name},
               {"properties", std::move(properties)}});
       });
-  host::business_report::SetReportObserver(
+  report_observer_ = host::business_report::AddReportObserver(
       [this](const host::business_report::RecordedReport& r) {
         Json entry = {{"kind", "business_report"},
                       {"report", host::business_report::ReportKindName(r.kind)},
@@ -98,6 +154,7 @@ void TraceRecorder::Start() {
           entry["click_type"] = r.click_type;
         Emit(std::move(entry));
       });
+  WatchServices();
   // Line numbers are left out so that a trace stays comparable across edits
   // that only move code.
   // The host's own lines name their file by its full path; the trace keeps
@@ -115,14 +172,114 @@ void TraceRecorder::Start() {
 void TraceRecorder::Stop() {
   if (!running_) return;
   base::log::SetLogSink(nullptr);
-  host::business_report::SetReportObserver(nullptr);
-  base::analytics::SetEventObserver(nullptr);
-  host::SetExtensionObserver(nullptr, nullptr);
+  UnwatchServices();
   FakeModel::SetCallObserver(nullptr);
   framework::ModelImpl::SetFireObserver(nullptr);
   std::lock_guard<std::mutex> lock(mutex_);
   TakePolledLocked();
   running_ = false;
+}
+
+void TraceRecorder::WatchServices() {
+  request_observer_ = host::signal::AddRequestObserver(
+      [this](const host::signal::RecordedRequest& r) {
+        Json params = Json::array();
+        Json values = Json::array();
+        for (const auto& [name, value] : r.request.params) {
+          params.push_back(name);
+          values.push_back(Redacted(value));
+        }
+        size_t seq;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          request_ids_.push_back(r.id);
+          seq = request_ids_.size();
+        }
+        Json entry = {{"kind", "request"},
+                      {"seq", seq},
+                      {"path", r.path},
+                      {"method", r.method_name},
+                      {"params", std::move(params)},
+                      {"values", std::move(values)},
+                      {"has_body", r.request.has_body}};
+        if (r.request.has_body) entry["body"] = Redacted(r.request.body);
+        entry["switches"] = {{"common_params", r.request.with_common_params},
+                             {"sign", r.request.with_sign},
+                             {"token", r.request.with_token},
+                             {"app_uid", r.request.with_app_uid}};
+        Emit(std::move(entry));
+      });
+  download_observer_ = host::download::AddObserver([this](const host::download::DownloadEvent& e) {
+    using Event = host::download::DownloadEvent;
+    Json seq;
+    bool started = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const auto known = std::find(download_ids_.begin(), download_ids_.end(), e.download.id);
+      if (e.kind == Event::kStarted && known == download_ids_.end()) {
+        download_ids_.push_back(e.download.id);
+        seq = download_ids_.size();
+        started = true;
+      } else {
+        // A download the trace never saw start has no number to go by.
+        seq = known == download_ids_.end() ? Json(nullptr)
+                                            : Json(known - download_ids_.begin() + 1);
+      }
+    }
+    if (started) {
+      Emit({{"kind", "download"},
+            {"event", "started"},
+            {"seq", seq},
+            {"url", e.download.url},
+            {"save_path", e.download.save_path},
+            {"md5", e.download.md5}});
+      return;
+    }
+    Emit({{"kind", "download"},
+          {"event", e.kind == Event::kDropped ? "dropped" : "completed"},
+          {"seq", seq},
+          {"code", e.code}});
+  });
+  dynres_observer_ = host::dynres::AddObserver([this](const host::dynres::DynResEvent& e) {
+    using Event = host::dynres::DynResEvent;
+    Json entry = {{"kind", "dynamic_res"}, {"event", DynResEventName(e.kind)}};
+    if (e.kind != Event::kDelegateRemoved) entry["res_id"] = e.res_id;
+    if (e.kind == Event::kDelegateAdded && e.repeated) entry["repeated"] = true;
+    if (e.kind == Event::kUpdateRequested || e.kind == Event::kUpdateDelivered ||
+        e.kind == Event::kUpdatePushed) {
+      entry["code"] = e.code;
+      entry["path"] = e.path;
+      entry["version"] = e.version;
+    }
+    Emit(std::move(entry));
+  });
+}
+
+void TraceRecorder::UnwatchServices() {
+  host::signal::RemoveRequestObserver(request_observer_);
+  host::download::RemoveObserver(download_observer_);
+  host::dynres::RemoveObserver(dynres_observer_);
+  base::analytics::RemoveEventObserver(analytics_observer_);
+  host::business_report::RemoveReportObserver(report_observer_);
+  host::RemoveExtensionObserver(extension_observer_);
+  request_observer_ = download_observer_ = dynres_observer_ = 0;
+  analytics_observer_ = report_observer_ = extension_observer_ = 0;
+}
+
+void TraceRecorder::RestartNumbering() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  request_ids_.clear();
+  download_ids_.clear();
+}
+
+uint64_t TraceRecorder::RequestIdOf(uint64_t seq) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return seq >= 1 && seq <= request_ids_.size() ? request_ids_[seq - 1] : 0;
+}
+
+int64_t TraceRecorder::DownloadIdOf(uint64_t seq) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return seq >= 1 && seq <= download_ids_.size() ? download_ids_[seq - 1] : 0;
 }
 
 void TraceRecorder::SetLineSink(LineSink sink) {

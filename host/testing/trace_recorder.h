@@ -4,13 +4,18 @@
 // navigation calls, log lines and the driver's own steps. The demo prints it;
 // end-to-end tests read it back.
 //
-// The host's observer slots hold one observer each, so one recorder runs at
-// a time. Start it after constructing FakeHost: both install a log sink and
-// the last one wins.
+// Every host service reports through it: backend requests as the
+// signalling layer accepts them, picture downloads, the dynamic-resource
+// service, and the rest. The services take several observers, so a test
+// may watch one beside a running recorder; model events, host model calls
+// and the log sink take one each, so one recorder runs at a time. Start it
+// after constructing FakeHost: both install a log sink and the last one
+// wins.
 #ifndef HOST_TESTING_TRACE_RECORDER_H_
 #define HOST_TESTING_TRACE_RECORDER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -67,6 +72,15 @@ class TraceRecorder {
   std::vector<Json> Entries() const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
+  // Requests and downloads are numbered 1, 2, ... in the trace ("seq");
+  // this starts both numberings over (a scenario runner does when it is
+  // made, so that a scenario's numbers are its own).
+  void RestartNumbering();
+  // The signalling layer's id of request number `seq`, the download
+  // service's id of download number `seq`; 0 when there is none.
+  uint64_t RequestIdOf(uint64_t seq) const;
+  int64_t DownloadIdOf(uint64_t seq) const;
+
   // The JSON form of a host value; pointers and weak handles become null.
   static Json VariantToJson(const base::variant::Variant& value);
 
@@ -83,7 +97,19 @@ class TraceRecorder {
   bool running_ = false;
   std::thread::id owner_thread_;
   LineSink sink_;
+  void WatchServices();
+  void UnwatchServices();
+
   std::vector<std::string> lines_;
+  std::vector<uint64_t> request_ids_;
+  std::vector<int64_t> download_ids_;
+  // The recorder's observers of each host service; 0 while stopped.
+  int request_observer_ = 0;
+  int download_observer_ = 0;
+  int dynres_observer_ = 0;
+  int analytics_observer_ = 0;
+  int report_observer_ = 0;
+  int extension_observer_ = 0;
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<const void*, int> serials_;
   size_t seen_service_calls_ = 0;

@@ -182,6 +182,26 @@ TEST_F(DynamicResTest, ObserverTracesTheService) {
                    }));
 }
 
+// A module that registers again is seen every time, and a package the
+// service brings by itself reaches the registered delegates too.
+TEST_F(DynamicResTest, EveryRegistrationAndAnUnaskedUpdateAreTold) {
+  std::vector<std::string> trace;
+  const host::ObserverId id = dynres::AddObserver([&](const dynres::DynResEvent& e) {
+    trace.push_back(std::to_string(e.kind) + " " + e.res_id + (e.repeated ? " again" : ""));
+  });
+  dynres::SetPackage("pkg", "/p", dynres::kDynResOk, "2");
+  service()->AddDynamicResDelegate("pkg", &first_);
+  service()->AddDynamicResDelegate("pkg", &first_);
+  EXPECT_EQ(dynres::DelegateCount("pkg"), 1u);
+  EXPECT_TRUE(dynres::PushUpdate("pkg"));
+  EXPECT_FALSE(dynres::PushUpdate(""));
+  host::ui_thread::RunUntilIdle();
+  dynres::RemoveObserver(id);
+  EXPECT_EQ(trace, (std::vector<std::string>{"0 pkg", "0 pkg again", "4 pkg", "2 pkg"}));
+  ASSERT_EQ(first_.notices.size(), 1u);
+  EXPECT_TRUE(dynres::UpdateRequests().empty());
+}
+
 TEST_F(DynamicResTest, ResetDropsAnswersOnTheirWay) {
   dynres::SetPackage("pkg", "/p", dynres::kDynResOk);
   service()->AddDynamicResDelegate("pkg", &first_);

@@ -1,0 +1,303 @@
+#include "host/testing/host_value_steps.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <string>
+#include <utility>
+
+#include "advertisement_path.h"
+#include "framework/model/model_impl.h"
+#include "framework/module/module_runtime.h"
+#include "host/base/log_control.h"
+#include "host/common/clock.h"
+#include "host/common/common_utils_control.h"
+#include "host/common/download_control.h"
+#include "host/common/ui_thread.h"
+#include "host/testing/fake_host.h"
+#include "zorvansdk/configure_value_delegate.h"
+
+namespace host {
+namespace testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using base::variant::Variant;
+
+// The module's model of that id, found through the runtime's model
+// provider as the host finds it; null, with the step failed, when none.
+framework::ModelImpl* ModuleModel(StepContext& ctx, int model) {
+  if (!ctx.NeedRuntime()) return nullptr;
+  framework::IModelProvider* models = ctx.runtime()->GetModelProvider();
+  if (!models) return ctx.Fail("the runtime has no model provider"), nullptr;
+  framework::ModelImpl* target = models->ModelOf(model);
+  if (!target) ctx.Fail("the module has no model " + std::to_string(model));
+  return target;
+}
+
+}  // namespace
+
+const std::vector<StepKind>& HostValueSteps::Kinds() {
+  static const auto* kinds = new std::vector<StepKind>{
+      {"host_model", &ReadHostModel},
+      {"host_answer", &ReadHostAnswer},
+      {"host_event", &ReadHostEvent},
+      {"config", &ReadConfig},
+      {"meeting_id", &ReadMeetingId},
+      {"meeting_item", &ReadMeetingItem},
+      {"store_review", &ReadStoreReview},
+      {"log_level", &ReadLogLevel},
+      {"server_time", &ReadServerTime},
+      {"advance", &ReadAdvance},
+      {"pump", &ReadPump},
+      {"advertisement_dir", &ReadAdvertisementDir},
+      {"model_call", &ReadModelCall},
+      {"configure", &ReadConfigure},
+  };
+  return *kinds;
+}
+
+StepPlay HostValueSteps::ReadHostModel(StepFields& f) {
+  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+  const bool remove = f.Flag("remove", false);
+  return [model, remove](StepContext& ctx) {
+    if (remove) {
+      ctx.host().RemoveModel(model);
+    } else {
+      ctx.host().Model(model);
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadHostAnswer(StepFields& f) {
+  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+  const int call = static_cast<int>(f.Id("call", kMinInt32, kMaxInt32));
+  const Json* given = f.Value("answer");
+  const Json answer = given ? *given : Json();
+  const bool handled = f.Flag("handled", true);
+  const bool clear = f.Flag("clear", false);
+  if (clear && (given || f.Has("handled")))
+    f.Fail("\"clear\" takes no \"answer\" or \"handled\"");
+  return [model, call, answer, handled, clear](StepContext& ctx) {
+    FakeModel& fake = ctx.host().Model(model);
+    if (clear) {
+      fake.ClearCallAnswer(call);
+    } else {
+      fake.SetCallAnswer(call, ToVariant(answer), handled);
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadHostEvent(StepFields& f) {
+  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+  const auto event = static_cast<unsigned>(f.Id("event", 0, kMaxUint32));
+  const Json* given = f.Value("payload");
+  const bool has_payload = given != nullptr;
+  const Json payload = given ? *given : Json();
+  return [model, event, has_payload, payload](StepContext& ctx) {
+    FakeModel& fake = ctx.host().Model(model);
+    if (has_payload) {
+      fake.Fire(event, ToVariant(payload));
+    } else {
+      fake.FireWithoutPayload(event);
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadConfig(StepFields& f) {
+  const std::string group = f.Text("group");
+  const std::string id = f.Text("id");
+  const Json* given = f.Value("value");
+  const Json value = given ? *given : Json();
+  const bool clear = f.Flag("clear", false);
+  if (clear == (given != nullptr)) f.Fail("needs either \"value\" or \"clear\"");
+  return [group, id, value, clear](StepContext& ctx) {
+    if (clear) {
+      ctx.host().ClearConfig(group, id);
+    } else {
+      ctx.host().SetConfig(group, id, ToVariant(value));
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadMeetingId(StepFields& f) {
+  const Json* value = f.Value("value");
+  if (!value) f.Fail("missing field \"value\"", "value");
+  const bool outside = value && value->is_null();
+  const uint64_t id = value && !outside ? f.Unsigned("value") : 0;
+  return [outside, id](StepContext&) {
+    if (outside) {
+      host::common_utils::ClearMeetingId();
+    } else {
+      host::common_utils::SetMeetingId(id);
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadMeetingItem(StepFields& f) {
+  const Json* given = f.Object("value", /*required=*/true, /*null_ok=*/true);
+  const Json item = given ? *given : Json();
+  return [item](StepContext&) {
+    if (item.is_null()) {
+      host::common_utils::ClearCurrentMeetingItem();
+    } else {
+      host::common_utils::SetCurrentMeetingItem(ToVariant(item));
+    }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadStoreReview(StepFields& f) {
+  const bool under_review = f.Flag("value");
+  return [under_review](StepContext&) {
+    host::common_utils::SetUnderReviewByStore(under_review);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadLogLevel(StepFields& f) {
+  const int level = static_cast<int>(f.Integer("value", 0, 7));
+  return [level](StepContext&) {
+    base::log::SetLogLevel(level);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadServerTime(StepFields& f) {
+  const uint64_t seconds = f.Unsigned("value");
+  return [seconds](StepContext&) {
+    host::clock::SetServerTime(seconds);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadAdvance(StepFields& f) {
+  const uint64_t ms = f.Unsigned("ms");
+  return [ms](StepContext& ctx) {
+    host::clock::Advance(ms);
+    ctx.Result({{"now_ms", host::clock::NowMs()}});
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadPump(StepFields& f) {
+  const bool downloads = f.Flag("downloads", false);
+  return [downloads](StepContext& ctx) {
+    size_t tasks = host::ui_thread::RunUntilIdle();
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (downloads) {
+      // Downloads from the loopback server move with the sockets of this
+      // thread; the loop turns until every one that is not held has ended.
+      constexpr int kMaxTurns = 2000;
+      constexpr int kTurnMs = 5;
+      auto fetching = [] {
+        return host::download::InFlightCount() - host::download::Pending().size();
+      };
+      for (int turn = 0;
+           turn < kMaxTurns && (fetching() > 0 || host::ui_thread::PendingTaskCount() > 0);
+           ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
+        tasks += host::ui_thread::RunUntilIdle();
+      }
+      if (fetching() > 0) {
+        return ctx.Fail(std::to_string(fetching()) + " downloads still under way after " +
+                        std::to_string(kMaxTurns) + " turns");
+      }
+    }
+    ctx.Result({{"tasks", tasks}});
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadAdvertisementDir(StepFields& f) {
+  const std::string dir = f.Text("dir");
+  if (f.ok() && !dir.empty() && !IsInsideName(dir))
+    f.Fail("field \"dir\": expected \"\" or a relative name without \"..\"", "dir");
+  return [dir](StepContext& ctx) {
+    if (dir.empty()) {
+      host::common_utils::SetAdvertisementPath("");
+      ctx.Result({{"dir", ""}});
+      return true;
+    }
+    const std::string root = ctx.advertisement_dir();
+    if (root.empty()) return ctx.Fail("no advertisement directory");
+    const QString path =
+        QDir::cleanPath(QDir(QString::fromStdString(root)).filePath(QString::fromStdString(dir)));
+    if (!QDir().mkpath(path)) return ctx.Fail("cannot make " + dir);
+    host::common_utils::SetAdvertisementPath(path.toStdString());
+    ctx.Result({{"dir", path.toStdString()}});
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadModelCall(StepFields& f) {
+  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+  const int call = static_cast<int>(f.Id("call", kMinInt32, kMaxInt32));
+  const Json* given = f.Value("in");
+  const bool has_in = given != nullptr;
+  const Json in = given ? *given : Json();
+  const bool with_result = f.Flag("with_result", true);
+  return [model, call, has_in, in, with_result](StepContext& ctx) {
+    framework::ModelImpl* target = ModuleModel(ctx, model);
+    if (!target) return false;
+    const Variant argument = has_in ? ToVariant(in) : Variant();
+    Variant out;
+    const bool handled =
+        target->Call(call, has_in ? &argument : nullptr, with_result ? &out : nullptr);
+    Json result = {{"model", model}, {"call", call}, {"handled", handled}};
+    if (with_result) result["result"] = ToJson(out);
+    ctx.Result(std::move(result));
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadConfigure(StepFields& f) {
+  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+  const Json* id = f.Value("id");
+  const Json* configure = f.Value("configure");
+  const Json* version = f.Value("version");
+  const auto state = static_cast<uint32_t>(
+      f.Integer("state", 0, kMaxUint32, zorvansdk::kConfigureValueStateUpdated));
+  if (!id) f.Fail("missing field \"id\"", "id");
+  if (!configure) f.Fail("missing field \"configure\"", "configure");
+  for (const auto& [name, value] :
+       {std::pair<const char*, const Json*>{"id", id}, {"version", version}}) {
+    if (value && !value->is_string() && !value->is_null())
+      f.Fail(std::string("field \"") + name + "\": expected a string or null", name);
+  }
+  // Null fields reach the receiver as null texts.
+  const bool id_null = !id || id->is_null();
+  const std::string id_text = id && id->is_string() ? id->get<std::string>() : "";
+  const bool configure_null = !configure || configure->is_null();
+  const std::string configure_text =
+      configure_null ? ""
+      : configure->is_string() ? configure->get<std::string>()
+                               : configure->dump();
+  const bool version_null = !version || !version->is_string();
+  const std::string version_text = version_null ? "" : version->get<std::string>();
+  return [=](StepContext& ctx) {
+    framework::ModelImpl* target = ModuleModel(ctx, model);
+    if (!target) return false;
+    // A direct call on the model's configure-value interface: no host
+    // path hands that interface out and nothing registers it, so the runner
+    // reaches it from the model the host holds (both are the module's one
+    // object) and gives the value as the host would.
+    auto* receiver = dynamic_cast<zorvansdk::IConfigureValueDelegate*>(target);
+    if (!receiver)
+      return ctx.Fail("model " + std::to_string(model) + " takes no configuration values");
+    auto value_state = static_cast<zorvansdk::ConfigureValueState>(state);
+    receiver->OnConfigureChange(id_null ? nullptr : id_text.c_str(),
+                                configure_null ? nullptr : configure_text.c_str(),
+                                version_null ? nullptr : version_text.c_str(), value_state);
+    ctx.Result({{"model", model}, {"state", static_cast<uint32_t>(value_state)}});
+    return true;
+  };
+}
+
+}  // namespace testing
+}  // namespace host

@@ -1,0 +1,39 @@
+// The host models and values steps: host_model, host_answer, host_event,
+// config, meeting_id, meeting_item, store_review, log_level, server_time,
+// advance, pump, advertisement_dir; and the module's own models as the host
+// reaches them: model_call, configure.
+#ifndef HOST_TESTING_HOST_VALUE_STEPS_H_
+#define HOST_TESTING_HOST_VALUE_STEPS_H_
+
+#include <vector>
+
+#include "host/testing/step_context.h"
+
+namespace host {
+namespace testing {
+
+class HostValueSteps {
+ public:
+  static const std::vector<StepKind>& Kinds();
+
+ private:
+  static StepPlay ReadHostModel(StepFields& f);
+  static StepPlay ReadHostAnswer(StepFields& f);
+  static StepPlay ReadHostEvent(StepFields& f);
+  static StepPlay ReadConfig(StepFields& f);
+  static StepPlay ReadMeetingId(StepFields& f);
+  static StepPlay ReadMeetingItem(StepFields& f);
+  static StepPlay ReadStoreReview(StepFields& f);
+  static StepPlay ReadLogLevel(StepFields& f);
+  static StepPlay ReadServerTime(StepFields& f);
+  static StepPlay ReadAdvance(StepFields& f);
+  static StepPlay ReadPump(StepFields& f);
+  static StepPlay ReadAdvertisementDir(StepFields& f);
+  static StepPlay ReadModelCall(StepFields& f);
+  static StepPlay ReadConfigure(StepFields& f);
+};
+
+}  // namespace testing
+}  // namespace host
+
+#endif  // HOST_TESTING_HOST_VALUE_STEPS_H_

@@ -1,0 +1,154 @@
+#include "host/testing/step_context.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <utility>
+
+#include "base/json/json_value.h"
+#include "host/common/common_utils_control.h"
+#include "host/testing/fixture_backend.h"
+#include "host/testing/loopback_http_server.h"
+#include "host/testing/trace_recorder.h"
+
+namespace host {
+namespace testing {
+
+base::variant::Variant ToVariant(const nlohmann::ordered_json& value) {
+  return base::variant::Variant::FromJson(base::json::JsonValue(value));
+}
+
+nlohmann::ordered_json ToJson(const base::variant::Variant& value) {
+  return TraceRecorder::VariantToJson(value);
+}
+
+StepContext::StepContext(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
+    : trace_(trace), host_(host), options_(std::move(options)) {}
+
+StepContext::~StepContext() = default;
+
+void StepContext::SetFamilies(LifecycleSteps* lifecycle, ViewSteps* views,
+                              BackendSteps* backend_steps, DownloadSteps* downloads) {
+  lifecycle_ = lifecycle;
+  views_ = views;
+  backend_steps_ = backend_steps;
+  downloads_ = downloads;
+}
+
+void StepContext::BeginScenario(const Scenario& scenario) {
+  module_ = scenario.module();
+  trace_->SetTextAlias(base_dir_, "");
+  base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
+  // The scenario's own files are named from its directory, wherever the
+  // machine keeps it.
+  if (base_dir_ != "/") trace_->SetTextAlias(base_dir_, "<scenario>");
+}
+
+std::string StepContext::ScenarioFile(const std::string& name) const {
+  return QDir(QString::fromStdString(base_dir_))
+      .absoluteFilePath(QString::fromStdString(name))
+      .toStdString();
+}
+
+void StepContext::BeginStep(const std::string& kind) {
+  step_ = kind;
+  error_.clear();
+  if (kind != "expect") mark_ = trace_->Lines().size();
+}
+
+void StepContext::Result(Json fields) {
+  Json entry = {{"kind", "result"}, {"step", step_}};
+  for (auto it = fields.begin(); it != fields.end(); ++it) entry[it.key()] = it.value();
+  trace_->Record(std::move(entry));
+}
+
+bool StepContext::Fail(const std::string& message) {
+  if (error_.empty()) error_ = message;
+  return false;
+}
+
+int StepContext::FreshSerial() {
+  tokens_.push_back(std::make_unique<char>());
+  return trace_->SerialOf(tokens_.back().get());
+}
+
+StepContext::Json StepContext::FreshSerialOrNull(const void* object) {
+  return object ? Json(FreshSerial()) : Json(nullptr);
+}
+
+bool StepContext::NeedRuntime() {
+  if (runtime_) return true;
+  return Fail("no module runtime: play \"create_runtime\" first");
+}
+
+bool StepContext::NeedWidgets() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+  return Fail("widgets need a QApplication");
+}
+
+void StepContext::PrepareDirectories() {
+  if (!advertisements_dir_) {
+    // A directory of the run's own: the module's downloads never mix with
+    // another run's, and go when the run ends.
+    advertisements_dir_ = std::make_unique<QTemporaryDir>();
+    if (advertisements_dir_->isValid()) {
+      const std::string dir = advertisements_dir_->path().toStdString();
+      host::common_utils::SetAdvertisementPath(dir);
+      trace_->SetTextAlias(dir, "<advertisements>");
+    }
+  }
+  if (!packages_dir_) {
+    packages_dir_ = std::make_unique<QTemporaryDir>();
+    if (packages_dir_->isValid())
+      trace_->SetTextAlias(packages_dir_->path().toStdString(), "<packages>");
+  }
+}
+
+void StepContext::DropDirectories() {
+  trace_->SetTextAlias(base_dir_, "");
+  if (advertisements_dir_) {
+    host::common_utils::ResetAdvertisementPath();
+    trace_->SetTextAlias(advertisements_dir_->path().toStdString(), "");
+    advertisements_dir_.reset();
+  }
+  if (packages_dir_) {
+    trace_->SetTextAlias(packages_dir_->path().toStdString(), "");
+    packages_dir_.reset();
+  }
+}
+
+std::string StepContext::advertisement_dir() const {
+  return advertisements_dir_ && advertisements_dir_->isValid()
+             ? advertisements_dir_->path().toStdString()
+             : std::string();
+}
+
+std::string StepContext::packages_dir() const {
+  return packages_dir_ && packages_dir_->isValid() ? packages_dir_->path().toStdString()
+                                                   : std::string();
+}
+
+void StepContext::StartBackend() {
+  if (!backend_ && QCoreApplication::instance())
+    backend_ = std::make_unique<FixtureBackend>();
+}
+
+void StepContext::StopBackend() { backend_.reset(); }
+
+LoopbackHttpServer* StepContext::server() {
+  if (!server_) {
+    server_ = std::make_unique<LoopbackHttpServer>();
+    if (server_->is_listening()) trace_->SetTextAlias(server_->Url(""), "<server>");
+  }
+  return server_->is_listening() ? server_.get() : nullptr;
+}
+
+void StepContext::StopServer() {
+  if (server_) trace_->SetTextAlias(server_->Url(""), "");
+  server_.reset();
+}
+
+}  // namespace testing
+}  // namespace host

@@ -1,0 +1,321 @@
+#include "host/testing/view_steps.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <iterator>
+
+#include "framework/extension/extension.h"
+#include "framework/module/module_runtime.h"
+#include "framework/view_model/view_model.h"
+#include "host/framework/module_service_control.h"
+#include "host/qtkit/qtkit_control.h"
+#include "host/testing/container_helper.h"
+#include "host/testing/lifecycle_steps.h"
+#include "host/testing/trace_recorder.h"
+
+namespace host {
+namespace testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using base::variant::Variant;
+
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 640;
+
+}  // namespace
+
+ViewSteps::ViewSteps() = default;
+ViewSteps::~ViewSteps() = default;
+
+const std::vector<StepKind>& ViewSteps::Kinds() {
+  static const auto* kinds = new std::vector<StepKind>{
+      {"build_extension", &ReadBuildExtension},
+      {"release", &ReadRelease},
+      {"load_qt_ui", &ReadLoadQtUi},
+      {"unload_qt_ui", &ReadUnloadQtUi},
+      {"show", &ReadShow},
+      {"hide", &ReadHide},
+      {"click", &ReadClick},
+      {"finish_animations", &ReadFinishAnimations},
+      {"screenshot", &ReadScreenshot},
+  };
+  return *kinds;
+}
+
+std::vector<std::string> ViewSteps::Names(const std::string& space) const {
+  std::vector<std::string> names;
+  if (space == kShownNames) {
+    for (const auto& [as, shown] : shown_) names.push_back(as);
+  } else if (space == kBuiltNames) {
+    for (const auto& [as, built] : built_) names.push_back(as);
+  }
+  return names;
+}
+
+ShownContribution* ViewSteps::shown(const std::string& name) const {
+  for (const auto& [as, shown] : shown_) {
+    if (as == name) return shown.get();
+  }
+  return nullptr;
+}
+
+void ViewSteps::SyncVisibility() {
+  for (auto& [as, shown] : shown_) shown->SyncVisibility();
+}
+
+QWidget* ViewSteps::EnsureWindow() {
+  if (!window_) {
+    window_ = std::make_unique<QWidget>();
+    window_->setObjectName("host_window");
+    window_->resize(kWindowWidth, kWindowHeight);
+    new QVBoxLayout(window_.get());
+    window_->show();
+  }
+  return window_.get();
+}
+
+void ViewSteps::Drop(Built& built) {
+  built.view_model.reset();
+  built.extension->OnUninit();
+  built.extension.reset();
+}
+
+void ViewSteps::FinishContributions(StepContext& ctx) {
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    ctx.trace().Step("hide", {{"as", it->first}, {"cleanup", true}});
+    it->second->Hide();
+  }
+  shown_.clear();
+  if (!built_.empty()) ctx.trace().Step("release", {{"cleanup", true}});
+  for (auto it = built_.rbegin(); it != built_.rend(); ++it) Drop(it->second);
+  built_.clear();
+}
+
+void ViewSteps::FinishQtUi(StepContext& ctx) {
+  if (qt_ui_loaded_ && ctx.lifecycle().library_open()) {
+    ctx.trace().Step("unload_qt_ui", {{"cleanup", true}});
+    host::UnloadQtUi(ctx.module());
+  }
+  qt_ui_loaded_ = false;
+}
+
+void ViewSteps::DropWindow() { window_.reset(); }
+
+StepPlay ViewSteps::ReadBuildExtension(StepFields& f) {
+  const std::string id = f.Text("extension");
+  const Json* given = f.Object("params", /*required=*/false);
+  const Json params = given ? *given : Json();
+  const std::string as = f.Text("as", id);
+  f.Makes(kBuiltNames, as);
+  return [id, params, as](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    if (!ctx.NeedRuntime()) return false;
+    for (const auto& [name, built] : self.built_) {
+      if (name == as) return ctx.Fail("\"" + as + "\" is built already");
+    }
+    framework::extension::IExtensionProvider* extensions =
+        ctx.runtime()->GetExtensionProvider();
+    framework::IViewModelProvider* view_models = ctx.runtime()->GetViewModelProvider();
+    if (!extensions) return ctx.Fail("the runtime has no extension provider");
+    if (!view_models) return ctx.Fail("the runtime has no view-model provider");
+    Built built;
+    built.extension = extensions->BuildExtension(
+        {id, params.is_object() ? ToVariant(params) : Variant::EmptyMap()});
+    if (!built.extension) return ctx.Fail("no extension for " + id);
+    const Variant item = built.extension->GetItem();
+    const int type = built.extension->GetViewModelType();
+    built.view_model = view_models->BuildViewModel(type);
+    ctx.Result({{"as", as},
+                {"extension", ctx.FreshSerial()},
+                {"item", ToJson(item)},
+                {"view_model_type", type},
+                {"view_model", ctx.FreshSerialOrNull(built.view_model.get())}});
+    if (!built.view_model) {
+      built.extension->OnUninit();
+      return ctx.Fail("no view model of type " + std::to_string(type));
+    }
+    self.built_.emplace_back(as, std::move(built));
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadRelease(StepFields& f) {
+  const bool one = f.Has("as");
+  const std::string as = f.Text("as", "");
+  if (one) {
+    f.Needs(kBuiltNames, as, "as");
+    f.Drops(kBuiltNames, as);
+  } else {
+    f.DropsAll(kBuiltNames);
+  }
+  return [one, as](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    Json released = Json::array();
+    for (auto it = self.built_.rbegin(); it != self.built_.rend();) {
+      if (one && it->first != as) {
+        ++it;
+        continue;
+      }
+      Drop(it->second);
+      released.push_back(it->first);
+      it = decltype(it)(self.built_.erase(std::next(it).base()));
+    }
+    if (one && released.empty()) return ctx.Fail("nothing is built as \"" + as + "\"");
+    ctx.Result({{"released", std::move(released)}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadLoadQtUi(StepFields&) {
+  return [](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    if (!ctx.NeedRuntime() || !ctx.NeedWidgets()) return false;
+    const size_t before = host::qtkit::ViewFuncRegistrations().size();
+    if (!host::LoadQtUi(ctx.module(), ctx.runtime()))
+      return ctx.Fail("the module registered no Qt UI");
+    self.qt_ui_loaded_ = true;
+    Json views = Json::array();
+    const auto registrations = host::qtkit::ViewFuncRegistrations();
+    for (size_t i = before; i < registrations.size(); ++i) {
+      views.push_back(
+          {{"point", registrations[i].point}, {"id", registrations[i].extension_id}});
+    }
+    ctx.Result({{"views", std::move(views)}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadUnloadQtUi(StepFields&) {
+  return [](StepContext& ctx) {
+    if (!host::UnloadQtUi(ctx.module())) return ctx.Fail("the module registered no Qt UI");
+    ctx.views().qt_ui_loaded_ = false;
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadShow(StepFields& f) {
+  Contribution c;
+  c.point = f.Text("point");
+  c.extension_id = f.Text("extension");
+  const Json* given = f.Object("params", /*required=*/false);
+  const Json params = given ? *given : Json();
+  const std::string view = f.Text("view", "qt");
+  if (view == "declarative") {
+    c.view = ContributionView::kDeclarative;
+    c.widget = f.Text("widget");
+  } else if (view != "qt") {
+    f.Fail("field \"view\": expected \"qt\" or \"declarative\"", "view");
+  }
+  const std::string as = f.Text("as", c.extension_id);
+  f.Makes(kShownNames, as);
+  return [c, params, as](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    if (!ctx.NeedRuntime() || !ctx.NeedWidgets()) return false;
+    if (self.shown(as)) return ctx.Fail("\"" + as + "\" is shown already");
+    Contribution contribution = c;
+    if (params.is_object()) contribution.params = ToVariant(params);
+    QWidget* window = self.EnsureWindow();
+    ContainerHelper containers(ctx.runtime());
+    std::string error;
+    std::unique_ptr<ShownContribution> shown = containers.Show(contribution, window, &error);
+    if (!shown) return ctx.Fail(error);
+    window->layout()->addWidget(shown->frame());
+    Json result = {{"as", as}, {"extension", ctx.FreshSerial()},
+                   {"view_model", ctx.FreshSerial()}};
+    if (shown->view()) result["view"] = ctx.FreshSerial();
+    if (shown->widget()) result["widget"] = contribution.widget;
+    result["frame"] = shown->frame()->objectName().toStdString();
+    result["visible"] = shown->visible();
+    ctx.Result(std::move(result));
+    self.shown_.emplace_back(as, std::move(shown));
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadHide(StepFields& f) {
+  const std::string as = f.Text("as");
+  f.Needs(kShownNames, as, "as");
+  f.Drops(kShownNames, as);
+  return [as](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    for (auto it = self.shown_.begin(); it != self.shown_.end(); ++it) {
+      if (it->first != as) continue;
+      it->second->Hide();
+      self.shown_.erase(it);
+      return true;
+    }
+    return ctx.Fail("nothing is shown as \"" + as + "\"");
+  };
+}
+
+StepPlay ViewSteps::ReadClick(StepFields& f) {
+  const std::string object = f.Text("object");
+  if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
+  return [object](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    const QString name = QString::fromStdString(object);
+    QPointer<QWidget> target;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      target = top->objectName() == name ? top : top->findChild<QWidget*>(name);
+      if (target) break;
+    }
+    if (!target) return ctx.Fail("no widget named \"" + object + "\"");
+    if (!target->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
+    if (!target->isEnabled()) return ctx.Fail("\"" + object + "\" is disabled");
+    const std::string class_name = target->metaObject()->className();
+    const QPoint center = target->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, center, target->mapToGlobal(center),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    // The press may have taken the widget away.
+    if (target) {
+      QMouseEvent release(QEvent::MouseButtonRelease, center, target->mapToGlobal(center),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &release);
+    }
+    ctx.Result({{"object", object}, {"class", class_name}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadFinishAnimations(StepFields&) {
+  return [](StepContext& ctx) {
+    ViewSteps& self = ctx.views();
+    int finished = self.window_ ? host::qtkit::FinishAnimations(self.window_.get()) : 0;
+    for (auto& [as, shown] : self.shown_)
+      finished += host::qtkit::FinishAnimations(shown->view_object());
+    ctx.Result({{"finished", finished}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadScreenshot(StepFields& f) {
+  const std::string file = f.Text("file");
+  const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+  if (f.ok() && (!png || file.find('/') != std::string::npos))
+    f.Fail("field \"file\": expected a file name ending in .png, without a directory", "file");
+  return [file](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    QWidget* window = ctx.views().EnsureWindow();
+    QCoreApplication::processEvents();
+    const std::string& shots = ctx.options().shots_dir;
+    const QString dir = QString::fromStdString(shots);
+    if (!QDir().mkpath(dir)) return ctx.Fail("cannot make the directory " + shots);
+    const QPixmap shot = window->grab();
+    const QString path = QDir(dir).filePath(QString::fromStdString(file));
+    if (!shot.save(path, "PNG")) return ctx.Fail("cannot write " + path.toStdString());
+    ctx.Result({{"file", file}, {"width", shot.width()}, {"height", shot.height()}});
+    return true;
+  };
+}
+
+}  // namespace testing
+}  // namespace host
