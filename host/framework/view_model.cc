@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/module/module_runtime.h"
+#include "host/framework/runtime_hooks.h"
 
 namespace framework {
 
@@ -212,6 +213,15 @@ void UIViewModel::UnbindLoadingUI() {}
 void UIViewModel::BindNotificationUI(PropCallback) {}
 void UIViewModel::SetVisible(bool visible) { visible_ = visible; }
 bool UIViewModel::visible() const { return visible_; }
+module::IModuleRuntime* ViewModel::module_runtime() const {
+  return module_runtime_lifetime_.expired() ? nullptr : module_runtime_;
+}
+
+void ViewModel::SetModuleRuntime(module::IModuleRuntime* runtime) {
+  module_runtime_ = runtime;
+  module_runtime_lifetime_ = host::RuntimeLifetime(runtime);
+}
+
 module::IModuleRuntime* UIViewModel::GetModuleRuntime4ATG() {
   return module_runtime();
 }
