@@ -1,6 +1,5 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -102,6 +101,8 @@ void InmeetingAdvertisementsModel::Init() {
 }
 
 void InmeetingAdvertisementsModel::UnInit() {
+  // Every registration goes, not only the query delegate: a push, resource
+  // or lifecycle notice must not reach a model the host has un-initialised.
   UnregisterPushes();
   InMeetingAdvertisementService::GetInstance()->SetDelegate(nullptr);
   RemoveFromHostServices();
