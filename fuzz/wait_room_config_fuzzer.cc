@@ -26,7 +26,8 @@ namespace {
 using base::variant::Variant;
 
 constexpr char kAnswer[] =
-    R"({"bm_id":40,"banner_id":1,"waiting_room_config":{"items":{}}})";
+    R"({"bm_id":40,"banner_id":1,)"
+    R"("waiting_room_config":{"items":{"waiting_room_material_id":"pkg"}}})";
 
 std::string g_root;
 std::string g_package;

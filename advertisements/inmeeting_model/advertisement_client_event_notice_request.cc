@@ -29,17 +29,47 @@ bool AdvertisementClientEventNoticeRequest::SendNotice(
       ->WithToken(true)
       ->WithSign(true)
       ->SetMethod(zorvansdk::kCGIRequestMethodPost);
-  // No run callback: the reply goes to `callback_` through HandleBizResponse.
-  if (Run(RunCallback())) return true;
+  // The reply goes to `callback_` through HandleBizResponse; the run
+  // callback is never called, and only watches for the layer letting go.
+  // A notice let go unanswered would otherwise stay pending for good.
+  struct ReleaseWatch {
+    std::weak_ptr<ZORVAN_CGI::ZorvanSignalRequestBase> request;
+    ~ReleaseWatch() {
+      if (auto held = request.lock()) {
+        static_cast<AdvertisementClientEventNoticeRequest*>(held.get())
+            ->OnReleasedByLayer();
+      }
+    }
+  };
+  auto watch = std::make_shared<ReleaseWatch>();
+  watch->request = weak_from_this();
+  if (Run([watch](const zorvansdk::plugin::Result*) {})) return true;
   // A refused run is never answered; the callback may hold its sender's
   // state, which must not stay tied to this request.
   callback_ = nullptr;
+  unanswered_ = nullptr;
   return false;
 }
 
 void AdvertisementClientEventNoticeRequest::Cancel() {
   ZorvanSignalRequest::Cancel();
   callback_ = nullptr;
+  unanswered_ = nullptr;
+}
+
+void AdvertisementClientEventNoticeRequest::SetUnansweredCallback(
+    std::function<void()> unanswered) {
+  unanswered_ = std::move(unanswered);
+}
+
+void AdvertisementClientEventNoticeRequest::OnReleasedByLayer() {
+  // An answer took the callback, a cancel or a refusal dropped it: only a
+  // notice let go unanswered still holds one.
+  if (!callback_) return;
+  callback_ = nullptr;
+  std::function<void()> unanswered = std::move(unanswered_);
+  unanswered_ = nullptr;
+  if (unanswered) unanswered();
 }
 
 void AdvertisementClientEventNoticeRequest::HandleBizResponse(

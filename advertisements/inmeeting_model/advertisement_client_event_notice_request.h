@@ -2,6 +2,8 @@
 #ifndef ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_CLIENT_EVENT_NOTICE_REQUEST_H_
 #define ADVERTISEMENTS_INMEETING_MODEL_ADVERTISEMENT_CLIENT_EVENT_NOTICE_REQUEST_H_
 
+#include <functional>
+
 #include "advertisements/inmeeting_model/advertisements_service.h"
 #include "base/json/json_value.h"
 #include "zorvansdk/plugin/result.h"
@@ -31,6 +33,10 @@ class AdvertisementClientEventNoticeRequest
   // delivered or not, reaches the sender.
   void Cancel();
 
+  // Called, instead of the callback, when the layer lets the sent notice go
+  // without an answer (its transport dropped it). Set before SendNotice.
+  void SetUnansweredCallback(std::function<void()> unanswered);
+
   using zorvansdk::plugin::ZorvanSignalRequest::HandleBizResponse;
   // Hands status code, business code and message of every reply to the
   // callback, failed ones included.
@@ -41,7 +47,11 @@ class AdvertisementClientEventNoticeRequest
   const ClientEventNoticeParam& param() const { return param_; }
 
  private:
+  // The run callback's watch ends here once the layer has let go.
+  void OnReleasedByLayer();
+
   NoticeCallback callback_;
+  std::function<void()> unanswered_;
   ClientEventNoticeParam param_;
 };
 

@@ -9,7 +9,10 @@
 namespace advertisements {
 
 AdvertisementsService::AdvertisementsService() = default;
-AdvertisementsService::~AdvertisementsService() = default;
+AdvertisementsService::~AdvertisementsService() {
+  // No reply may reach this service, nor its library once unloaded.
+  CancelClientEventNotice();
+}
 
 AdvertisementsService* AdvertisementsService::GetInstance() {
   return ServiceSingleton<AdvertisementsService>::Get();
@@ -31,6 +34,14 @@ int AdvertisementsService::MakeAdvertisementClientEventNotice(
     OnClientEventNoticeResponse(weak_service, weak_request, &callback,
                                 status_code, biz_code, std::move(msg));
   };
+  request->SetUnansweredCallback([weak_service, weak_request] {
+    // Like a refused send: the next notice may go.
+    const std::shared_ptr<AdvertisementsService> service = weak_service.lock();
+    const RequestHold unanswered = weak_request.lock();
+    if (service && unanswered && service->request_ == unanswered) {
+      service->request_.reset();
+    }
+  });
   if (request->SendNotice(param, std::move(closure))) {
     return kClientEventNoticeSent;
   }

@@ -22,8 +22,9 @@ inline constexpr int kClientEventNoticeNotTaken = 7;
 inline constexpr int kClientEventNoticePending = 11;
 
 // Use on the UI thread. Holds the one pending notice; its reply closure
-// holds the service weakly, so a reply that outlives the service reaches
-// nothing.
+// holds the service weakly, and a service that is destroyed cancels the
+// pending notice, so no reply reaches it. A notice the layer lets go
+// without an answer ends the pending state like a refused send.
 class AdvertisementsService
     : public std::enable_shared_from_this<AdvertisementsService> {
  public:

@@ -1,5 +1,6 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "advertisements/inmeeting_model/inmeeting_query_advertisement_config_request.h"
@@ -9,7 +10,26 @@
 namespace advertisements {
 
 InMeetingAdvertisementService::InMeetingAdvertisementService() = default;
-InMeetingAdvertisementService::~InMeetingAdvertisementService() = default;
+InMeetingAdvertisementService::~InMeetingAdvertisementService() {
+  // No reply may reach this service, nor its library once unloaded: the
+  // layer lets each cancelled request go on a later turn.
+  for (const std::weak_ptr<InMeetingQueryAdvertisementConfigRequest>& weak :
+       in_flight_) {
+    if (RequestHold request = weak.lock()) request->Cancel();
+  }
+}
+
+bool InMeetingAdvertisementService::RunRequest(
+    const RequestHold& request,
+    zorvansdk::plugin::ZorvanSignalRequest::RunCallback closure) {
+  if (!request->Run(std::move(closure))) return false;
+  in_flight_.erase(
+      std::remove_if(in_flight_.begin(), in_flight_.end(),
+                     [](const auto& weak) { return weak.expired(); }),
+      in_flight_.end());
+  in_flight_.push_back(request);
+  return true;
+}
 
 InMeetingAdvertisementService* InMeetingAdvertisementService::GetInstance() {
   return ServiceSingleton<InMeetingAdvertisementService>::Get();
@@ -45,7 +65,7 @@ bool InMeetingAdvertisementService::QueryAdvertisementConfig(
                      const zorvansdk::plugin::Result* result) mutable {
     OnQueryAdvertisementConfigResponse(weak_service, &hold, task_id, result);
   };
-  return request->Run(std::move(closure));
+  return RunRequest(request, std::move(closure));
 }
 
 bool InMeetingAdvertisementService::QueryAdvertisementConfigByBizId(
@@ -57,7 +77,7 @@ bool InMeetingAdvertisementService::QueryAdvertisementConfigByBizId(
                      const zorvansdk::plugin::Result* result) mutable {
     OnQueryAdByBizIdResponse(weak_service, &hold, result);
   };
-  return request->Run(std::move(closure));
+  return RunRequest(request, std::move(closure));
 }
 
 void InMeetingAdvertisementService::OnQueryAdvertisementConfigResponse(

@@ -5,20 +5,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service_delegate.h"
 #include "advertisements/inmeeting_model/plugin_in_meeting_query_advertisement_req_info.h"
 #include "base/json/json_value.h"
 #include "zorvansdk/plugin/result.h"
+#include "zorvansdk/plugin/zorvan_signal_request.h"
 
 namespace advertisements {
 
 class InMeetingQueryAdvertisementConfigRequest;
 
-// Use on the UI thread. Keeps nothing about requests in flight: each query
-// has its own request, held by its reply closure until the reply has been
-// handled; the closures hold the service weakly, so a reply that outlives
-// the service reaches nothing.
+// Use on the UI thread. Each query has its own request, held by its reply
+// closure until the reply has been handled; the closures hold the service
+// weakly, and the service cancels the requests still in flight when it is
+// destroyed, so no reply reaches it, or its library once unloaded.
 class InMeetingAdvertisementService
     : public std::enable_shared_from_this<InMeetingAdvertisementService> {
  public:
@@ -69,7 +71,13 @@ class InMeetingAdvertisementService
       const std::weak_ptr<InMeetingAdvertisementService>& weak_service,
       RequestHold* request, const zorvansdk::plugin::Result* result);
 
+  // Runs `request`, remembering it while it is in flight.
+  bool RunRequest(const RequestHold& request,
+                  zorvansdk::plugin::ZorvanSignalRequest::RunCallback closure);
+
   IInMeetingAdvertisementServiceDelegate* delegate_ = nullptr;
+  std::vector<std::weak_ptr<InMeetingQueryAdvertisementConfigRequest>>
+      in_flight_;
 };
 
 }  // namespace advertisements

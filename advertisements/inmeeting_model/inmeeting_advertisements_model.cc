@@ -1,6 +1,5 @@
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +10,9 @@
 #include "advertisement_path.h"
 #include "advertisements/inmeeting_model/advertisement_data_info_parser.h"
 #include "advertisements/inmeeting_model/advertisements_service.h"
+#include "advertisements/inmeeting_model/material_answer_reader.h"
+#include "advertisements/inmeeting_model/material_download_slots.h"
+#include "advertisements/inmeeting_model/package_path.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service.h"
 #include "advertisements/inmeeting_model/no_easter_egg_show_reason.h"
 #include "advertisements/inmeeting_model/plugin_in_meeting_query_advertisement_req_info.h"
@@ -68,11 +70,6 @@ Variant AdvertisementIdsPayload(const std::string& task_id,
 // The host's C strings may be null; null reads as "".
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-bool HasDownloadAddress(const AdvertisementDataInfo& record) {
-  return !record.easter_egg_material_url.empty() ||
-         !record.easter_egg_pendant_url.empty();
-}
-
 }  // namespace
 
 void JsonToVariant(const JsonValue& json, Variant* out) {
@@ -104,6 +101,8 @@ void InmeetingAdvertisementsModel::Init() {
 }
 
 void InmeetingAdvertisementsModel::UnInit() {
+  // Every registration goes, not only the query delegate: a push, resource
+  // or lifecycle notice must not reach a model the host has un-initialised.
   UnregisterPushes();
   InMeetingAdvertisementService::GetInstance()->SetDelegate(nullptr);
   RemoveFromHostServices();
@@ -304,8 +303,9 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
   }
 
   // One advertisement's pictures at a time; later ones wait in the queue.
-  if (downloading_material_url_.empty() && downloading_pendant_url_.empty()) {
-    StartRecordDownloads(record);
+  bool downloads_over = false;
+  if (!downloading_material_.busy() && !downloading_pendant_.busy()) {
+    downloads_over = StartRecordDownloads(record);
   }
 
   Variant map;
@@ -315,38 +315,45 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
   FireEvent(kOnReceiveAdvertisementInfo, &map);
 
   // A record without any address would never leave the queue and would hold
-  // back every record behind it.
-  const bool queue_for_download = HasDownloadAddress(record);
+  // back every record behind it; one whose downloads could not start is
+  // over already.
+  const bool queue_for_download = HasDownloadAddress(record) && !downloads_over;
+  AdvertisementIds ids{record.task_id, record.material_id};
   advertisement_list_.push_back(record);
   if (queue_for_download) download_list_.push_back(std::move(record));
+  if (downloads_over) EndAdvertisementDownloads(std::move(ids));
 }
 
 // Downloads ------------------------------------------------------------------
 
 bool InmeetingAdvertisementsModel::StartDownload(
     zorvansdk::IImageDownloadService* service, const std::string& url,
-    const std::string& md5, const char* exists_text, std::string* slot_url,
-    std::string* slot_fmt) {
+    const std::string& md5, const char* exists_text, DownloadSlot* slot) {
   const char* dir_text = GetAdvertisementPath();
   const std::string dir = OrEmpty(dir_text);
   if (dir.empty()) {
     // Never a download into the working directory.
     ADV_LOG(1) << "adv_ no advertisement directory, not downloaded: " << url;
-    slot_url->clear();
-    slot_fmt->clear();
+    slot->Clear();
     return false;
   }
   util::file::EnsureDirExist(dir);
-  const std::string path = util::file::MakeFilePath(
-      dir, util::crypto::Md5(url.data(), url.size()));
+  const std::string path = MaterialFilePath(dir, url);
   if (util::file::IsFileExist(path)) {
+    // Kept until the new download succeeds: the service replaces the file
+    // only then, so a failure leaves the kept records naming a real file.
     ADV_LOG(6) << exists_text << path;
-    util::file::RemoveFile(path);
   }
-  // The service completes every start exactly once, so its result says
-  // nothing the completion will not.
-  service->StartImageDownload(url.c_str(), path.c_str(), md5.c_str(), 0, this,
-                              0);
+  if (service->StartImageDownload(url.c_str(), path.c_str(), md5.c_str(), 0,
+                                  this, 0) <= 0) {
+    // Nothing started and nothing will be told: the slot fails now, the way
+    // a failed completion would, so the queue does not wait for it.
+    ADV_LOG(1) << "download fail: " << url;
+    ReportNoEasterEggShowReason(kNoShowMaterialFailed, downloading_task_id_);
+    slot->Clear();
+    start_refused_ = true;
+    return false;
+  }
   return true;
 }
 
@@ -355,15 +362,14 @@ bool InmeetingAdvertisementsModel::DownloadAdvertisementMaterial(
   zorvansdk::IImageDownloadService* service =
       zorvansdk::utils::service::GetImageDownloadService();
   if (!service) return false;
-  downloading_material_url_ = url;
-  downloading_material_fmt_ = fmt;
+  downloading_material_ = DownloadSlot{url, fmt};
   ADV_LOG(6) << "adv_ downloading material url: " << url << ", md5 : " << md5;
   if (url.empty()) {
     ADV_LOG(6) << "adv_ no need to download";
     return false;
   }
   return StartDownload(service, url, md5, "adv_ material exists , path is: ",
-                       &downloading_material_url_, &downloading_material_fmt_);
+                       &downloading_material_);
 }
 
 bool InmeetingAdvertisementsModel::DownloadAdvertisementPendant(
@@ -371,21 +377,20 @@ bool InmeetingAdvertisementsModel::DownloadAdvertisementPendant(
   zorvansdk::IImageDownloadService* service =
       zorvansdk::utils::service::GetImageDownloadService();
   if (!service) return false;
-  downloading_pendant_url_ = url;
-  downloading_pendant_fmt_ = fmt;
+  downloading_pendant_ = DownloadSlot{url, fmt};
   ADV_LOG(6) << "adv_ downloading pendant url: " << url << ", md5 : " << md5;
   if (url.empty()) {
     ADV_LOG(6) << "adv_ no need to download";
     return false;
   }
-  if (url == downloading_material_url_) {
+  if (url == downloading_material_.url) {
     // Two downloads into one file would fight over it; the material's
     // completion, which carries the same address, ends both slots.
     ADV_LOG(6) << "adv_ pendant shares the material download: " << url;
     return true;
   }
   return StartDownload(service, url, md5, "adv_ pendant exists , path is: ",
-                       &downloading_pendant_url_, &downloading_pendant_fmt_);
+                       &downloading_pendant_);
 }
 
 void InmeetingAdvertisementsModel::OnImageDownloadComplete(
@@ -397,108 +402,115 @@ void InmeetingAdvertisementsModel::OnImageDownloadComplete(
   // path into every record without that picture.
   const bool addressed = !url.empty();
 
-  if (addressed && url == downloading_material_url_) {
-    // A "qmv" material counts as downloaded whatever the service says.
-    if (downloading_material_fmt_ == "qmv" || code == 0) {
-      ADV_LOG(6) << "adv_ download finish material code : " << code
-                 << " url: " << url << ", path : " << path;
-      const bool updated = UpdateAdvertisementDataInfoByMaterialUrl(url, path);
+  // Material first: a pendant that shares the material's address rode on
+  // the same download, so that one completion ends both slots.
+  const struct {
+    DownloadSlot* slot;
+    const char* finish_text;
+    const char* path_text;
+    bool (InmeetingAdvertisementsModel::*update)(const std::string&,
+                                                  const std::string&);
+  } kSlots[] = {
+      {&downloading_material_, "adv_ download finish material code : ",
+       ", path : ",
+       &InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByMaterialUrl},
+      {&downloading_pendant_, "adv_ download finish pendant code : ",
+       ", path: ",
+       &InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByPendantUrl},
+  };
+  for (const auto& entry : kSlots) {
+    if (!addressed || url != entry.slot->url) continue;
+    if (entry.slot->Succeeded(code)) {
+      ADV_LOG(6) << entry.finish_text << code << " url: " << url
+                 << entry.path_text << path;
+      const bool updated = (this->*entry.update)(url, path);
       ADV_LOG(6) << "update res=" << updated;
     } else {
       ADV_LOG(1) << "download fail: " << url;
       ReportNoEasterEggShowReason(kNoShowMaterialFailed, downloading_task_id_);
     }
-    downloading_material_url_.clear();
-    downloading_material_fmt_.clear();
-  }
-  // A pendant that shares the material's address rode on the same download,
-  // so that one completion ends both slots here.
-  if (addressed && url == downloading_pendant_url_) {
-    if (downloading_pendant_fmt_ == "qmv" || code == 0) {
-      ADV_LOG(6) << "adv_ download finish pendant code : " << code
-                 << " url: " << url << ", path: " << path;
-      const bool updated = UpdateAdvertisementDataInfoByPendantUrl(url, path);
-      ADV_LOG(6) << "update res=" << updated;
-    } else {
-      ADV_LOG(1) << "download fail: " << url;
-      ReportNoEasterEggShowReason(kNoShowMaterialFailed, downloading_task_id_);
-    }
-    downloading_pendant_url_.clear();
-    downloading_pendant_fmt_.clear();
+    entry.slot->Clear();
   }
 
   // The advertisement is over only once both of its pictures are.
-  if (!downloading_material_url_.empty() || !downloading_pendant_url_.empty()) {
-    return;
-  }
+  if (downloading_material_.busy() || downloading_pendant_.busy()) return;
 
-  std::string finished_task_id;
-  std::string finished_material_id;
-  for (auto it = download_list_.begin(); addressed && it != download_list_.end();
-       ++it) {
-    if (it->easter_egg_material_url != url &&
-        it->easter_egg_pendant_url != url) {
-      continue;
+  AdvertisementIds finished;
+  if (addressed) {
+    if (std::optional<AdvertisementIds> taken =
+            TakeQueuedRecord(&download_list_, url)) {
+      finished = std::move(*taken);
+      ADV_LOG(6) << "adv_ download finish advertisement"
+                 << " task id : " << finished.task_id
+                 << ", material id : " << finished.material_id
+                 << ", download list size: " << download_list_.size();
+      downloading_task_id_.clear();
     }
-    finished_task_id = it->task_id;
-    finished_material_id = it->material_id;
-    download_list_.erase(it);
-    ADV_LOG(6) << "adv_ download finish advertisement"
-               << " task id : " << finished_task_id
-               << ", material id : " << finished_material_id
-               << ", download list size: " << download_list_.size();
-    downloading_task_id_.clear();
-    break;
   }
-
-  const Variant payload =
-      AdvertisementIdsPayload(finished_task_id, finished_material_id);
-  FireEvent(kOnAdvertisementMaterialDownloadComplete, &payload);
-
-  ADV_LOG(6) << "adv_ download list size : " << download_list_.size();
-  if (download_list_.empty()) return;
-
-  ADV_LOG(6) << "adv_ begin to download next one";
-  // The head stays queued until a completion of its own erases it.
-  StartRecordDownloads(download_list_.front());
+  EndAdvertisementDownloads(std::move(finished));
 }
 
-void InmeetingAdvertisementsModel::StartRecordDownloads(
+void InmeetingAdvertisementsModel::EndAdvertisementDownloads(
+    AdvertisementIds finished) {
+  // A loop, not a recursion: each head whose downloads cannot start ends at
+  // once, and the one behind it is tried next.
+  for (;;) {
+    const Variant payload =
+        AdvertisementIdsPayload(finished.task_id, finished.material_id);
+    FireEvent(kOnAdvertisementMaterialDownloadComplete, &payload);
+
+    ADV_LOG(6) << "adv_ download list size : " << download_list_.size();
+    if (download_list_.empty()) return;
+
+    ADV_LOG(6) << "adv_ begin to download next one";
+    // The head stays queued until a completion of its own erases it.
+    if (!StartRecordDownloads(download_list_.front())) return;
+    finished = AdvertisementIds{download_list_.front().task_id,
+                                download_list_.front().material_id};
+    download_list_.erase(download_list_.begin());
+    ADV_LOG(6) << "adv_ download finish advertisement"
+               << " task id : " << finished.task_id
+               << ", material id : " << finished.material_id
+               << ", download list size: " << download_list_.size();
+  }
+}
+
+bool InmeetingAdvertisementsModel::StartRecordDownloads(
     const AdvertisementDataInfo& record) {
+  start_refused_ = false;
+  // Set first, so that a start the service refuses reports this record.
+  downloading_task_id_ = record.task_id;
   const bool material_started = DownloadAdvertisementMaterial(
       record.easter_egg_material_url, record.easter_egg_material_md5,
       record.easter_egg_material_fmt);
   const bool pendant_started = DownloadAdvertisementPendant(
       record.easter_egg_pendant_url, record.easter_egg_pendant_md5,
       record.easter_egg_pendant_fmt);
-  downloading_task_id_ =
-      material_started || pendant_started ? record.task_id : std::string();
+  if (!material_started && !pendant_started) downloading_task_id_.clear();
+  return start_refused_ && !downloading_material_.busy() &&
+         !downloading_pendant_.busy();
 }
 
 bool InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByMaterialUrl(
     const std::string& url, const std::string& path) {
-  ADV_LOG(6) << "url=" << url << " path=" << path;
-  bool updated = false;
-  for (AdvertisementDataInfo& record : advertisement_list_) {
-    if (record.easter_egg_material_url != url) continue;
-    record.easter_egg_material_local_path = path;
-    ADV_LOG(6) << "updated " << record.task_id;
-    updated = true;
-  }
-  return updated;
+  return UpdateLocalPaths(kMaterialPicture, url, path);
 }
 
 bool InmeetingAdvertisementsModel::UpdateAdvertisementDataInfoByPendantUrl(
     const std::string& url, const std::string& path) {
+  return UpdateLocalPaths(kPendantPicture, url, path);
+}
+
+bool InmeetingAdvertisementsModel::UpdateLocalPaths(
+    const PictureMembers& picture, const std::string& url,
+    const std::string& path) {
   ADV_LOG(6) << "url=" << url << " path=" << path;
-  bool updated = false;
-  for (AdvertisementDataInfo& record : advertisement_list_) {
-    if (record.easter_egg_pendant_url != url) continue;
-    record.easter_egg_pendant_local_path = path;
-    ADV_LOG(6) << "updated " << record.task_id;
-    updated = true;
+  const std::vector<std::string> updated =
+      WriteLocalPath(&advertisement_list_, picture, url, path);
+  for (const std::string& task_id : updated) {
+    ADV_LOG(6) << "updated " << task_id;
   }
-  return updated;
+  return !updated.empty();
 }
 
 // Record calls ---------------------------------------------------------------
@@ -579,28 +591,6 @@ constexpr char kMaterialIdKey[] = "waiting_room_material_id";
 constexpr char kWebUrlInfoId[] = "web_url_info";
 constexpr char kMediaUrlKey[] = "waiting_room_media_url";
 
-// A name from the package's configuration file may only point at a file
-// inside the package: relative, with no ".." step, and naming more than the
-// directory itself once "." steps and repeated separators are dropped. The
-// test is on the text alone, so a symbolic link is taken as the file it
-// names inside the package. A zero byte would cut the path short further
-// down, so it is refused too.
-bool StaysInPackage(const std::string& name) {
-  if (name.empty() || name.front() == '/') return false;
-  if (name.find('\0') != std::string::npos) return false;
-  bool names_something = false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    const std::string step = name.substr(start, end - start);
-    if (step == "..") return false;
-    if (!step.empty() && step != ".") names_something = true;
-    start = end + 1;
-  }
-  return names_something;
-}
-
 }  // namespace
 
 // Waiting-room cache ---------------------------------------------------------
@@ -638,6 +628,11 @@ bool InmeetingAdvertisementsModel::InvokeCallFunQueryWaitRoomAdInfo(
 bool InmeetingAdvertisementsModel::InvokeCallFunReportWaitRoomAdInfo(
     const Variant* params, Variant*) {
   if (!params) return false;
+  // Any other kind would read as an empty map and send event type 0.
+  if (!params->IsMap()) {
+    ADV_LOG(3) << "report wait room ad info params is not map";
+    return false;
+  }
   const Variant meeting_item = zorvan_common::utils::GetCurrentMeetingItem();
   if (meeting_item.Size() == 0) {
     ADV_LOG(6) << "meeting_item is empty";
@@ -666,6 +661,7 @@ bool InmeetingAdvertisementsModel::InvokeCallFunClearCacheWaitRoomAdInfo(
     const Variant*, Variant*) {
   if (cache_config_.IsMap()) {
     ADV_LOG(6) << "clear cache_config_ for ad";
+    ForgetWaitRoomPackage();
     cache_config_ = Variant();
   } else {
     ADV_LOG(6) << "cache_config_ is not map";
@@ -696,7 +692,12 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
   wait_room_task_id_ = std::to_string(banner_id);
 
   const JsonValue items = root["waiting_room_config"]["items"];
+  ForgetWaitRoomPackage();
   JsonToVariant(items, &cache_config_);
+  // Local paths come from the resource package alone: an answer naming
+  // them would have the view show any file of this machine.
+  cache_config_.Remove(kPictureKey);
+  cache_config_.Remove(kVideoKey);
   cache_config_.Set("id", static_cast<int64_t>(kWaitRoomAdBizId));
   cache_config_.Set("task_id", banner_id);
   cache_config_.Set("task_name", banner_name);
@@ -718,11 +719,23 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
 }
 
 void InmeetingAdvertisementsModel::OnDynamicResUpdateComplete(
-    int32_t code, const char* path, const char*, const char*) {
+    int32_t code, const char* path, const char* res_id, const char*) {
   if (code != 0 || !path || *path == '\0') return;
   ADV_LOG(6) << "dynamic resource path -> " << path;
+  // Only the package of the advertisement now cached may fill it.
+  const std::string cached_id = cache_config_.GetString(kMaterialIdKey);
+  if (cached_id.empty() || cached_id != OrEmpty(res_id)) return;
   dynamic_res_path_ = path;
   LoadConfigDir(dynamic_res_path_);
+}
+
+void InmeetingAdvertisementsModel::ForgetWaitRoomPackage() {
+  // The model's only package registrations are the waiting room's.
+  if (!cache_config_.IsMap()) return;
+  if (zorvansdk::DynamicResService* resources =
+          zorvansdk::utils::service::GetDynamicResService()) {
+    resources->RemoveDynamicResDelegate(this);
+  }
 }
 
 void InmeetingAdvertisementsModel::LoadConfigDir(const std::string& dir) {
@@ -760,23 +773,17 @@ void InmeetingAdvertisementsModel::LoadConfigDir(const std::string& dir) {
 bool InmeetingAdvertisementsModel::GetJsonRoot(const std::string& path,
                                                JsonValue* root) {
   ADV_LOG(6) << "res file : " << path;
-  unsigned long length = 0;
-  util::file::GetFileLength(path, length);
-  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-  const int64_t read = util::file::ReadFileContent(path, 0, buffer);
-  if (read < 0) {
-    ADV_LOG(6) << "read extension config error:" << path;
-    return false;
+  switch (ReadJsonFile(path, root)) {
+    case JsonFile::kRead:
+      return true;
+    case JsonFile::kUnreadable:
+      ADV_LOG(6) << "read extension config error:" << path;
+      return false;
+    case JsonFile::kNotJson:
+      ADV_LOG(6) << "parse config failed:" << path;
+      return false;
   }
-  // A file that grew since its length was taken is read only that far; the
-  // buffer's last byte stays the terminator.
-  const size_t parsed = std::min(static_cast<size_t>(read),
-                                 static_cast<size_t>(length));
-  if (root->ParseFromJson(buffer.data(), parsed) != 0) {
-    ADV_LOG(6) << "parse config failed:" << path;
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void InmeetingAdvertisementsModel::OnConfigureChange(
@@ -810,136 +817,6 @@ void InmeetingAdvertisementsModel::ParseWebUrlInfo(
 }
 
 // Material answers ---------------------------------------------------------
-
-namespace {
-
-enum class Nested { kObject, kParseError, kNotObject };
-
-// Parses JSON text that is expected to hold an object.
-Nested ParseNested(const std::string& text, JsonValue* out) {
-  if (out->ParseFromJson(text) != 0) return Nested::kParseError;
-  return out->IsObject() ? Nested::kObject : Nested::kNotObject;
-}
-
-// A number that the answer gives only when it is an integer: kept as the
-// field's unsigned value, with anything not above 0 read as 0. Anything
-// else leaves the field as it was.
-void ReadPositiveInteger(const JsonValue& value, uint64_t* field) {
-  if (!value.IsInteger()) return;
-  // AsUint64 reads a negative value as 0 and keeps one above the signed
-  // range exactly.
-  *field = value.AsUint64();
-}
-
-struct PictureFields {
-  const std::string* description;
-  std::string* url;
-  std::string* md5;
-  std::string* fmt;
-};
-
-enum class Picture { kRead, kParseError, kNotObject, kContentError };
-
-// A picture description: JSON text {"url", "content"} whose "content" is
-// Base64 of JSON text {"md5", "format"}. The URL stays when only the content
-// is unreadable.
-Picture ReadPicture(const PictureFields& fields) {
-  JsonValue description;
-  switch (ParseNested(*fields.description, &description)) {
-    case Nested::kParseError:
-      return Picture::kParseError;
-    case Nested::kNotObject:
-      return Picture::kNotObject;
-    case Nested::kObject:
-      break;
-  }
-  *fields.url = description["url"].AsString();
-  JsonValue content;
-  if (content.ParseFromJson(
-          util::crypto::Decode64(description["content"].AsString())) != 0) {
-    return Picture::kContentError;
-  }
-  // The content's kind is not checked: a non-object simply reads as empty.
-  *fields.md5 = content["md5"].AsString();
-  *fields.fmt = content["format"].AsString();
-  return Picture::kRead;
-}
-
-// Reads one picture, falling back to no md5 and "png" when it cannot be
-// read; the warning for the caller to log, or null when it was read. The
-// callers log, so that each line names its own parser.
-const char* ReadPictureOrFallback(const PictureFields& fields,
-                                  const char* parse_warning,
-                                  const char* not_object_warning) {
-  const char* warning = nullptr;
-  switch (ReadPicture(fields)) {
-    case Picture::kRead:
-      return nullptr;
-    case Picture::kParseError:
-      warning = parse_warning;
-      break;
-    case Picture::kNotObject:
-      warning = not_object_warning;
-      break;
-    case Picture::kContentError:
-      warning = "content json parse error";
-      break;
-  }
-  fields.md5->clear();
-  *fields.fmt = "png";
-  return warning;
-}
-
-// A part of the answer whose value is Base64 of JSON text of an object, and
-// the record's string fields it fills.
-struct NestedObject {
-  struct Field {
-    const char* key;
-    std::string AdvertisementDataInfo::*member;
-  };
-  const char* answer_key;
-  const char* parse_warning;
-  const char* object_warning;
-  std::vector<Field> fields;
-};
-
-// Fills `part`'s fields of `record`, or empties them when the part cannot be
-// read. Returns the warning for the caller to log, or null; the caller logs
-// so that each line names the step it belongs to. `decoded`, when given,
-// receives the decoded text once there is any.
-const char* ReadNestedObject(const JsonValue& json, const NestedObject& part,
-                             AdvertisementDataInfo* record,
-                             std::optional<std::string>* decoded = nullptr) {
-  const char* warning = nullptr;
-  JsonValue sub;
-  Nested outcome = Nested::kNotObject;
-  if (!json.IsObject()) {
-    warning = "base json is not object";
-  } else if (!record) {
-    return "null pointer";
-  } else {
-    std::string text =
-        util::crypto::Decode64(json[part.answer_key].AsString());
-    outcome = ParseNested(text, &sub);
-    if (outcome == Nested::kParseError) {
-      warning = part.parse_warning;
-    } else if (outcome == Nested::kNotObject) {
-      warning = part.object_warning;
-    }
-    if (decoded) *decoded = std::move(text);
-  }
-  if (!record) return warning;
-  for (const NestedObject::Field& field : part.fields) {
-    if (outcome == Nested::kObject) {
-      record->*field.member = sub[field.key].AsString();
-    } else {
-      (record->*field.member).clear();
-    }
-  }
-  return warning;
-}
-
-}  // namespace
 
 MaterialAnswer ParseAdvertisementResponse(const JsonValue* data,
                                           AdvertisementDataInfo* record) {

@@ -10,6 +10,7 @@
 #include "advertisements/inmeeting_model/advertisement_data_info.h"
 #include "advertisements/inmeeting_model/advertisement_push_info.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisement_service_delegate.h"
+#include "advertisements/inmeeting_model/material_download_slots.h"
 #include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
@@ -145,19 +146,28 @@ class InmeetingAdvertisementsModel
                                int64_t tc_type);
   void HandleWithdrawPush(const AdvertisementPushInfo& info);
   // Fetches `url` into the advertisement directory, under the MD5 of the
-  // address, replacing an older copy. Without an advertisement directory
-  // nothing starts and the slot is emptied again.
+  // address; an older copy is replaced only by a download that succeeds.
+  // Without an advertisement directory nothing starts and the slot is
+  // emptied again; a start the service refuses fails the slot at once.
   bool StartDownload(zorvansdk::IImageDownloadService* service,
                      const std::string& url, const std::string& md5,
-                     const char* exists_text, std::string* slot_url,
-                     std::string* slot_fmt);
+                     const char* exists_text, DownloadSlot* slot);
   // Both pictures of `record`; the advertisement in flight is `record` when
-  // either started.
-  void StartRecordDownloads(const AdvertisementDataInfo& record);
+  // either started. True when its downloads are over already: a start was
+  // refused and nothing is in flight.
+  bool StartRecordDownloads(const AdvertisementDataInfo& record);
+  // The advertisement `finished` has no picture in flight any more: tells
+  // the business model, then starts the queue's head.
+  void EndAdvertisementDownloads(AdvertisementIds finished);
+  bool UpdateLocalPaths(const PictureMembers& picture, const std::string& url,
+                        const std::string& path);
   void UnregisterPushes();
   // Dynamic resources, downloads and lifecycle notices.
   void RemoveFromHostServices();
 
+  // Drops the registration of the cached advertisement's package, so that
+  // an update of it cannot reach the advertisement that replaces it.
+  void ForgetWaitRoomPackage();
   // Adds the package's picture and video paths to the cache.
   void LoadConfigDir(const std::string& dir);
   // The whole file at `path` parsed into `root`; false when it cannot be
@@ -166,11 +176,11 @@ class InmeetingAdvertisementsModel
   // The media page address from the "web_url_info" configuration text.
   void ParseWebUrlInfo(const std::string& configure);
 
-  std::string downloading_material_url_;
-  std::string downloading_material_fmt_;
-  std::string downloading_pendant_url_;
-  std::string downloading_pendant_fmt_;
+  DownloadSlot downloading_material_;
+  DownloadSlot downloading_pendant_;
   std::string downloading_task_id_;
+  // Set by StartDownload when the service refused a start.
+  bool start_refused_ = false;
   std::string dynamic_res_path_;
   Variant cache_config_;
   std::string wait_room_task_id_;

@@ -8,7 +8,9 @@
 namespace advertisements {
 
 framework::StatefulViewModel* CreateViewModelById(int type) {
-  // Value-initialised: fields without an initialiser of their own start 0.
+  // Every field of these view models and their bases has its initialiser
+  // where it is declared, so each starts from a known value whatever its
+  // constructor does.
   switch (type) {
     case kInmeetingAdvertisementsViewModelType:
       return new InmeetingAdvertisementsViewModel();

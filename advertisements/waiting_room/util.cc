@@ -13,27 +13,15 @@ namespace {
 constexpr char kDefaultMediaUrl[] =
     "https://" ADV_WAITING_ROOM_MEDIA_HOST "/v2/waiting-room-video";
 
-// Characters a value keeps as they are: the unreserved ones, and the ones an
-// address needs that cannot end a query value the page reads.
+// Characters a value keeps as they are: the unreserved ones. Every other
+// byte is encoded, so that no character of a value can be read as one of
+// the page's own separators.
 bool KeepsAsIs(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
       (c >= '0' && c <= '9')) {
     return true;
   }
-  switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case ':':
-    case '/':
-    case '?':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
+  return c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 std::string PercentEncode(const std::string& value) {

@@ -19,10 +19,10 @@ std::string GetWaitingRoomMediaUrl();
 
 // The page address that plays `video_material` for one advertisement: the
 // stored address, then "?url=", "?id=" and "&task_id=" with their values, in
-// that order and with those separators, which is what the page parses. Each
-// value is percent-encoded, except for the address characters ":/?=@", so an
-// ordinary material address reads as it is while "&", "#", "%", "+", spaces,
-// control and non-ASCII bytes can no longer cut the query or the address.
+// that order and with those separators, which is what the page parses.
+// Each value is percent-encoded except for the unreserved characters, so
+// that no '?', '=', '&', '#' or other reserved character of a material
+// address can add a parameter to the page's query or cut it short.
 // "" when `video_material` is empty: there is nothing to play.
 std::string MakeWaitingRoomMediaPageUrl(const std::string& video_material,
                                         int64_t id, int64_t task_id);

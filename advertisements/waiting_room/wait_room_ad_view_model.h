@@ -39,8 +39,8 @@ class WaitRoomAdViewModel
   void OnAbilityConfigChanged(const zorvansdk::AbilityConfigKey& key) override;
 
  private:
-  base::variant::Variant ad_info_;
-  std::string mask_color_;
+  base::variant::Variant ad_info_{};
+  std::string mask_color_{};
 };
 
 }  // namespace advertisements

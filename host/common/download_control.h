@@ -1,12 +1,13 @@
 // Stand-in host controls over the image download service, for tests and the
 // demo. UI thread only.
 //
-// The service fetches http, https and file addresses. Stand-in rule: http
-// and https reach loopback hosts only; any other host is refused at once,
-// without a name lookup. Every completion travels through
-// host/common/ui_thread.h, so it arrives on a later turn of the Qt event
-// loop. Network downloads run on sockets of the UI thread and need that
-// loop to run (processEvents); file, held and refused ones only need posted
+// The service fetches http and https addresses only; any other scheme,
+// file: included, fails, so that a backend answer cannot have local files
+// copied. Stand-in rule: http and https reach loopback hosts only; any other
+// host is refused at once, without a name lookup. Every completion travels
+// through host/common/ui_thread.h, so it arrives on a later turn of the Qt
+// event loop. Network downloads run on sockets of the UI thread and need
+// that loop to run (processEvents); held and refused ones only need posted
 // tasks run. When the application goes, every download in flight is
 // abandoned without a completion and its temporary file removed.
 #ifndef HOST_COMMON_DOWNLOAD_CONTROL_H_
@@ -25,17 +26,16 @@ namespace download {
 
 // Completion codes of the stand-in service.
 inline constexpr int32_t kDownloadOk = 0;
-// Not an http, https or file address, or not an address at all.
+// Not an http or https address (file: included), or not an address at all.
 inline constexpr int32_t kDownloadUnsupportedAddress = 1;
-// An http or https host other than a loopback one, or a file address with
-// a host other than "localhost".
+// An http or https host other than a loopback one.
 inline constexpr int32_t kDownloadHostRefused = 2;
 // No complete answer: connection refused, closed early or cut short, TLS
 // failure, a malformed answer.
 inline constexpr int32_t kDownloadNetworkError = 3;
 // An answer whose HTTP status is not 2xx (redirects are not followed).
 inline constexpr int32_t kDownloadHttpError = 4;
-// A file address that names no readable regular file.
+// No longer given: file addresses are refused as unsupported.
 inline constexpr int32_t kDownloadSourceUnreadable = 5;
 // The source held no bytes.
 inline constexpr int32_t kDownloadEmptyContent = 6;
@@ -94,12 +94,16 @@ void RemoveObserver(ObserverId id);
 // removes it.
 void SetObserver(std::function<void(const DownloadEvent&)> observer);
 
+// The next `count` starts answer 0: nothing started, nothing will be told
+// (what the service answers without a delegate or an event loop).
+void RefuseNextStarts(size_t count = 1);
+
 // While false, zorvansdk::utils::service::GetImageDownloadService()
 // answers null; downloads in flight carry on.
 void SetServiceAvailable(bool available);
 
 // Abandons every download without telling anyone, forgets the record and
-// every observer; automatic mode, service available.
+// every observer; automatic mode, service available, no start refused.
 void Reset();
 
 }  // namespace download

@@ -4,9 +4,6 @@
 // work that outlives its record (delegate removed, Reset) does nothing.
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSaveFile>
@@ -34,7 +31,6 @@ namespace {
 using zorvansdk::IImageDownloadService;
 using DownloadDelegate = IImageDownloadService::DownloadDelegate;
 
-constexpr qint64 kReadChunk = 64 * 1024;
 
 std::string Text(const char* text) { return text ? text : ""; }
 
@@ -48,11 +44,10 @@ bool IsLoopbackHost(const QString& host) {
 }
 
 struct Source {
-  enum Kind { kNone, kHttp, kFile };
+  enum Kind { kNone, kHttp };
   Kind kind = kNone;
   int32_t refusal = kDownloadUnsupportedAddress;
   QUrl url;
-  QString local_path;
 };
 
 Source Classify(const std::string& text) {
@@ -75,21 +70,8 @@ Source Classify(const std::string& text) {
     source.kind = Source::kHttp;
     return source;
   }
-  if (scheme == QLatin1String("file")) {
-    if (!url.host().isEmpty() &&
-        url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) !=
-            0) {
-      source.refusal = kDownloadHostRefused;
-      return source;
-    }
-    // toLocalFile() would make "//localhost/..." of a named local host.
-    QUrl local = url;
-    local.setHost(QString());
-    source.local_path = local.toLocalFile();
-    if (source.local_path.isEmpty() || !QDir::isAbsolutePath(source.local_path))
-      return source;
-    source.kind = Source::kFile;
-  }
+  // Anything else, file: included, is refused: a backend answer must not
+  // be able to copy a local file into the advertisement directory.
   return source;
 }
 
@@ -165,6 +147,10 @@ class ImageDownloadService : public IImageDownloadService {
                              DownloadDelegate* delegate,
                              int32_t flags) override {
     if (!delegate || !QCoreApplication::instance()) return 0;
+    if (refuse_next_ > 0) {
+      --refuse_next_;
+      return 0;
+    }
     WatchApplication();
     const int64_t id = next_id_++;
     auto download = std::make_unique<Download>();
@@ -188,12 +174,6 @@ class ImageDownloadService : public IImageDownloadService {
         ZV_HOST_LOG(4, "download refused: " + record.url);
         Finish(id, source.refusal);
         break;
-      case Source::kFile: {
-        const QString path = source.local_path;
-        if (!host::ui_thread::PostTask([this, id, path] { CopyFile(id, path); }))
-          Drop(id);
-        break;
-      }
       case Source::kHttp:
         Fetch(id, source.url);
         break;
@@ -244,7 +224,10 @@ class ImageDownloadService : public IImageDownloadService {
     started_.clear();
     observers_.Clear();
     manual_ = false;
+    refuse_next_ = 0;
   }
+
+  void RefuseNext(size_t count) { refuse_next_ = count; }
 
  private:
   void WatchApplication() {
@@ -299,32 +282,6 @@ class ImageDownloadService : public IImageDownloadService {
         download->record.save_path.c_str());
   }
 
-  void CopyFile(int64_t id, const QString& source_path) {
-    Download* download = Find(id);
-    if (!download) return;
-    const QFileInfo info(source_path);
-    QFile source(source_path);
-    if (!info.isFile() || !source.open(QIODevice::ReadOnly)) {
-      Finish(id, kDownloadSourceUnreadable);
-      return;
-    }
-    FileSink sink(download->record.save_path);
-    if (!sink.ok()) {
-      Finish(id, kDownloadWriteFailed);
-      return;
-    }
-    while (!source.atEnd()) {
-      const QByteArray chunk = source.read(kReadChunk);
-      if (chunk.isEmpty()) {
-        if (source.error() == QFileDevice::NoError) break;
-        Finish(id, sink.Fail(kDownloadSourceUnreadable));
-        return;
-      }
-      sink.Write(chunk);
-    }
-    Finish(id, sink.Finish(download->record.md5));
-  }
-
   void Fetch(int64_t id, const QUrl& url) {
     Download* download = Find(id);
     download->sink = std::make_unique<FileSink>(download->record.save_path);
@@ -361,6 +318,7 @@ class ImageDownloadService : public IImageDownloadService {
   ObserverList<DownloadEvent> observers_;
   QPointer<QCoreApplication> watched_app_;
   int64_t next_id_ = 1;
+  size_t refuse_next_ = 0;
   bool manual_ = false;
 };
 
@@ -401,6 +359,8 @@ ObserverId AddObserver(std::function<void(const DownloadEvent&)> observer) {
 }
 
 void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
+
+void RefuseNextStarts(size_t count) { Service().RefuseNext(count); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
 

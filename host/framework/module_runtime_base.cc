@@ -109,7 +109,9 @@ namespace module {
 
 ModuleRuntimeBaseImpl::ModuleRuntimeBaseImpl(
     std::shared_ptr<ModuleManifest> manifest, IResourceProvider* resources)
-    : manifest_(std::move(manifest)), resources_(resources) {}
+    : manifest_(std::move(manifest)), resources_(resources) {
+  host::OnRuntimeConstructed(this);
+}
 
 ModuleRuntimeBaseImpl::~ModuleRuntimeBaseImpl() {
   // The derived runtime is gone already; the model provider un-initialises
@@ -120,6 +122,7 @@ ModuleRuntimeBaseImpl::~ModuleRuntimeBaseImpl() {
   model_provider_.reset();
   klui::ext::KLModuleRuntimeBase::OnModuleRuntimeDestroyed(this);
   host::OnRuntimeDestroyed(this);
+  host::OnRuntimeGone(this);
 }
 
 IModelProvider* ModuleRuntimeBaseImpl::GetModelProvider() {

@@ -6,6 +6,7 @@
 #include "framework/module/module_runtime.h"
 #include "host/base/observer_list.h"
 #include "host/framework/view_model_control.h"
+#include "host/framework/runtime_hooks.h"
 
 namespace framework {
 
@@ -262,6 +263,15 @@ void UIViewModel::UnbindLoadingUI() {}
 void UIViewModel::BindNotificationUI(PropCallback) {}
 void UIViewModel::SetVisible(bool visible) { visible_ = visible; }
 bool UIViewModel::visible() const { return visible_; }
+module::IModuleRuntime* ViewModel::module_runtime() const {
+  return module_runtime_lifetime_.expired() ? nullptr : module_runtime_;
+}
+
+void ViewModel::SetModuleRuntime(module::IModuleRuntime* runtime) {
+  module_runtime_ = runtime;
+  module_runtime_lifetime_ = host::RuntimeLifetime(runtime);
+}
+
 module::IModuleRuntime* UIViewModel::GetModuleRuntime4ATG() {
   return module_runtime();
 }

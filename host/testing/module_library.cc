@@ -2,6 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <QCoreApplication>
+
+#include "host/base/scope_control.h"
+#include "host/common/ui_thread.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ADV_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -64,11 +69,21 @@ bool ModuleLibrary::Open(const std::string& path) {
 
 bool ModuleLibrary::Close() {
   if (!handle_) return true;
+  // The host's order: the singleton scope ends while the module's code is
+  // still mapped, so the services' destroy callbacks run in it and cancel
+  // what they still have in flight; the layer lets those requests go on the
+  // turns after, which run here too. Nothing of the module is called after
+  // the unload.
+  base::EndSingletonScope();
+  if (QCoreApplication::instance()) host::ui_thread::RunUntilIdle();
+  bool leaked = false;
 #if defined(ADV_LEAK_CHECKED)
   // What a module keeps for the life of the process is reachable only from
   // its own data, which dlclose unmaps: the check at exit would take it for
-  // leaked. Check now, while it is still mapped; the check at exit is then
-  // skipped.
+  // leaked. Check now, while it is still mapped, with the check that can
+  // run again for a later cycle; the plain one, which runs once per process,
+  // then only rules out the check at exit.
+  leaked = __lsan_do_recoverable_leak_check() != 0;
   __lsan_do_leak_check();
 #endif
   void* handle = handle_;
@@ -77,6 +92,10 @@ bool ModuleLibrary::Close() {
   dlerror();
   if (dlclose(handle) != 0) {
     error_ = LastLoaderError("dlclose failed");
+    return false;
+  }
+  if (leaked) {
+    error_ = "the leak check found memory the module lost";
     return false;
   }
   return true;

@@ -21,8 +21,11 @@ class ModuleLibrary {
   // Loads the library and finds `Activate` and `Deactivate`. On failure
   // nothing stays loaded and error() says why.
   bool Open(const std::string& path);
-  // Unloads the library; false (and error()) when the loader refused.
-  // Under LeakSanitizer this first runs the process's one leak check.
+  // Unloads the library the way a host must: first it ends the singleton
+  // scope and runs the UI turns that lets go of what the module's services
+  // cancelled, then it unloads. False (and error()) when the loader refused,
+  // or when, under LeakSanitizer, the leak check run before the unload
+  // found lost memory; the check can run again for every cycle.
   bool Close();
   bool is_open() const { return handle_ != nullptr; }
 

@@ -218,41 +218,29 @@ TEST_F(DownloadServiceTest, HttpOutcomes) {
   }
 }
 
-TEST_F(DownloadServiceTest, FileAddressesCopyTheSource) {
+// A backend answer must not be able to copy a local file into the
+// advertisement directory: file addresses fail like any other scheme.
+TEST_F(DownloadServiceTest, FileAddressesAreRefusedAndCopyNothing) {
   QTemporaryDir sources;
   const std::string picture = sources.path().toStdString() + "/pic.png";
-  const std::string empty = sources.path().toStdString() + "/empty.png";
   WriteFile(picture, PictureBytes());
-  WriteFile(empty, "");
   const std::string md5 = util::crypto::Md5(PictureBytes());
-  struct Case {
-    std::string url;
-    std::string md5;
-    int32_t code;
+  const std::string cases[] = {
+      FileUrl(picture),
+      "file://localhost" + picture,
+      "FILE://" + picture,
+      FileUrl(sources.path().toStdString() + "/missing.png"),
+      "file://files.example.com" + picture,
   };
-  const Case cases[] = {
-      {FileUrl(picture), md5, download::kDownloadOk},
-      {"file://localhost" + picture, "", download::kDownloadOk},
-      {FileUrl(picture), util::crypto::Md5("x"), download::kDownloadMd5Mismatch},
-      {FileUrl(empty), "", download::kDownloadEmptyContent},
-      {FileUrl(sources.path().toStdString() + "/missing.png"), "",
-       download::kDownloadSourceUnreadable},
-      {FileUrl(sources.path().toStdString()), "",
-       download::kDownloadSourceUnreadable},
-      {"file://files.example.com" + picture, "", download::kDownloadHostRefused},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
+  for (const std::string& url : cases) {
+    SCOPED_TRACE(url);
     RecordingDelegate delegate;
-    Start(c.url, SavePath(), c.md5, &delegate);
+    Start(url, SavePath(), md5, &delegate);
     EXPECT_TRUE(delegate.completions.empty());
     ASSERT_TRUE(WaitForCompletions(1, &delegate));
-    EXPECT_EQ(delegate.completions[0].code, c.code);
-    EXPECT_EQ(delegate.completions[0].url, c.url);
-    if (c.code == download::kDownloadOk) {
-      EXPECT_EQ(ReadFile(SavePath()), PictureBytes());
-      QFile::remove(QString::fromStdString(SavePath()));
-    }
+    EXPECT_EQ(delegate.completions[0].code,
+              download::kDownloadUnsupportedAddress);
+    EXPECT_EQ(delegate.completions[0].url, url);
     EXPECT_TRUE(DirEntries().isEmpty()) << DirEntries().join(",").toStdString();
   }
 }
@@ -345,16 +333,11 @@ TEST_F(DownloadServiceTest, NullTextsReadAsEmpty) {
 
 TEST_F(DownloadServiceTest, UnwritableSavePathFails) {
   server_.Serve("/x", PictureBytes());
-  QTemporaryDir sources;
-  const std::string picture = sources.path().toStdString() + "/pic.png";
-  WriteFile(picture, PictureBytes());
   const std::string nowhere = Dir() + "/no/such/dir/file";
 
   Start(server_.Url("/x"), nowhere);
-  Start(FileUrl(picture), nowhere);
-  ASSERT_TRUE(WaitForCompletions(2));
+  ASSERT_TRUE(WaitForCompletions(1));
   EXPECT_EQ(delegate_.completions[0].code, download::kDownloadWriteFailed);
-  EXPECT_EQ(delegate_.completions[1].code, download::kDownloadWriteFailed);
   EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                   .isEmpty());
 }
@@ -503,6 +486,22 @@ TEST_F(DownloadServiceTest, ServiceCanBeWithdrawnAndNeedsADelegate) {
             0);
   EXPECT_TRUE(download::StartedDownloads().empty());
   EXPECT_EQ(download::InFlightCount(), 0u);
+}
+
+TEST_F(DownloadServiceTest, RefusedStartsAnswerZeroAndAreNeverTold) {
+  server_.Serve("/x", PictureBytes());
+  download::RefuseNextStarts(1);
+  EXPECT_EQ(service()->StartImageDownload(server_.Url("/x").c_str(),
+                                          SavePath().c_str(), "", 0,
+                                          &delegate_, 0),
+            0);
+  EXPECT_TRUE(download::StartedDownloads().empty());
+  EXPECT_EQ(download::InFlightCount(), 0u);
+  // Only that many: the next start is taken and completes.
+  Start(server_.Url("/x"), SavePath());
+  ASSERT_TRUE(WaitForCompletions(1));
+  ASSERT_EQ(delegate_.completions.size(), 1u);
+  EXPECT_EQ(delegate_.completions[0].code, download::kDownloadOk);
 }
 
 TEST_F(DownloadServiceTest, ResetAbandonsEverythingSilently) {

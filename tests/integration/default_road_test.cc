@@ -72,8 +72,8 @@ class DefaultRoadTest : public integration::ScenarioFixture {
   std::vector<Json> entries_;
 };
 
-// Both pictures of the record are fetched from the scenario's files into
-// the advertisement directory, each under the MD5 of its address; the end
+// Both pictures of the record are fetched from the loopback server, which
+// serves the scenario's files, into the advertisement directory, each under the MD5 of its address; the end
 // of both is announced once, and the record then points at the files.
 TEST_F(DefaultRoadTest, ThePicturesLandUnderTheirAddressMd5) {
   const struct {
@@ -87,12 +87,17 @@ TEST_F(DefaultRoadTest, ThePicturesLandUnderTheirAddressMd5) {
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.picture);
     const std::string source = ScenariosDir() + "/pictures/" + p.picture;
-    const std::string name = util::crypto::Md5("file://" + source);
     const int started = IndexOf("download", {{"event", "started"},
-                                             {"url", "file://<scenario>/pictures/" +
+                                             {"url", "<server>/pictures/" +
                                                          std::string(p.picture)}});
     ASSERT_GE(started, 0);
-    EXPECT_EQ(At(started)["save_path"], "<advertisements>/" + name);
+    // The server's port changes from run to run, and so does the digest of
+    // the address: the name is read back from the trace.
+    const std::string save_path = At(started)["save_path"];
+    ASSERT_EQ(save_path.rfind("<advertisements>/", 0), 0u) << save_path;
+    const std::string name = save_path.substr(save_path.find('/') + 1);
+    EXPECT_EQ(name.size(), 32u);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
     EXPECT_EQ(At(started)["md5"], FileMd5(source));
     const int completed = IndexOf(
         "download", {{"event", "completed"}, {"seq", At(started)["seq"]}, {"code", 0}});

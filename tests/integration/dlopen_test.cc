@@ -14,21 +14,32 @@
 #include "base/variant/variant.h"
 #include "framework/extension/extension.h"
 #include "framework/module/module_runtime.h"
+#include "host/base/scope_control.h"
+#include "host/common/push_control.h"
+#include "host/common/signal_control.h"
+#include "host/common/ui_thread.h"
 #include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/fixture_backend.h"
+#include "host/testing/material_fixture.h"
 #include "host/testing/module_library.h"
 #include "host/testing/trace_recorder.h"
+#include "klui/ext/kl_module_runtime.h"
+#include "tests/integration/integration_support.h"
 
 namespace {
 
 using base::variant::Variant;
 using host::testing::FakeHost;
+using host::testing::FixtureBackend;
 using host::testing::ModuleLibrary;
 using host::testing::TraceRecorder;
 using Json = TraceRecorder::Json;
 
 constexpr char kModulePath[] = ADV_MODULE_PATH;
 constexpr int kOperatingContentModelId = 10053;
+constexpr int kAdvertisementModelId = 0x3455458e;
+constexpr int kMakeClientEventNotice = 0x4157559c;
 
 struct Contribution {
   std::string extension_id;
@@ -198,6 +209,106 @@ TEST(DlopenTest, FullCycleLeavesNothingBehind) {
   for (const std::string& line : trace.Lines()) {
     EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line;
   }
+}
+
+// Host callbacks after unload ---------------------------------------------------
+
+// The module loaded, activated, with a material query and a client event
+// notice on their way: both answers held by the backend.
+class HeldAnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    integration::EnsureApplication();
+    backend_ = std::make_unique<FixtureBackend>();
+    ASSERT_TRUE(library_.Open(kModulePath)) << library_.error();
+    StartWithAnswersOnTheirWay();
+  }
+
+  void TearDown() override {
+    host::push::Reset();
+    backend_.reset();
+  }
+
+  // Activate, a type-21 push and a notice, both answers held.
+  void StartWithAnswersOnTheirWay() {
+    library_.Activate();
+    runtime_ = host::CreateAndActivateRuntime("advertisements");
+    ASSERT_NE(runtime_, nullptr);
+    framework::ModelImpl* model =
+        runtime_->GetModelProvider()->ModelOf(kAdvertisementModelId);
+    ASSERT_NE(model, nullptr);
+    for (const char* id : {"adv_easter_egg_main_switch",
+                           "meeting_easteregg_ad_toast_exposure",
+                           "adv_easter_egg_review_switch"}) {
+      host_.SetConfig("adv_ability", id, true);
+    }
+    host_.SetConfig("adv_ability", "advertisements_easter_egg_setting_switch",
+                    false);
+    backend_->SetHoldReplies(true);
+    backend_->SetRoute(host::testing::kMaterialDataPath,
+                       host::testing::MaterialReply({}));
+    host::push::DeliverPush(21, R"({"task_id":"t1","material_id":"m1","tc_type":2})");
+    Variant notice = Variant::EmptyMap();
+    notice.Set("notice_type", "1");
+    notice.Set("content", "e30=");
+    ASSERT_TRUE(model->Call(kMakeClientEventNotice, &notice, nullptr));
+    ASSERT_EQ(backend_->HeldCount(), 2u);
+  }
+
+  void DeactivateAndUnload() {
+    library_.Deactivate();
+    runtime_ = nullptr;
+    ASSERT_TRUE(library_.Close()) << library_.error();
+  }
+
+  FakeHost host_;
+  std::unique_ptr<FixtureBackend> backend_;
+  ModuleLibrary library_;
+  framework::module::IModuleRuntime* runtime_ = nullptr;
+};
+
+TEST_F(HeldAnswersTest, AnswersReleasedAfterTheUnloadReachNothing) {
+  DeactivateAndUnload();
+  // The services cancelled both requests before the library went.
+  EXPECT_EQ(backend_->CancelledIds().size(), 2u);
+  EXPECT_EQ(backend_->ReleaseAll(), 0u);
+  FixtureBackend::Pump();
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
+}
+
+TEST_F(HeldAnswersTest, AnswersDroppedAfterTheUnloadReachNothing) {
+  DeactivateAndUnload();
+  backend_.reset();
+  host::ui_thread::RunUntilIdle();
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
+}
+
+TEST_F(HeldAnswersTest, TheScopeEndingAfterTheUnloadHasNothingLeftToDestroy) {
+  DeactivateAndUnload();
+  EXPECT_EQ(base::ScopeSingletonCount(), 0u);
+  base::EndSingletonScope();
+  host::ui_thread::RunUntilIdle();
+}
+
+// A second cycle in one process starts afresh and loses nothing either: the
+// leak check before each unload can run again.
+TEST_F(HeldAnswersTest, ASecondCycleInitialisesAgainAndLeaksNothing) {
+  DeactivateAndUnload();
+  backend_->ReleaseAll();
+  FixtureBackend::Pump();
+
+  ASSERT_TRUE(library_.Open(kModulePath)) << library_.error();
+  StartWithAnswersOnTheirWay();
+  // The declarative runtime is initialised again, with the new runtime.
+  auto* kl = static_cast<klui::ext::KLModuleRuntimeBase*>(runtime_->GetKLRuntime());
+  ASSERT_NE(kl, nullptr);
+  EXPECT_EQ(kl->module_runtime(), runtime_);
+  EXPECT_EQ(kl->init_count(), 1);
+  // This time the answers arrive before the unload.
+  EXPECT_EQ(backend_->ReleaseAll(), 2u);
+  FixtureBackend::Pump();
+  DeactivateAndUnload();
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
 }
 
 }  // namespace

@@ -131,11 +131,25 @@ TEST_F(HostServicesScenarioTest, HeldDownloadsCompleteInTheChosenOrderAndCode) {
       << runner_->error();
 }
 
-// Fetched downloads, from files and from the loopback server, land in the
-// advertisement directory under the MD5 of their address, as the listing
-// shows.
+// A file: address is refused like any other scheme that is not http or
+// https: nothing is copied into the advertisement directory.
+TEST_F(HostServicesScenarioTest, FileAddressesFailAndCopyNothing) {
+  ASSERT_TRUE(Play(InMeetingWithPictures("file") + ", " + kPush +
+                   R"(, {"do": "pump", "downloads": true}, {"do": "list_advertisements"})"))
+      << runner_->error();
+  const std::vector<Json> started = Downloads("started");
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[0]["url"], "file://<scenario>/pictures/easter_egg.png");
+  const std::vector<Json> completed = Downloads("completed");
+  ASSERT_EQ(completed.size(), 2u);
+  for (const Json& c : completed) EXPECT_EQ(c["code"], 1);
+  EXPECT_EQ(LastResult("list_advertisements")["files"], Json::array());
+}
+
+// Fetched downloads from the loopback server land in the advertisement
+// directory under the MD5 of their address, as the listing shows.
 TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory) {
-  for (const char* how : {"file", "served"}) {
+  for (const char* how : {"served"}) {
     SCOPED_TRACE(how);
     const size_t before = Downloads("started").size();
     ASSERT_TRUE(Play(InMeetingWithPictures(how) + ", " + kPush +
@@ -148,8 +162,7 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
     ASSERT_EQ(completed.size(), before + 2);
     for (size_t i = before; i < completed.size(); ++i) EXPECT_EQ(completed[i]["code"], 0);
 
-    const std::string prefix = std::string(how) == "file" ? "file://<scenario>/" : "<server>/";
-    EXPECT_EQ(started[before]["url"], prefix + "pictures/easter_egg.png");
+    EXPECT_EQ(started[before]["url"], "<server>/pictures/easter_egg.png");
 
     // The listing names each file by the MD5 of its address and gives the
     // MD5 of its bytes, the picture's own.

@@ -20,6 +20,8 @@
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
 #include "host/common/clock.h"
+#include "host/common/signal_control.h"
+#include "host/common/ui_thread.h"
 #include "host/framework/module_service_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
@@ -184,6 +186,34 @@ TEST_F(ScenarioTest, TheModuleReadsTheSwitchesTheScenarioSets) {
                           "adv_easter_egg_main_switch",
                           "advertisements_easter_egg_setting_switch"}));
   EXPECT_TRUE(trace_.EntriesOfKind("request").empty());
+}
+
+// An answer released but not yet delivered when the scenario unloads the
+// module: the unload lets it go first, so no turn after it reaches the
+// unmapped library.
+TEST_F(ScenarioTest, AnAnswerOnItsWayAtTheUnloadReachesNothingAfterIt) {
+  ASSERT_TRUE(runner_->Play(Parsed(R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
+    {"do": "activate_runtime"},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch",
+     "value": true},
+    {"do": "config", "group": "adv_ability",
+     "id": "advertisements_easter_egg_setting_switch", "value": false},
+    {"do": "config", "group": "adv_ability",
+     "id": "meeting_easteregg_ad_toast_exposure", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch",
+     "value": true},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "backend_hold", "value": true},
+    {"do": "push", "type": 21,
+     "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}},
+    {"do": "backend_release"},
+    {"do": "deactivate"}, {"do": "unload"})")))
+      << runner_->error();
+  EXPECT_EQ(trace_.EntriesOfKind("request").size(), 1u);
+  host::ui_thread::RunUntilIdle();
+  EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
 }
 
 TEST_F(ScenarioTest, ShowsADeclarativeWidgetByName) {

@@ -264,7 +264,7 @@ TEST_F(ClientEventNoticeServiceTest, CancelStopsThePendingNoticeForGood) {
   EXPECT_EQ(next.size(), 1u);
 }
 
-TEST_F(ClientEventNoticeServiceTest, ReplyAfterTheServiceIsGoneReachesNothing) {
+TEST_F(ClientEventNoticeServiceTest, TheServiceGoingCancelsItsPendingNotice) {
   backend_.SetHoldReplies(true);
   backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
   bool called = false;
@@ -273,7 +273,9 @@ TEST_F(ClientEventNoticeServiceTest, ReplyAfterTheServiceIsGoneReachesNothing) {
 
   base::EndSingletonScope();
   host_.ClearLogs();
-  EXPECT_EQ(backend_.ReleaseAll(), 1u);
+  // The service cancelled its pending notice as it went.
+  EXPECT_EQ(backend_.CancelledIds().size(), 1u);
+  EXPECT_EQ(backend_.ReleaseAll(), 0u);
   FixtureBackend::Pump();
   EXPECT_FALSE(called);
   EXPECT_FALSE(host_.HasLog("please set callback!"));
@@ -285,6 +287,29 @@ TEST_F(ClientEventNoticeServiceTest, ReplyAfterTheServiceIsGoneReachesNothing) {
   std::vector<NoticeReply> next;
   EXPECT_EQ(Send("1", Into(&next)), kClientEventNoticeSent);
   backend_.ReleaseAll();
+  FixtureBackend::Pump();
+  EXPECT_EQ(next.size(), 1u);
+}
+
+// A transport that lets the notice go unanswered (a backend that goes with
+// the answer still held) ends the pending state like a refused send.
+TEST_F(ClientEventNoticeServiceTest, NoticeLetGoWithoutAnAnswerFreesTheNext) {
+  bool called = false;
+  {
+    FixtureBackend dropping;
+    dropping.SetHoldReplies(true);
+    ASSERT_EQ(Send("1", [&called](int, long, std::string) { called = true; }),
+              kClientEventNoticeSent);
+    ASSERT_TRUE(service_->has_pending_notice());
+  }
+  FixtureBackend::Pump();
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(service_->has_pending_notice());
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
+
+  backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
+  std::vector<NoticeReply> next;
+  EXPECT_EQ(Send("2", Into(&next)), kClientEventNoticeSent);
   FixtureBackend::Pump();
   EXPECT_EQ(next.size(), 1u);
 }

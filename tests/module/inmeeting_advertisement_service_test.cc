@@ -323,18 +323,23 @@ TEST_F(InMeetingAdvertisementServiceTest, ClearingADelegateLeavesItsSuccessorInP
   EXPECT_EQ(service_->delegate(), nullptr);
 }
 
-TEST_F(InMeetingAdvertisementServiceTest, ReplyAfterTheServiceIsGoneReachesNothing) {
+// The service's code may be unloaded right after it is gone: no reply,
+// answered already or still held by the backend, may reach it.
+TEST_F(InMeetingAdvertisementServiceTest, TheServiceGoingCancelsItsRequestsInFlight) {
   backend_.SetRoute(kMaterialDataPath,
                     host::testing::MaterialReply(MaterialFixture()));
   ASSERT_TRUE(service_->QueryAdvertisementConfig(Query("t1")));
   ASSERT_TRUE(service_->QueryAdvertisementConfigByBizId(40, nullptr));
+  backend_.SetHoldReplies(true);
+  ASSERT_TRUE(service_->QueryAdvertisementConfig(Query("t2")));
   base::EndSingletonScope();
   EXPECT_EQ(InMeetingAdvertisementService::GetExistingInstance(), nullptr);
+  EXPECT_EQ(backend_.CancelledIds().size(), 1u);
+  EXPECT_EQ(backend_.ReleaseAll(), 0u);
   Pump();
   EXPECT_TRUE(delegate_.config.empty());
   EXPECT_TRUE(delegate_.biz.empty());
-  EXPECT_EQ(host_.CountLogs("service has released"), 2u);
-  EXPECT_TRUE(host_.HasLog(4, "service has released"));
+  EXPECT_FALSE(host_.HasLog("service has released"));
   EXPECT_EQ(host::signal::InFlightCount(), 0u);
   // The replies did not bring the service back.
   EXPECT_EQ(InMeetingAdvertisementService::GetExistingInstance(), nullptr);
@@ -349,7 +354,8 @@ TEST_F(InMeetingAdvertisementServiceTest, DelegateMayEndTheScopeInsideItsReply) 
   Pump();
   ASSERT_EQ(delegate_.config.size(), 1u);
   EXPECT_EQ(delegate_.config[0].task_id, "t1");
-  EXPECT_EQ(host_.CountLogs("service has released"), 1u);
+  // The second reply was on its way; the service cancelled it as it went.
+  EXPECT_FALSE(host_.HasLog("service has released"));
   EXPECT_EQ(host::signal::InFlightCount(), 0u);
 }
 

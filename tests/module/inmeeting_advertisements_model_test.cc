@@ -842,7 +842,8 @@ TEST_F(AdvertisementDownloadStartTest, AnswerStartsBothPicturesIntoFilesNamedByA
   EXPECT_EQ(started[3][0], later.pendant.url);
 }
 
-TEST_F(AdvertisementDownloadStartTest, AnOlderCopyOfTheFileIsRemovedFirst) {
+// Kept until a new download succeeds: the kept records may name it.
+TEST_F(AdvertisementDownloadStartTest, AnOlderCopyOfTheFileStaysWhileTheDownloadRuns) {
   MaterialFixture fixture;
   QDir().mkpath(QString::fromStdString(dir_));
   QFile old(QString::fromStdString(FileFor(fixture.material.url)));
@@ -854,7 +855,7 @@ TEST_F(AdvertisementDownloadStartTest, AnOlderCopyOfTheFileIsRemovedFirst) {
 
   EXPECT_TRUE(host_.HasLog(6, "adv_ material exists , path is: " +
                                   FileFor(fixture.material.url)));
-  EXPECT_FALSE(old.exists());
+  EXPECT_TRUE(old.exists());
   EXPECT_FALSE(host_.HasLog("adv_ pendant exists"));
   EXPECT_EQ(Started().size(), 2u);
 }

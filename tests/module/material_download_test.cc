@@ -551,6 +551,77 @@ TEST_F(MaterialDownloadTest, NoDirectoryLeavesTheNextAdvertisementFree) {
   EXPECT_EQ(Pending(), (std::vector<std::string>{a.material.url, a.pendant.url}));
 }
 
+// Downloads that cannot start ----------------------------------------------
+
+// The service answers 0: nothing started and nothing will be told. The slot
+// fails at once, so that the queue does not wait for a completion.
+TEST_F(MaterialDownloadTest, AStartTheServiceRefusesFailsItsSlotAtOnce) {
+  const Advert a("a"), b("b");
+  download::RefuseNextStarts(1);
+  Receive(a);
+  EXPECT_EQ(ModelLines(1),
+            (std::vector<std::string>{"download fail: " + a.material.url}));
+  EXPECT_EQ(NoShows(), (IdList{{"t-a", "3"}}));
+  // The pendant still runs, and ends the advertisement alone.
+  EXPECT_EQ(Pending(), (std::vector<std::string>{a.pendant.url}));
+  EXPECT_TRUE(completed_.empty());
+  Complete(a.pendant.url);
+  EXPECT_EQ(completed_, (IdList{{"t-a", "m-a"}}));
+  EXPECT_EQ(LocalPaths(a), Ids("", FileFor(a.pendant.url)));
+
+  Receive(b);
+  EXPECT_EQ(Pending(), (std::vector<std::string>{b.material.url, b.pendant.url}));
+}
+
+TEST_F(MaterialDownloadTest, AnAdvertisementWhoseStartsAllFailEndsAndTheQueueMovesOn) {
+  const Advert a("a"), b("b"), c("c");
+  // Both of A's starts refused: A is over at once.
+  download::RefuseNextStarts(2);
+  Receive(a);
+  EXPECT_EQ(completed_, (IdList{{"t-a", "m-a"}}));
+  EXPECT_EQ(NoShows(), (IdList{{"t-a", "3"}, {"t-a", "3"}}));
+  EXPECT_TRUE(Pending().empty());
+  // A stays readable, and is not queued again.
+  EXPECT_EQ(LocalPaths(a), Ids("", ""));
+
+  // B downloads, C waits; then C's starts are refused when B ends: C ends
+  // too, and the queue is empty.
+  Receive(b);
+  Receive(c);
+  EXPECT_EQ(Pending(), (std::vector<std::string>{b.material.url, b.pendant.url}));
+  ClearRecords();
+  Complete(b.material.url);
+  download::RefuseNextStarts(2);
+  Complete(b.pendant.url);
+  EXPECT_EQ(completed_, (IdList{{"t-b", "m-b"}, {"t-c", "m-c"}}));
+  EXPECT_EQ(NoShows(), (IdList{{"t-c", "3"}, {"t-c", "3"}}));
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_TRUE(HasLine(6, "adv_ download list size : 0"));
+
+  // Nothing is left in flight: the next advertisement starts at once.
+  const Advert d("d");
+  Receive(d);
+  EXPECT_EQ(Pending(), (std::vector<std::string>{d.material.url, d.pendant.url}));
+}
+
+// An address with a zero byte would be cut short on its way to the service,
+// and its completion would match no slot: the picture is unreadable instead.
+TEST_F(MaterialDownloadTest, AZeroByteInAPictureAddressMakesItUnreadable) {
+  Advert a("a"), b("b");
+  a.material.url = std::string("http://127.0.0.1:1/a\0b.png", 26);
+  Receive(a);
+  EXPECT_TRUE(HasLine(3, "material json parse error"));
+  for (const std::string& url : StartedUrls()) {
+    EXPECT_EQ(url.find("127.0.0.1:1"), std::string::npos) << url;
+  }
+  EXPECT_EQ(Pending(), (std::vector<std::string>{a.pendant.url}));
+  Complete(a.pendant.url);
+  EXPECT_EQ(completed_, (IdList{{"t-a", "m-a"}}));
+
+  Receive(b);
+  EXPECT_EQ(Pending(), (std::vector<std::string>{b.material.url, b.pendant.url}));
+}
+
 // Completions the model did not ask for ---------------------------------------
 
 TEST_F(MaterialDownloadTest, UnknownCompletionWhileBusyIsIgnored) {
@@ -665,20 +736,20 @@ TEST_F(MaterialDownloadTest, CompletionAfterUnInitNeverReachesTheModel) {
 
 // Real files ----------------------------------------------------------------
 
+// Pictures come from the loopback server: the download service fetches
+// http and https only.
 class MaterialFileTest : public MaterialDownloadTest {
  protected:
   void SetUp() override {
     MaterialDownloadTest::SetUp();
     download::SetManualMode(false);
-    sources_ = temp_.path().toStdString() + "/sources";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(sources_)));
+    ASSERT_TRUE(server_.is_listening());
   }
 
-  // A file:// address of a new source file holding `bytes`.
+  // The loopback address that serves `bytes` at "/name".
   std::string Source(const std::string& name, const std::string& bytes) {
-    const std::string path = sources_ + "/" + name;
-    WriteFile(path, bytes);
-    return "file://" + path;
+    server_.Serve("/" + name, bytes);
+    return server_.Url("/" + name);
   }
 
   bool WaitForCompleted(size_t count) {
@@ -703,16 +774,16 @@ class MaterialFileTest : public MaterialDownloadTest {
         .toStdString();
   }
 
-  std::string sources_;
+  LoopbackHttpServer server_;
 };
 
 TEST_F(MaterialFileTest, DownloadedFilesLandInTheDirectoryNamedByAddress) {
   Advert a("a");
   a.material.url = Source("m.png", "material bytes");
   a.material.md5 = util::crypto::Md5(std::string("material bytes"));
-  // Dot segments in an address change nothing: the file is named by digest.
-  a.pendant.url = "file://" + sources_ + "/../sources/./p.gif";
+  // A query changes the address, so the file too: it is named by digest.
   Source("p.gif", "pendant bytes");
+  a.pendant.url = server_.Url("/p.gif?v=2");
   a.pendant.md5 = "";
   Receive(a);
   ASSERT_TRUE(WaitForCompleted(1));
@@ -723,14 +794,13 @@ TEST_F(MaterialFileTest, DownloadedFilesLandInTheDirectoryNamedByAddress) {
   EXPECT_EQ(ReadFile(FileFor(a.material.url)), "material bytes");
   EXPECT_EQ(ReadFile(FileFor(a.pendant.url)), "pendant bytes");
   std::vector<std::string> expected = {Relative(FileFor(a.material.url)),
-                                       Relative(FileFor(a.pendant.url)),
-                                       "sources/m.png", "sources/p.gif"};
+                                       Relative(FileFor(a.pendant.url))};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(AllFiles(), expected);
   EXPECT_TRUE(NoShows().empty());
 }
 
-// The same address again replaces the earlier file instead of reusing it.
+// The same address again replaces the earlier file once the new bytes are in.
 TEST_F(MaterialFileTest, TheSameAddressIsFetchedAgainIntoAFreshFile) {
   Advert a("a");
   a.material.url = Source("m.png", "first");
@@ -756,28 +826,53 @@ TEST_F(MaterialFileTest, TheSameAddressIsFetchedAgainIntoAFreshFile) {
   EXPECT_EQ(LocalPaths(b).first, FileFor(a.material.url));
 }
 
+// A repeated push fetches the address again; when that fails, the earlier
+// record still names a file that is there.
+TEST_F(MaterialFileTest, AFailedDownloadAgainKeepsTheEarlierFileAndRecords) {
+  Advert a("a");
+  a.material.url = Source("m.png", "first");
+  a.material.md5 = "";
+  a.pendant.url = "";
+  Receive(a);
+  ASSERT_TRUE(WaitForCompleted(1));
+  ASSERT_EQ(ReadFile(FileFor(a.material.url)), "first");
+
+  server_.SetResponse("/m.png", LoopbackResponse::Status(404));
+  Advert b("b");
+  b.material = a.material;
+  b.pendant.url = "";
+  ClearRecords();
+  Receive(b);
+  ASSERT_TRUE(WaitForCompleted(1));
+  EXPECT_EQ(ModelLines(1),
+            (std::vector<std::string>{"download fail: " + a.material.url}));
+  EXPECT_EQ(ReadFile(FileFor(a.material.url)), "first");
+  EXPECT_EQ(LocalPaths(a).first, FileFor(a.material.url));
+  EXPECT_EQ(LocalPaths(b).first, "");
+}
+
 TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
-  LoopbackHttpServer server;
-  ASSERT_TRUE(server.is_listening());
-  server.Serve("/empty.png", "");
-  server.Serve("/ok.png", "picture");
-  server.SetResponse("/hangup.png", LoopbackResponse::Hangup());
-  server.SetResponse("/short.png",
-                     LoopbackResponse::Framed(
-                         "cut", LoopbackResponse::Framing::kShortBody));
+  server_.Serve("/empty.png", "");
+  server_.Serve("/ok.png", "picture");
+  server_.SetResponse("/hangup.png", LoopbackResponse::Hangup());
+  server_.SetResponse("/short.png",
+                      LoopbackResponse::Framed(
+                          "cut", LoopbackResponse::Framing::kShortBody));
+  // A local file that exists: a backend answer must not have it copied.
+  const std::string local = temp_.path().toStdString() + "/local.png";
+  WriteFile(local, "local bytes");
   const struct {
     const char* name;
     std::string url;
     std::string md5;
   } cases[] = {
-      {"wrong md5", Source("wrong.png", "bytes"), "00000000000000000000000000000000"},
-      {"empty file", Source("empty.png", ""), ""},
-      {"missing file", "file://" + sources_ + "/missing.png", ""},
-      {"not found", server.Url("/missing.png"), ""},
-      {"empty body", server.Url("/empty.png"), ""},
-      {"wrong md5 over http", server.Url("/ok.png"), util::crypto::Md5("other")},
-      {"connection dropped", server.Url("/hangup.png"), ""},
-      {"body cut short", server.Url("/short.png"), ""},
+      {"local file", "file://" + local, ""},
+      {"local file by host name", "file://localhost" + local, ""},
+      {"not found", server_.Url("/missing.png"), ""},
+      {"empty body", server_.Url("/empty.png"), ""},
+      {"wrong md5", server_.Url("/ok.png"), util::crypto::Md5("other")},
+      {"connection dropped", server_.Url("/hangup.png"), ""},
+      {"body cut short", server_.Url("/short.png"), ""},
       {"unsupported scheme", "ftp://127.0.0.1/x.png", ""},
       {"remote host", "http://cdn.zorvan.test/x.png", ""},
   };
@@ -797,21 +892,18 @@ TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
     EXPECT_EQ(LocalPaths(a), Ids("", ""));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(FileFor(c.url))));
   }
-  // Nothing but the sources anywhere: the directory holds no partial file.
-  for (const std::string& file : AllFiles()) {
-    EXPECT_EQ(file.rfind("sources/", 0), 0u) << file;
-  }
+  // Nothing but the local file anywhere: the directory holds no partial or
+  // copied file.
+  EXPECT_EQ(AllFiles(), (std::vector<std::string>{"local.png"}));
 }
 
 TEST_F(MaterialFileTest, LoopbackDownloadSucceedsEndToEnd) {
-  LoopbackHttpServer server;
-  ASSERT_TRUE(server.is_listening());
-  server.Serve("/m.png", "material over http");
-  server.Serve("/p.gif", "pendant over http");
+  server_.Serve("/m.png", "material over http");
+  server_.Serve("/p.gif", "pendant over http");
   Advert a("http");
-  a.material.url = server.Url("/m.png?v=1");
+  a.material.url = server_.Url("/m.png?v=1");
   a.material.md5 = util::crypto::Md5(std::string("material over http"));
-  a.pendant.url = server.Url("/p.gif");
+  a.pendant.url = server_.Url("/p.gif");
   a.pendant.md5 = "";
   Receive(a);
   ASSERT_TRUE(WaitForCompleted(1));
@@ -836,7 +928,7 @@ TEST_F(MaterialFileTest, DirectoryThatCannotBeCreatedFailsTheDownload) {
   EXPECT_EQ(ModelLines(1), (std::vector<std::string>{"download fail: " + a.material.url}));
   EXPECT_EQ(NoShows(), (IdList{{"t-a", "3"}}));
   EXPECT_EQ(ReadFile(blocker), "a file, not a directory");
-  EXPECT_EQ(AllFiles(), (std::vector<std::string>{"blocker", "sources/m.png"}));
+  EXPECT_EQ(AllFiles(), (std::vector<std::string>{"blocker"}));
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "advertisements/module/kl_advertisements_kl_module_runtime.h"
 #include "framework/extension/extension.h"
 #include "framework/module/module_service.h"
+#include "framework/view_model/view_model.h"
 #include "host/base/scope_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
+#include "host/framework/runtime_hooks.h"
 #include "host/testing/fake_host.h"
 
 namespace advertisements {
@@ -130,6 +132,31 @@ TEST(ModuleRuntimeTest, ActivateInitialisesTheDeclarativeRuntime) {
   // The declarative runtime outlives the module runtime but forgets it.
   EXPECT_EQ(GetKLModuleRuntime(), kl);
   EXPECT_EQ(kl->module_runtime(), nullptr);
+}
+
+// The host may keep a view model after Deactivate destroyed its runtime:
+// the view model then has no runtime, instead of a freed one.
+TEST(ModuleRuntimeTest, AViewModelForgetsItsRuntimeWhenTheRuntimeGoes) {
+  FakeHost host;
+  host::SetLocalizedString(0x16612274, "video error");
+  Activate();
+  IModuleRuntime* runtime = host::CreateAndActivateRuntime("advertisements");
+  ASSERT_NE(runtime, nullptr);
+  std::shared_ptr<framework::StatefulViewModel> view_model =
+      runtime->GetViewModelProvider()->BuildViewModel(0x163bc7f4);
+  ASSERT_NE(view_model, nullptr);
+  EXPECT_EQ(view_model->module_runtime(), runtime);
+  EXPECT_EQ(view_model->GetModuleRuntime4ATG(), runtime);
+  EXPECT_EQ(view_model->GetAssetLocalizedString(0x16612274), "video error");
+  Deactivate();
+  EXPECT_EQ(view_model->module_runtime(), nullptr);
+  EXPECT_EQ(view_model->GetModuleRuntime4ATG(), nullptr);
+  EXPECT_EQ(view_model->GetAssetLocalizedString(0x16612274), "");
+  // A later runtime, even one at the same address, is not taken for it.
+  Activate();
+  ASSERT_NE(host::CreateAndActivateRuntime("advertisements"), nullptr);
+  EXPECT_EQ(view_model->module_runtime(), nullptr);
+  Deactivate();
 }
 
 TEST(ModuleRuntimeTest, InnerBuildKnowsExactlyThreeIds) {

@@ -58,6 +58,7 @@ class RecordingExtension : public zorvan::ModuleExtension {
 
 struct Other {
   static constexpr const char kVariantTypeToken[] = "test.Other";
+  using VariantTokenType = Other;
 };
 
 using TestViewModel = zorvan::ExtensionViewModelT<framework::StatefulViewModel>;
@@ -110,6 +111,32 @@ TEST(ExtensionViewModelTest, LinksBothWaysWeaklyAndKeepsTheLatest) {
   EXPECT_TRUE(vm->GetExtension().expired());
   vm.reset();
   EXPECT_TRUE(first->GetViewModel().expired());
+}
+
+// The extension interface is not this class's first base, so the
+// interface sits at another address than the object.
+class Counter {
+ public:
+  virtual ~Counter() = default;
+  int64_t counts[3] = {1, 2, 3};
+};
+class SecondBaseExtension : public Counter, public RecordingExtension {};
+
+TEST(ExtensionViewModelTest, LinksAnExtensionWhoseInterfaceIsNotItsFirstBase) {
+  FakeHost host;
+  auto vm = std::make_shared<TestViewModel>();
+  auto extension = std::make_shared<SecondBaseExtension>();
+  ASSERT_NE(static_cast<void*>(extension.get()),
+            static_cast<void*>(static_cast<framework::IExtensionInterface*>(
+                extension.get())));
+  Variant params;
+  // Made from the derived pointer itself, not from the interface.
+  params.Set("extension_ptr", Variant::FromWeak(extension));
+  vm->OnViewCreated(&params);
+  EXPECT_EQ(extension->links, 1);
+  EXPECT_EQ(vm->GetExtension().lock().get(),
+            static_cast<framework::IExtensionInterface*>(extension.get()));
+  EXPECT_EQ(extension->GetViewModel().lock(), vm);
 }
 
 TEST(CreateStateTest, HoldsTheInitialValueWithItsKind) {

@@ -458,7 +458,7 @@ TEST_F(WaitRoomAdCacheTest, PackageNamesOnlyReachFilesInsideThePackage) {
     WriteFile(package + "/waiting_room_config.json",
               R"({"res_waiting_room_picture_material":)" + c.picture +
                   R"(,"res_waiting_room_video_material":"v.mp4"})");
-    Reply(Answer(Items()).ToString());
+    Reply(Answer(Items("pkg-1")).ToString());
     host_.ClearLogs();
     model_->OnDynamicResUpdateComplete(0, dir.c_str(), "pkg-1", "1");
     const Variant cache = Cache();
@@ -497,7 +497,7 @@ TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {
     SCOPED_TRACE(c.name);
     QFile::remove(package + "/waiting_room_config.json");
     if (c.config) WriteFile(package + "/waiting_room_config.json", c.config);
-    Reply(Answer(Items()).ToString());
+    Reply(Answer(Items("pkg-1")).ToString());
     const Variant before = Cache();
     host_.ClearLogs();
     model_->OnDynamicResUpdateComplete(0, dir.c_str(), "pkg-1", "1");
@@ -513,10 +513,63 @@ TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {
 TEST_F(WaitRoomAdCacheTest, ConfigurationDirectoryInsteadOfFileIsNotRead) {
   const QString package = temp_.path() + "/pkg";
   QDir().mkpath(package + "/waiting_room_config.json");
-  Reply(Answer(Items()).ToString());
+  Reply(Answer(Items("p")).ToString());
   model_->OnDynamicResUpdateComplete(0, package.toStdString().c_str(), "p", "1");
   EXPECT_TRUE(host_.HasLog(6, "file_path is not exist"));
   EXPECT_FALSE(host_.HasLog("res file : "));
+}
+
+// Only the resource package names local files: an answer that names them
+// itself plants nothing.
+TEST_F(WaitRoomAdCacheTest, AnswerItemsCannotNameLocalFiles) {
+  JsonValue items = Items();
+  items.Set(kPicture, "/etc/hostname");
+  items.Set(kVideo, "/etc/passwd");
+  QueryAndAnswer(Answer(items));
+  const Variant cache = Cache();
+  ASSERT_TRUE(cache.IsMap());
+  EXPECT_FALSE(cache.Has(kPicture));
+  EXPECT_FALSE(cache.Has(kVideo));
+  ASSERT_EQ(fired_.size(), 1u);
+  EXPECT_FALSE(fired_[0].Has(kPicture));
+  EXPECT_FALSE(fired_[0].Has(kVideo));
+  // The rest of the items is kept.
+  EXPECT_EQ(cache.GetString("waiting_room_link"), "More");
+}
+
+// Answer A, clear, answer B, then an update of A's package: B's cache keeps
+// B's files.
+TEST_F(WaitRoomAdCacheTest, AnUpdateOfAnEarlierPackageLeavesTheCurrentOneAlone) {
+  const QString a = temp_.path() + "/a";
+  const QString b = temp_.path() + "/b";
+  for (const QString& dir : {a, b}) {
+    WriteFile(dir + "/waiting_room_config.json",
+              R"({"res_waiting_room_picture_material":"pic.png"})");
+    WriteFile(dir + "/pic.png", "png");
+  }
+  ASSERT_TRUE(host::dynres::PreparePackage("pkg-a", a.toStdString()));
+  ASSERT_TRUE(host::dynres::PreparePackage("pkg-b", b.toStdString()));
+  QueryAndAnswer(Answer(Items("pkg-a")));
+  EXPECT_EQ(Cache().GetString(kPicture), a.toStdString() + "/pic.png");
+
+  EXPECT_TRUE(Clear());
+  // The clear let go of A's package.
+  EXPECT_FALSE(host::dynres::IsRegistered("pkg-a", model_.get()));
+  QueryAndAnswer(Answer(Items("pkg-b"), 8));
+  EXPECT_EQ(Cache().GetString(kPicture), b.toStdString() + "/pic.png");
+
+  // Through the service: A's update reaches nobody.
+  EXPECT_EQ(host::dynres::DelegateCount("pkg-a"), 0u);
+  // Straight to the model: an update of another package changes nothing.
+  model_->OnDynamicResUpdateComplete(0, a.toStdString().c_str(), "pkg-a", "2");
+  EXPECT_EQ(Cache().GetString(kPicture), b.toStdString() + "/pic.png");
+
+  // A new answer replaces B's registration as well.
+  Reply(Answer(Items("pkg-a"), 9).ToString());
+  EXPECT_FALSE(host::dynres::IsRegistered("pkg-b", model_.get()));
+  EXPECT_TRUE(host::dynres::IsRegistered("pkg-a", model_.get()));
+  model_->OnDynamicResUpdateComplete(0, b.toStdString().c_str(), "pkg-b", "2");
+  EXPECT_FALSE(Cache().Has(kPicture));
 }
 
 TEST_F(WaitRoomAdCacheTest, PackageAnsweredAfterTheModelIsGoneReachesNothing) {
@@ -615,6 +668,22 @@ TEST_F(WaitRoomAdCacheTest, ReportNeedsArgumentsAndAMeeting) {
   EXPECT_FALSE(
       model_->Call(kInvokeCallFunReportWaitRoomAdInfo, &report, nullptr));
   EXPECT_TRUE(host_.HasLog(6, "meeting_item is empty"));
+  FixtureBackend::Pump();
+  EXPECT_TRUE(backend_.Requests().empty());
+}
+
+// Any other kind would be read as an empty map: a notice with event type 0.
+TEST_F(WaitRoomAdCacheTest, ReportRefusesAnArgumentThatIsNoMap) {
+  EnterMeeting();
+  std::vector<Variant> wrong_kinds = {Variant(), Variant(1), Variant("1"),
+                                      Variant(true), Variant::EmptyArray()};
+  for (const Variant& params : wrong_kinds) {
+    SCOPED_TRACE(params.ToString());
+    host_.ClearLogs();
+    EXPECT_FALSE(
+        model_->Call(kInvokeCallFunReportWaitRoomAdInfo, &params, nullptr));
+    EXPECT_TRUE(host_.HasLog(3, "report wait room ad info params is not map"));
+  }
   FixtureBackend::Pump();
   EXPECT_TRUE(backend_.Requests().empty());
 }

@@ -67,7 +67,7 @@ TEST(WaitingRoomMediaUrlTest, OnlyAddressesTheHostAcceptsReplaceTheStore) {
   }
 }
 
-TEST(WaitingRoomMediaPageUrlTest, ValuesAreEncodedAndTheSeparatorsKept) {
+TEST(WaitingRoomMediaPageUrlTest, EveryReservedCharacterOfAValueIsEncodedAndTheSeparatorsKept) {
   const std::string base = "https://media.example/v2/waiting-room-video";
   SetWaitingRoomMediaUrl(base);
   const struct {
@@ -76,23 +76,30 @@ TEST(WaitingRoomMediaPageUrlTest, ValuesAreEncodedAndTheSeparatorsKept) {
     int64_t task_id;
     const char* query;  // after the base
   } kCases[] = {
-      // An ordinary material reads exactly as it was given.
+      // Every reserved character inside a value is encoded; the page's own
+      // "?url=", "?id=" and "&task_id=" stay as they are.
       {"https://cdn.example/v.mp4", 40, 7,
-       "?url=https://cdn.example/v.mp4?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2Fv.mp4?id=40&task_id=7"},
+      // A material's own "?id=" can no longer give the page a second id.
+      {"https://cdn.example/v.mp4?id=1", 40, 7,
+       "?url=https%3A%2F%2Fcdn.example%2Fv.mp4%3Fid%3D1?id=40&task_id=7"},
       {"https://u@cdn.example:8443/a/b.mp4?k=v", 40, 7,
-       "?url=https://u@cdn.example:8443/a/b.mp4?k=v?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fu%40cdn.example%3A8443%2Fa%2Fb.mp4%3Fk%3Dv"
+       "?id=40&task_id=7"},
       // A signed link's "&" would otherwise cut the url value short.
       {"https://cdn.example/v.mp4?sig=a&exp=1", 40, 7,
-       "?url=https://cdn.example/v.mp4?sig=a%26exp=1?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2Fv.mp4%3Fsig%3Da%26exp%3D1"
+       "?id=40&task_id=7"},
       // "#" would otherwise move id and task_id into the fragment.
       {"https://cdn.example/v.mp4#t=5", 40, 7,
-       "?url=https://cdn.example/v.mp4%23t=5?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2Fv.mp4%23t%3D5?id=40&task_id=7"},
       {"https://cdn.example/my video.mp4", 40, 7,
-       "?url=https://cdn.example/my%20video.mp4?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2Fmy%20video.mp4?id=40&task_id=7"},
       {"https://cdn.example/100%+1", 40, 7,
-       "?url=https://cdn.example/100%25%2B1?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2F100%25%2B1?id=40&task_id=7"},
       {"https://cdn.example/\xC3\xA9\n", 40, 7,
-       "?url=https://cdn.example/%C3%A9%0A?id=40&task_id=7"},
+       "?url=https%3A%2F%2Fcdn.example%2F%C3%A9%0A?id=40&task_id=7"},
+      {"a-b.c_d~e", 40, 7, "?url=a-b.c_d~e?id=40&task_id=7"},
       {"v.mp4", 0, 0, "?url=v.mp4?id=0&task_id=0"},
       {"v.mp4", 40, -1, "?url=v.mp4?id=40&task_id=-1"},
       {"v.mp4", 40, 2147483647, "?url=v.mp4?id=40&task_id=2147483647"},
@@ -115,8 +122,8 @@ TEST(WaitingRoomMediaPageUrlTest, BuiltFromTheAddressStoredAtThatTime) {
 
   SetWaitingRoomMediaUrl("http://127.0.0.1:9/page");
   EXPECT_EQ(MakeWaitingRoomMediaPageUrl("https://cdn.example/v.mp4", 40, 7),
-            "http://127.0.0.1:9/page?url=https://cdn.example/v.mp4?id=40"
-            "&task_id=7");
+            "http://127.0.0.1:9/page?url=https%3A%2F%2Fcdn.example%2Fv.mp4"
+            "?id=40&task_id=7");
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ using base::variant::Variant;
 
 struct Widget {
   static constexpr const char kVariantTypeToken[] = "test.Widget";
+  using VariantTokenType = Widget;
   int value = 7;
 };
 struct Other {
   static constexpr const char kVariantTypeToken[] = "test.Other";
+  using VariantTokenType = Other;
 };
 
 TEST(VariantTest, TagsAndTypeTests) {
@@ -129,6 +131,33 @@ TEST(VariantTest, WeakHandleLocksOnlyAsItsOwnType) {
   widget.reset();
   EXPECT_EQ(v.LockWeak<Widget>(), nullptr);
   EXPECT_TRUE(v.AsAnyWeak().expired());
+}
+
+// The tagged class is the second base: its address differs from the
+// derived object's.
+struct Padding {
+  virtual ~Padding() = default;
+  int64_t padding[4] = {1, 2, 3, 4};
+};
+struct Tagged {
+  static constexpr const char kVariantTypeToken[] = "test.Tagged";
+  using VariantTokenType = Tagged;
+  virtual ~Tagged() = default;
+  int tag_value = 11;
+};
+struct TaggedSecond : Padding, Tagged {};
+
+TEST(VariantTest, WeakHandleOfADerivedClassHoldsItsTaggedBase) {
+  auto derived = std::make_shared<TaggedSecond>();
+  Variant v = Variant::FromWeak(derived);
+  EXPECT_EQ(v.WeakTypeToken(), "test.Tagged");
+  std::shared_ptr<Tagged> locked = v.LockWeak<Tagged>();
+  ASSERT_NE(locked, nullptr);
+  EXPECT_EQ(locked.get(), static_cast<Tagged*>(derived.get()));
+  EXPECT_EQ(locked->tag_value, 11);
+  locked.reset();
+  derived.reset();
+  EXPECT_EQ(v.LockWeak<Tagged>(), nullptr);
 }
 
 TEST(VariantTest, JsonRoundTripKeepsKindsAndBigIntegers) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -78,11 +79,19 @@ class Variant {
   static Variant MakeWeak(std::weak_ptr<void> ptr, std::string type_token) {
     return Variant(WeakHandle{std::move(ptr), std::move(type_token)});
   }
-  // T names its token as `static constexpr const char kVariantTypeToken[]`.
+  // The class that owns a token names it as `static constexpr const char
+  // kVariantTypeToken[]` together with `using VariantTokenType = <itself>;`.
+  // T may derive from it: the pointer is converted to the token's type
+  // before its type is erased, because a base that is not the first one
+  // sits at another address than the derived object, and LockWeak reads
+  // the address back as the token's type.
   template <class T>
   static Variant FromWeak(const std::shared_ptr<T>& ptr) {
-    return MakeWeak(std::weak_ptr<void>(std::static_pointer_cast<void>(ptr)),
-                    T::kVariantTypeToken);
+    using Tagged = typename T::VariantTokenType;
+    const std::shared_ptr<Tagged> tagged = ptr;
+    return MakeWeak(
+        std::weak_ptr<void>(std::static_pointer_cast<void>(tagged)),
+        Tagged::kVariantTypeToken);
   }
 
   static Variant FromJson(const json::JsonValue& json);
@@ -120,8 +129,11 @@ class Variant {
   std::weak_ptr<void> AsAnyWeak() const;
   // The type token of a weak handle; "" for any other kind.
   const std::string& WeakTypeToken() const;
+  // T is the class that owns the token: a handle is never cast down.
   template <class T>
   std::shared_ptr<T> LockWeak() const {
+    static_assert(std::is_same_v<T, typename T::VariantTokenType>,
+                  "lock a weak handle as the type that owns its token");
     if (!IsWeak() || WeakTypeToken() != T::kVariantTypeToken) return nullptr;
     return std::static_pointer_cast<T>(AsAnyWeak().lock());
   }

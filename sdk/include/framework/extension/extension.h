@@ -36,6 +36,7 @@ class IExtensionInterface {
  public:
   // Weak handles to an extension carry this type.
   static constexpr const char kVariantTypeToken[] = "framework.IExtensionInterface";
+  using VariantTokenType = IExtensionInterface;
 
   virtual ~IExtensionInterface() = default;
   virtual void OnInit(const base::variant::Variant* params) = 0;

@@ -121,7 +121,9 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   const Variant* GetStateValue(int state_id) const;
 
   std::shared_ptr<const Context> context() const { return context_; }
-  module::IModuleRuntime* module_runtime() const { return module_runtime_; }
+  // Null once that runtime is gone: the host's Deactivate destroys it while
+  // the host may still hold this view model.
+  module::IModuleRuntime* module_runtime() const;
 
   // Subscriptions a view model made on models, kept so that the host can
   // check that they were cleared.
@@ -136,9 +138,7 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   // Stateful and stateless listeners (the views' binding step).
   void AddStatefulListener(StateCallback callback);
   void AddStatelessListener(StateCallback callback);
-  void SetModuleRuntime(module::IModuleRuntime* runtime) {
-    module_runtime_ = runtime;
-  }
+  void SetModuleRuntime(module::IModuleRuntime* runtime);
 
  private:
   struct Binding {
@@ -152,6 +152,9 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   ViewLifecycle lifecycle_ = ViewLifecycle::kInitialized;
   std::shared_ptr<Context> context_;
   module::IModuleRuntime* module_runtime_ = nullptr;
+  // The runtime's lifetime, kept weakly: the pointer is read only while it
+  // has not expired.
+  std::weak_ptr<const void> module_runtime_lifetime_;
   std::map<int, std::shared_ptr<MutableObservable>> observables_;
   std::map<int, int> prop_observer_ids_;
   std::map<int, std::vector<Binding>> bindings_;
