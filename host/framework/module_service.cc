@@ -169,6 +169,11 @@ bool HasQtUi(const std::string& module) {
 
 std::vector<std::string> ModuleServiceCalls() { return ServiceInstance().calls_; }
 
+void ForgetModuleCallbacks() {
+  ServiceInstance().creators_.clear();
+  ServiceInstance().qt_uis_.clear();
+}
+
 void ResetModuleService() {
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "host/framework/module_service_control.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ADV_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -71,6 +73,8 @@ bool ModuleLibrary::Close() {
   // skipped.
   __lsan_do_leak_check();
 #endif
+  // Callbacks the module handed the host point into the code about to go.
+  host::ForgetModuleCallbacks();
   void* handle = handle_;
   handle_ = nullptr;
   activate_ = deactivate_ = nullptr;
