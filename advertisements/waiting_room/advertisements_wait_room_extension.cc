@@ -47,6 +47,11 @@ int AdvertisementsWaitRoomExtension::GetViewModelType() {
   return kWaitRoomAdViewModelType;
 }
 
-void AdvertisementsWaitRoomExtension::OnWaitRoomAdUiDataChanged(const Variant*) {}
+void AdvertisementsWaitRoomExtension::OnWaitRoomAdUiDataChanged(
+    const Variant* payload) {
+  if (!payload) return;
+  UpdateItemStatus(
+      payload->GetBoolean(WaitRoomAdUiDataFields_kBooleanShowAdvertisement));
+}
 
 }  // namespace advertisements

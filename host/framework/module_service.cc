@@ -181,6 +181,11 @@ void SetHostModelProviderPresent(bool present) {
   ServiceInstance().host_runtime().models_present_ = present;
 }
 
+void ForgetModuleCallbacks() {
+  ServiceInstance().creators_.clear();
+  ServiceInstance().qt_uis_.clear();
+}
+
 void ResetModuleService() {
   SetHostModelProviderPresent(true);
   ServiceInstance().creators_.clear();

@@ -35,6 +35,11 @@ void SetHostModelProviderPresent(bool present);
 // Forgets every registration and gives the host runtime its provider back.
 void ResetModuleService();
 
+// The host is about to unload a module's library: drops the runtime
+// creators and Qt UI callbacks it holds, whose code lives in that library,
+// so that nothing later runs or destroys them. The record of calls stays.
+void ForgetModuleCallbacks();
+
 }  // namespace host
 
 #endif  // HOST_FRAMEWORK_MODULE_SERVICE_CONTROL_H_

@@ -6,6 +6,7 @@
 
 #include "host/base/scope_control.h"
 #include "host/common/ui_thread.h"
+#include "host/framework/module_service_control.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ADV_LEAK_CHECKED 1
@@ -86,6 +87,8 @@ bool ModuleLibrary::Close() {
   leaked = __lsan_do_recoverable_leak_check() != 0;
   __lsan_do_leak_check();
 #endif
+  // Callbacks the module handed the host point into the code about to go.
+  host::ForgetModuleCallbacks();
   void* handle = handle_;
   handle_ = nullptr;
   activate_ = deactivate_ = nullptr;

@@ -3,6 +3,7 @@
 #ifndef ZORVANSDK_UTILS_SERVICE_H_
 #define ZORVANSDK_UTILS_SERVICE_H_
 
+#include "zorvansdk/ability_config_service.h"
 #include "zorvansdk/dynamic_res_service.h"
 #include "zorvansdk/image_download_service.h"
 #include "zorvansdk/server_push_service.h"
@@ -14,6 +15,7 @@ namespace service {
 IServerPushService* GetServerPushService();
 IImageDownloadService* GetImageDownloadService();
 DynamicResService* GetDynamicResService();
+AbilityConfigService* GetAbilityConfigService();
 
 }  // namespace service
 }  // namespace utils
