@@ -64,6 +64,8 @@ constexpr char kLogoText[] = "Ad";
 constexpr char kLinkText[] = "Learn more";
 constexpr char kHref[] = "https://www.zorvan.test/landing";
 constexpr char kVideo[] = "https://cdn.zorvan.test/v.mp4";
+// kVideo as the page's query carries it.
+constexpr char kVideoInPage[] = "https%3A%2F%2Fcdn.zorvan.test%2Fv.mp4";
 constexpr char kPicture[] = "https://cdn.zorvan.test/p.png";
 
 // One per process, kept to the end: the offscreen platform does not free its
@@ -137,7 +139,7 @@ Variant ShownUiData() {
   ui.Set(WaitRoomAdUiDataFields_kStringLinkColor, "#FF0000");
   ui.Set(WaitRoomAdUiDataFields_kStringPicMaterial, kPicture);
   ui.Set(WaitRoomAdUiDataFields_kStringVideoMaterial,
-         GetWaitingRoomMediaUrl() + "?url=" + kVideo + "?id=40&task_id=7");
+         GetWaitingRoomMediaUrl() + "?url=" + kVideoInPage + "?id=40&task_id=7");
   return ui;
 }
 
@@ -368,7 +370,7 @@ TEST_F(WaitRoomAdTest, CacheFieldsMapOntoTheUiData) {
        video_key.c_str(), Variant("")},
       {"no banner id", "waiting_room_link", JsonValue("More"),
        video_key.c_str(),
-       Variant(base + "?url=" + kVideo + "?id=40&task_id=0"), -1},
+       Variant(base + "?url=" + kVideoInPage + "?id=40&task_id=0"), -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -753,13 +755,16 @@ TEST_F(WaitRoomAdTest, WithoutTheAbilityServiceTheMaskKeepsItsDefault) {
 // Detach and destruction ---------------------------------------------------------
 
 TEST_F(WaitRoomAdTest, HidingUndoesEverySubscriptionAndClearsTheCache) {
+  // The easter egg's business model follows the meeting from the start.
+  const size_t meeting_others =
+      host_.Model(kHostMeetingModel).TotalSubscriptionCount();
   Cache();
   Show();
   FixtureBackend::Pump();
   const unsigned long extension_observer =
       reinterpret_cast<unsigned long>(shown_->extension());
   EXPECT_EQ(model_->SubscriptionCountOf(extension_observer), 1u);
-  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), 1u);
+  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), meeting_others + 1);
   EXPECT_EQ(host_.Model(kHostThemeModel).TotalSubscriptionCount(), 1u);
   EXPECT_EQ(shown_->view_model()->RecordedSubscriptionCount(), 3u);
   ClearRecords();
@@ -773,7 +778,7 @@ TEST_F(WaitRoomAdTest, HidingUndoesEverySubscriptionAndClearsTheCache) {
   EXPECT_TRUE(cache.IsNull());
   EXPECT_EQ(ability_events_, std::vector<std::string>{"removed"});
   EXPECT_EQ(host::ability_config::TotalDelegateCount(), 0u);
-  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), 0u);
+  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), meeting_others);
   EXPECT_EQ(host_.Model(kHostThemeModel).TotalSubscriptionCount(), 0u);
   EXPECT_EQ(model_->SubscriberCount(kQueryWaitRoomAdInfoComplete),
             subscriptions_of_others);
@@ -790,17 +795,19 @@ TEST_F(WaitRoomAdTest, HidingUndoesEverySubscriptionAndClearsTheCache) {
 }
 
 TEST_F(WaitRoomAdTest, DestroyedWithoutDetachLeavesNoListenerBehind) {
+  const size_t meeting_others =
+      host_.Model(kHostMeetingModel).TotalSubscriptionCount();
   std::shared_ptr<framework::StatefulViewModel> vm =
       runtime_->GetViewModelProvider()->BuildViewModel(kWaitRoomAdViewModelType);
   ASSERT_NE(vm, nullptr);
   vm->OnViewAttached(nullptr);
   EXPECT_EQ(host::ability_config::TotalDelegateCount(), 1u);
-  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), 1u);
+  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), meeting_others + 1);
   const size_t with_it = model_->SubscriberCount(kQueryWaitRoomAdInfoComplete);
 
   vm.reset();
   EXPECT_EQ(host::ability_config::TotalDelegateCount(), 0u);
-  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), 0u);
+  EXPECT_EQ(host_.Model(kHostMeetingModel).TotalSubscriptionCount(), meeting_others);
   EXPECT_EQ(host_.Model(kHostThemeModel).TotalSubscriptionCount(), 0u);
   EXPECT_EQ(model_->SubscriberCount(kQueryWaitRoomAdInfoComplete), with_it - 1);
   // Any of these would reach a gone object otherwise.
