@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/variant/variant.h"
+
 namespace host {
 
 struct ExtensionRegistration {
@@ -20,15 +22,34 @@ struct VisibilityChange {
   bool visible;
 };
 
+// One ExtensionImpl::ExecuteCommand.
+struct ExtensionCommand {
+  std::string extension_id;
+  std::string name;
+  // has_args false: the arguments pointer was null.
+  bool has_args = false;
+  base::variant::Variant args;
+};
+
 std::vector<ExtensionRegistration> ExtensionRegistrations();
 std::vector<VisibilityChange> VisibilityChanges();
 // Called with every registration and visibility change as it happens.
 void SetExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,
                           std::function<void(const VisibilityChange&)> on_visibility);
+// Every command an extension executed, in order; observers see each as it
+// happens (several may watch). Returns the id that removes it (0: an empty
+// callback).
+std::vector<ExtensionCommand> ExtensionCommands();
+int AddExtensionCommandObserver(std::function<void(const ExtensionCommand&)> observer);
+void RemoveExtensionCommandObserver(int observer_id);
+
+// Forgets registrations, visibility changes and commands; observers stay.
 void ResetExtensionService();
 
 // Internal: an extension changed its item's visibility.
 void RecordVisibility(const std::string& extension_id, bool visible);
+// Internal: an extension executed a command.
+void RecordExtensionCommand(const ExtensionCommand& command);
 
 }  // namespace host
 
