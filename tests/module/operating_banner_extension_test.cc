@@ -221,9 +221,13 @@ TEST_F(BannerExtensionTest, TheExtensionLeavesTheHostModelWhenItGoes) {
 
 TEST_F(BannerExtensionTest, TheShownContributionFollowsTheHostsBannerEvents) {
   Show();
+  // Shown without a view: no frame to show or hide.
+  EXPECT_EQ(shown_->frame(), nullptr);
+  EXPECT_EQ(shown_->view(), nullptr);
   EXPECT_FALSE(shown_->initially_visible());
   content_->Fire(0, NewBanner());
   EXPECT_TRUE(shown_->visible());
+  EXPECT_FALSE(shown_->SyncVisibility());
   // The view model got the slot through the item.
   EXPECT_EQ(Ui().GetInt32(kUiId), 4201);
   ASSERT_EQ(Act(kActionBannerClose), "");
