@@ -3,12 +3,11 @@
 #ifndef ADVERTISEMENTS_HOME_BANNER_OPERATING_BANNER_EXTENSION_H_
 #define ADVERTISEMENTS_HOME_BANNER_OPERATING_BANNER_EXTENSION_H_
 
+#include "advertisements/home_banner/banner_host_models.h"
 #include "base/variant/variant.h"
 #include "framework/extension/extension.h"
 
 namespace advertisements {
-
-inline constexpr int kHostOperatingContentModelId = 10053;
 
 class OperatingBannerExtension : public zorvan::ModuleExtension {
  public:
@@ -26,6 +25,8 @@ class OperatingBannerExtension : public zorvan::ModuleExtension {
   int GetViewModelType() override;
   void InnerHandleGetItem(Variant* item) override;
 
+  // Tells the host's home page of every change of the decision.
+  void SetShouldShow(bool value);
   bool ShouldShow() const { return should_show_; }
 
   void OnBannerDataEvent(const Variant* payload);
@@ -33,6 +34,10 @@ class OperatingBannerExtension : public zorvan::ModuleExtension {
   void OnBannerHideEvent2(const Variant* payload);
 
  private:
+  // The event's slot is this extension's.
+  bool IsOwnSlot(const Variant* payload) const;
+  void ShowAndUpdate(bool show);
+
   int bm_id_ = -1;
   bool should_show_ = false;
 };

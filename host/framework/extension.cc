@@ -1,5 +1,6 @@
 #include "framework/extension/extension.h"
 
+#include "host/base/observer_list.h"
 #include "host/framework/extension_control.h"
 
 namespace host {
@@ -15,6 +16,8 @@ struct ExtensionState {
   std::vector<ExtensionRegistration> registrations;
   std::vector<VisibilityChange> visibility;
   ObserverList<ExtensionNotice> observers;
+  std::vector<ExtensionCommand> commands;
+  ObserverList<ExtensionCommand> command_observers;
 };
 
 ObserverList<ExtensionNotice>::Observer MakeObserver(
@@ -66,9 +69,26 @@ ObserverId AddExtensionObserver(
 
 void RemoveExtensionObserver(ObserverId id) { State().observers.Remove(id); }
 
+std::vector<ExtensionCommand> ExtensionCommands() { return State().commands; }
+
+int AddExtensionCommandObserver(
+    std::function<void(const ExtensionCommand&)> observer) {
+  return State().command_observers.Add(std::move(observer));
+}
+
+void RemoveExtensionCommandObserver(int observer_id) {
+  State().command_observers.Remove(observer_id);
+}
+
 void ResetExtensionService() {
   State().registrations.clear();
   State().visibility.clear();
+  State().commands.clear();
+}
+
+void RecordExtensionCommand(const ExtensionCommand& command) {
+  State().commands.push_back(command);
+  State().command_observers.Notify(command);
 }
 
 void RecordVisibility(const std::string& extension_id, bool visible) {
@@ -100,6 +120,17 @@ base::variant::Variant ExtensionImpl::GetItem() {
   GetItemVisible(&item);
   InnerHandleGetItem(&item);
   return item;
+}
+
+bool ExtensionImpl::ExecuteCommand(const std::string& name,
+                                   const base::variant::Variant* args) {
+  host::ExtensionCommand command;
+  command.extension_id = extension_id_;
+  command.name = name;
+  command.has_args = args != nullptr;
+  if (args) command.args = *args;
+  host::RecordExtensionCommand(command);
+  return true;
 }
 
 void ExtensionImpl::GetItemVisible(base::variant::Variant* item) {

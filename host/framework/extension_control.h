@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/base/observer_list.h"
+#include "base/variant/variant.h"
 
 namespace host {
 
@@ -22,6 +23,15 @@ struct VisibilityChange {
   bool visible;
 };
 
+// One ExtensionImpl::ExecuteCommand.
+struct ExtensionCommand {
+  std::string extension_id;
+  std::string name;
+  // has_args false: the arguments pointer was null.
+  bool has_args = false;
+  base::variant::Variant args;
+};
+
 std::vector<ExtensionRegistration> ExtensionRegistrations();
 std::vector<VisibilityChange> VisibilityChanges();
 // Called with every registration and visibility change as it happens, every
@@ -33,10 +43,20 @@ void RemoveExtensionObserver(ObserverId id);
 // both empty removes it.
 void SetExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,
                           std::function<void(const VisibilityChange&)> on_visibility);
+// Every command an extension executed, in order; observers see each as it
+// happens (several may watch). Returns the id that removes it (0: an empty
+// callback).
+std::vector<ExtensionCommand> ExtensionCommands();
+int AddExtensionCommandObserver(std::function<void(const ExtensionCommand&)> observer);
+void RemoveExtensionCommandObserver(int observer_id);
+
+// Forgets registrations, visibility changes and commands; observers stay.
 void ResetExtensionService();
 
 // Internal: an extension changed its item's visibility.
 void RecordVisibility(const std::string& extension_id, bool visible);
+// Internal: an extension executed a command.
+void RecordExtensionCommand(const ExtensionCommand& command);
 
 }  // namespace host
 

@@ -80,6 +80,8 @@ class HostModuleService : public IModuleService {
     const std::string name = module_name ? module_name : "";
     calls_.push_back("unregister " + name);
     creators_.erase(name);
+    // The callbacks are the module's code: a host keeps none of them past
+    // the module's unregistration, after which the module may be unloaded.
     qt_uis_.erase(name);
     auto it = runtimes_.find(name);
     if (it != runtimes_.end()) {

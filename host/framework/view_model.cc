@@ -4,6 +4,7 @@
 #include <map>
 
 #include "framework/module/module_runtime.h"
+#include "host/common/clock.h"
 #include "host/base/observer_list.h"
 #include "host/framework/view_model_control.h"
 #include "host/framework/runtime_hooks.h"
@@ -251,6 +252,20 @@ void ViewModel::RecordClearSubscribe(ModelImpl* model) {
       std::remove_if(subscriptions_.begin(), subscriptions_.end(),
                      [model](const auto& s) { return s.first == model; }),
       subscriptions_.end());
+}
+
+bool ViewModel::IsHitActionThreshold(long action, const Variant*,
+                                     unsigned long threshold) const {
+  auto it = last_action_ms_.find(action);
+  if (it == last_action_ms_.end()) return false;
+  const uint64_t now = host::clock::NowMs();
+  // The host clock goes back only when a test resets it.
+  if (now < it->second) return false;
+  return now - it->second < threshold;
+}
+
+void ViewModel::RecordLastAction4Threshold(long action) {
+  last_action_ms_[action] = host::clock::NowMs();
 }
 
 void UIViewModel::BindAlertUI(PropCallback) {}

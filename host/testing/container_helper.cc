@@ -99,7 +99,7 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
       return fail("no Qt view registered for " + contribution.point + " " + id +
                   " (is the Qt UI loaded?)");
     }
-  } else {
+  } else if (contribution.view == ContributionView::kDeclarative) {
     klui::ext::KLModuleRuntime* kl = runtime_->GetKLRuntime();
     if (!kl) return fail("the runtime has no declarative runtime");
     // Every declarative runtime of this host derives from its base.
@@ -135,9 +135,12 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
   created.Set("extension_ptr", Variant::FromWeak(shown->extension_));
   shown->view_model_->OnViewCreated(&created);
 
-  auto* frame = new QWidget(parent);
-  frame->setObjectName(QString::fromStdString("contribution:" + id));
-  shown->frame_ = frame;
+  QWidget* frame = nullptr;
+  if (contribution.view != ContributionView::kNone) {
+    frame = new QWidget(parent);
+    frame->setObjectName(QString::fromStdString("contribution:" + id));
+    shown->frame_ = frame;
+  }
   if (loader) {
     shown->view_ = loader->MakeView(contribution.point, id);
     if (!shown->view_) return fail("the view loader made no view for " + id);
@@ -149,7 +152,7 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
     }
     shown->view_->AttachViewModel(
         std::shared_ptr<framework::StatefulViewModel>(shown->view_model_));
-  } else {
+  } else if (widget) {
     shown->widget_ = widget;
   }
   // Attached only now: a view model that publishes on attach reaches the
@@ -161,7 +164,7 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
                             framework::ViewLifecycle::kAttached);
   // A new child of a shown widget stays hidden until told.
   shown->frame_visible_ = shown->visible();
-  frame->setVisible(shown->frame_visible_);
+  if (frame) frame->setVisible(shown->frame_visible_);
   return shown;
 }
 

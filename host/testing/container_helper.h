@@ -16,7 +16,9 @@
 // background, 5 shown again) are host::ReportViewLifecycle's.
 //
 // Qt widgets: a QApplication must exist. Declarative widgets are only looked
-// up and kept for now; nothing renders them into the frame yet.
+// up and kept for now; nothing renders them into the frame yet. A
+// contribution without a view (ContributionView::kNone) makes no widget, so
+// it needs no QApplication.
 #ifndef HOST_TESTING_CONTAINER_HELPER_H_
 #define HOST_TESTING_CONTAINER_HELPER_H_
 
@@ -48,6 +50,9 @@ namespace testing {
 enum class ContributionView {
   kQt,           // the view loader's factory for (point, extension id)
   kDeclarative,  // a widget registered by name in the declarative runtime
+  // No view at all, a stand-in's shortcut for a contribution whose view is not
+  // built yet: the host's order with the view model attached alone, no frame.
+  kNone,
 };
 
 struct Contribution {
@@ -86,7 +91,7 @@ class ShownContribution {
   // The declarative widget; null for a Qt contribution.
   const klui::WidgetItem* widget() const { return widget_; }
   // The container widget the host gave the view, named
-  // "contribution:<extension id>".
+  // "contribution:<extension id>"; null without a view.
   QWidget* frame() const { return frame_; }
   // The item's "visible" as GetItem answered at showing.
   bool initially_visible() const { return initially_visible_; }
@@ -94,7 +99,8 @@ class ShownContribution {
   // What the extension last said about its item: GetItem's "visible" when
   // shown, then every change it reported since.
   bool visible() const;
-  // Shows or hides the frame as visible() says. True when it changed.
+  // Shows or hides the frame as visible() says. True when it changed; false
+  // always without a frame.
   bool SyncVisibility();
 
  private:

@@ -73,6 +73,12 @@ class ExtensionImpl : public IExtensionInterface {
   std::weak_ptr<ViewModel> GetViewModel() const { return view_model_; }
   void SetExtensionId(const std::string& id) override { extension_id_ = id; }
   const std::string& extension_id() const { return extension_id_; }
+  std::string GetExtensionId() const { return extension_id_; }
+
+  // Hands a named command with its arguments (may be null) to the host's
+  // handlers of this extension. True when the host took it.
+  virtual bool ExecuteCommand(const std::string& name,
+                              const base::variant::Variant* args);
 
   // Hooks of GetItem.
   virtual void GetItemVisible(base::variant::Variant* item);

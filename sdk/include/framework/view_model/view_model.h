@@ -4,6 +4,7 @@
 #ifndef FRAMEWORK_VIEW_MODEL_VIEW_MODEL_H_
 #define FRAMEWORK_VIEW_MODEL_VIEW_MODEL_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,6 +135,13 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
 
   ViewLifecycle lifecycle() const { return lifecycle_; }
 
+  // True while the last time RecordLastAction4Threshold recorded `action`
+  // lies less than `threshold` ms back on the host's clock; false when it
+  // was never recorded. The params are the action's, unread here.
+  bool IsHitActionThreshold(long action, const Variant* params,
+                            unsigned long threshold) const;
+  void RecordLastAction4Threshold(long action);
+
  protected:
   // Stateful and stateless listeners (the views' binding step).
   void AddStatefulListener(StateCallback callback);
@@ -162,6 +170,8 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   std::vector<StateCallback> stateful_listeners_;
   std::vector<StateCallback> stateless_listeners_;
   std::vector<std::pair<ModelImpl*, unsigned long>> subscriptions_;
+  // Host clock milliseconds of each action's last recorded time.
+  std::map<long, uint64_t> last_action_ms_;
   ActionDelegate action_delegate_;
   int next_binding_id_ = 1;
 };

@@ -1,0 +1,199 @@
+// What the home-banner tests share: a host with the models the banner talks
+// to, the module activated, banners as the host's operating content sends
+// them, and the banner's contribution shown as the host shows it (without a
+// view: the layout is not built here).
+#ifndef TESTS_MODULE_BANNER_TEST_SUPPORT_H_
+#define TESTS_MODULE_BANNER_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "advertisements/home_banner/operating_banner_view_model.h"
+#include "advertisements/module/advertisements_module.h"
+#include "base/variant/variant.h"
+#include "framework/module/module_runtime.h"
+#include "framework/view_model/view_model.h"
+#include "host/common/business_report_control.h"
+#include "host/common/ui_state_control.h"
+#include "host/framework/module_service_control.h"
+#include "host/framework/view_model_control.h"
+#include "host/testing/container_helper.h"
+#include "host/testing/fake_host.h"
+
+namespace advertisements {
+namespace testing {
+
+using base::variant::Variant;
+
+inline constexpr int kContentModel = 10053;
+inline constexpr int kThemeModel = 10074;
+inline constexpr int kAccountModel = 504;
+inline constexpr int kHomePageModel = 685;
+inline constexpr int kSlot = 1;
+
+inline constexpr char kUiId[] = "OperatingBannerBannerShowFields_kIntegerId";
+inline constexpr char kUiDesc[] = "OperatingBannerBannerShowFields_kStringDesc";
+inline constexpr char kUiImgUrl[] = "OperatingBannerBannerShowFields_kStringImgUrl";
+inline constexpr char kUiWideImgUrl[] =
+    "OperatingBannerBannerShowFields_kStringWideImgUrl";
+inline constexpr char kUiCloseable[] =
+    "OperatingBannerBannerShowFields_kBooleanCloseable";
+inline constexpr char kUiPicMd5[] = "OperatingBannerBannerShowFields_kStringPicMd5";
+inline constexpr char kUiIsOld[] = "OperatingBannerBannerShowFields_kBooleanIsOldBanner";
+inline constexpr char kUiIsCenterIcon[] =
+    "OperatingBannerBannerShowFields_kBooleanIsCenterIconBanner";
+inline constexpr char kUiTitle[] = "OperatingBannerBannerShowFields_kStringTitle";
+inline constexpr char kUiWholeClickable[] =
+    "OperatingBannerBannerShowFields_kBooleanWholeBannerClickable";
+
+// A new banner of the slot as the host sends it: an internal page, two
+// pictures with their md5, texts and light colours.
+inline Variant NewBanner(int bm_id = kSlot, int id = 4201) {
+  Variant banner = Variant::EmptyMap();
+  banner.Set("bm_id", bm_id);
+  banner.Set("id", id);
+  banner.Set("name", "Spring offer");
+  banner.Set("scheme_type", 2);
+  banner.Set("scheme", "zorvan://page/home");
+  banner.Set("image_url", "https://cdn.test/banner.png?md5=abc123&w=1");
+  banner.Set("image_max_url", "https://cdn.test/wide.png?md5=wide456");
+  banner.Set("is_old_banner", false);
+  banner.Set("is_center_icon_banner", false);
+  banner.Set("banner_center_icon_url", "https://cdn.test/center.png");
+  banner.Set("banner_bg_url", "https://cdn.test/bg.png");
+  banner.Set("banner_right_icon_url", "https://cdn.test/right.png");
+  banner.Set("title", "Meet better");
+  banner.Set("title_color", "#FF112233");
+  banner.Set("content", "Two months free");
+  banner.Set("content_color", "#FF445566");
+  banner.Set("detail", "Details");
+  banner.Set("detail_color", "#FF778899");
+  banner.Set("detail_background_color", "#FFEEEEEE");
+  banner.Set("banner_bg_color", "#FFFAFAFA");
+  return banner;
+}
+
+inline Variant OldBanner(int bm_id = kSlot, int id = 4202) {
+  Variant banner = Variant::EmptyMap();
+  banner.Set("bm_id", bm_id);
+  banner.Set("id", id);
+  banner.Set("name", "Classic");
+  banner.Set("scheme_type", 1);
+  banner.Set("scheme", "https://www.example.test/offer");
+  banner.Set("image_url", "https://cdn.test/old.png?md5=old789");
+  banner.Set("image_max_url", "https://cdn.test/old_wide.png?md5=oldwide");
+  banner.Set("is_old_banner", true);
+  return banner;
+}
+
+inline Variant Slot(int bm_id) {
+  Variant params = Variant::EmptyMap();
+  params.Set("bm_id", bm_id);
+  return params;
+}
+
+class BannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The models exist before the module: the extension subscribes when it
+    // is built.
+    content_ = &host_.Model(kContentModel);
+    theme_ = &host_.Model(kThemeModel);
+    account_ = &host_.Model(kAccountModel);
+    home_page_ = &host_.Model(kHomePageModel);
+    account_->SetCallAnswer(9, Variant(), /*handled=*/true);
+    home_page_->SetCallAnswer(9, Variant(), /*handled=*/true);
+    Activate();
+    runtime_ = host::CreateAndActivateRuntime(kModuleName);
+    ASSERT_NE(runtime_, nullptr);
+    helper_ = std::make_unique<host::testing::ContainerHelper>(runtime_);
+    output_observer_ = host::AddViewModelObserver(
+        [this](const host::ViewModelOutput& output) { outputs_.push_back(output); });
+  }
+
+  void TearDown() override {
+    host::RemoveViewModelObserver(output_observer_);
+    shown_.reset();
+    helper_.reset();
+    Deactivate();
+  }
+
+  // Shows the slot's contribution; the host answers call 0 with `answer`
+  // (null: the host has no banner for it).
+  host::testing::ShownContribution* Show(int bm_id = kSlot,
+                                         const Variant& answer = Variant()) {
+    if (!host_.HasModel(kContentModel)) {
+      // A test took the model away.
+    } else if (answer.IsNull()) {
+      content_->SetCallAnswer(0, Variant(), /*handled=*/false);
+    } else {
+      content_->SetCallAnswer(0, answer);
+    }
+    host::testing::Contribution contribution;
+    contribution.point = kHomeBannerPoint;
+    contribution.extension_id = kHomeBannerExtensionId;
+    contribution.params = Slot(bm_id);
+    contribution.view = host::testing::ContributionView::kNone;
+    std::string error;
+    shown_ = helper_->Show(contribution, nullptr, &error);
+    EXPECT_NE(shown_, nullptr) << error;
+    return shown_.get();
+  }
+
+  framework::StatefulViewModel* view_model() const {
+    return shown_ ? shown_->view_model() : nullptr;
+  }
+  int serial() const { return shown_ ? shown_->view_model_serial() : 0; }
+
+  const Variant& Ui() const { return view_model()->GetPropValue(kPropBannerShow); }
+  std::string State(int state_id) const {
+    const Variant* value = view_model()->GetStateValue(state_id);
+    return value ? value->AsString() : "<none>";
+  }
+  bool LightTheme() const {
+    const Variant* value = view_model()->GetStateValue(kStateBannerIsLightTheme);
+    return value && value->AsBoolean();
+  }
+
+  std::string Act(int action, const Variant* payload = nullptr) {
+    return host::SendViewAction(serial(), action, payload);
+  }
+
+  // Sets the client's theme and has the theme model say so.
+  void SwitchTheme(int theme) {
+    ASSERT_EQ(host::ui_state::SetAppThemeType(theme), "");
+    theme_->Fire(0, Variant::EmptyMap());
+  }
+
+  size_t OutputsOf(host::ViewModelOutput::Kind kind, int id) const {
+    size_t n = 0;
+    for (const auto& o : outputs_) {
+      if (o.kind == kind && o.id == id) ++n;
+    }
+    return n;
+  }
+
+  static std::vector<host::business_report::RecordedReport> Reports(
+      host::business_report::ReportKind kind) {
+    return host::business_report::RecordedReportsOf(kind);
+  }
+
+  host::testing::FakeHost host_;
+  host::testing::FakeModel* content_ = nullptr;
+  host::testing::FakeModel* theme_ = nullptr;
+  host::testing::FakeModel* account_ = nullptr;
+  host::testing::FakeModel* home_page_ = nullptr;
+  framework::module::IModuleRuntime* runtime_ = nullptr;
+  std::unique_ptr<host::testing::ContainerHelper> helper_;
+  std::unique_ptr<host::testing::ShownContribution> shown_;
+  std::vector<host::ViewModelOutput> outputs_;
+  int output_observer_ = 0;
+};
+
+}  // namespace testing
+}  // namespace advertisements
+
+#endif  // TESTS_MODULE_BANNER_TEST_SUPPORT_H_
