@@ -158,8 +158,8 @@ class InmeetingAdvertisementsBizModel
     return reinterpret_cast<unsigned long>(this);
   }
 
-  // Fields marked maybe_unused are read by the toast, the pendant, the
-  // clicks and the conflict watch, which build on this class.
+  // The two durations marked maybe_unused are read by the background report,
+  // which builds on this class.
   std::unique_ptr<zorvan_common::utils::timer::ZVTimer> easter_egg_timer_;
   bool if_forbid_show_eggs_ = false;
   bool if_host_allow_show_eggs_ = true;
