@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <iterator>
-#include <limits>
 #include <utility>
 
+#include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/inmeeting_model/no_easter_egg_show_reason.h"
 #include "advertisements/module/advertisements_module.h"
@@ -32,6 +32,8 @@ static_assert(sizeof(ADV_SIGN_IN_APP_OPEN_ID) == 12,
 namespace {
 
 using base::variant::Variant;
+using biz_model_internal::OwnAdvertisementModel;
+using biz_model_internal::SecondsToMs;
 using Handler = void (InmeetingAdvertisementsBizModel::*)(const Variant*);
 
 constexpr int kHostMeetingModelId = 514;
@@ -63,18 +65,6 @@ framework::IModelProvider* HostModelProvider() {
   framework::module::IModuleRuntime* runtime =
       service ? service->GetHostModuleRuntime() : nullptr;
   return runtime ? runtime->GetModelProvider() : nullptr;
-}
-
-framework::ModelImpl* OwnAdvertisementModel() {
-  return GetRuntimeModel(GetAdvertisementsModuleRuntime(),
-                         kInmeetingAdvertisementsModelId);
-}
-
-// Seconds to milliseconds, the largest count instead of an overflow.
-uint64_t SecondsToMs(int64_t seconds) {
-  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  const uint64_t s = static_cast<uint64_t>(seconds);
-  return s > kMax / 1000 ? kMax : s * 1000;
 }
 
 }  // namespace
@@ -195,6 +185,7 @@ void InmeetingAdvertisementsBizModel::OnEventJoinComplete(const Variant*) {
   StartMonitorLocalRecord();
   alert_view_showing_ = false;
   is_recording_ = IsRecordRunning();
+  EndToastEntryWithMeeting();
   HideEasterEgg();
   StopEasterEggTimer();
   ClearAdvertisements();
@@ -205,6 +196,7 @@ void InmeetingAdvertisementsBizModel::OnEventLeaveComplete(const Variant*) {
   ReportNoShowForConflictOnLeave();
   ReportNoShowForPendingOnLeave();
   StopMonitorLocalRecord();
+  EndToastEntryWithMeeting();
   is_hit_conflict_ = false;
   is_recording_ = false;
   alert_view_showing_ = false;
@@ -412,61 +404,6 @@ void InmeetingAdvertisementsBizModel::OnEventMsgChannelDataReceived(
   }
 }
 
-// Display states ----------------------------------------------------------
-
-InmeetingAdvertisementsBizModel::RecordValidity
-InmeetingAdvertisementsBizModel::CheckAdvertisementRecord() const {
-  if (!advertisement_info_.IsMap() || !advertisement_info_.Has("task_id") ||
-      !advertisement_info_.Has("material_id")) {
-    return RecordValidity::kNoIds;
-  }
-  const std::string ad_type = advertisement_info_.GetString("ad_type");
-  if (ad_type.empty()) return RecordValidity::kEmptyAdType;
-  return base::StringToNumber<uint32_t>(ad_type) == 1
-             ? RecordValidity::kValid
-             : RecordValidity::kOtherAdType;
-}
-
-bool InmeetingAdvertisementsBizModel::HasValidAdvertisementsEasterEgg() {
-  switch (CheckAdvertisementRecord()) {
-    case RecordValidity::kNoIds:
-      ADV_LOG(6) << "advertisement_info_ not exist";
-      return false;
-    case RecordValidity::kEmptyAdType:
-      ADV_LOG(1) << "ad_type is empty!";
-      return false;
-    case RecordValidity::kOtherAdType:
-      return false;
-    case RecordValidity::kValid:
-      break;
-  }
-  return true;
-}
-
-// Nothing leaves kAdvNoShow before the toast is shown, and hiding in that
-// state does nothing at all; the faces and their hiding come with the toast.
-void InmeetingAdvertisementsBizModel::HideEasterEgg() {}
-
-void InmeetingAdvertisementsBizModel::ClearAdvertisements() {
-  if (!HasValidAdvertisementsEasterEgg()) {
-    ADV_LOG(6) << "no ad to clear";
-    return;
-  }
-  const std::string task_id = advertisement_info_.GetString("task_id");
-  const std::string material_id = advertisement_info_.GetString("material_id");
-  Variant ids = Variant::EmptyMap();
-  ids.Set("task_id", task_id);
-  ids.Set("material_id", material_id);
-  Variant result;
-  framework::ModelImpl* model = OwnAdvertisementModel();
-  if (model && model->Call(kInvokeCallDeleteAdvertisementInfo, &ids, &result)) {
-    advertisement_info_ = Variant();
-    ADV_LOG(6) << "finish clear ad: " << task_id << ", " << material_id;
-    return;
-  }
-  ADV_LOG(1) << "clear ad fail, t_id: " << task_id << " m_id: " << material_id;
-}
-
 // Show preparation and activation -----------------------------------------
 
 void InmeetingAdvertisementsBizModel::PrepareToShowEasterEgg() {
@@ -490,8 +427,15 @@ void InmeetingAdvertisementsBizModel::PrepareToShowEasterEgg() {
 }
 
 // A negative delay waits the default instead of for ever; a delay that does
-// not fit in milliseconds waits the longest the timer can.
+// not fit in milliseconds waits the longest the timer can. An egg already
+// announced or on screen is never armed again: its own timer goes on, and no
+// second toast, notice or exposure follows.
 void InmeetingAdvertisementsBizModel::ActivateShowEasterEgg() {
+  if (showing_state_ != kAdvNoShow || is_toast_entering_) {
+    ADV_LOG(6) << "ignore, egg on screen, showing state: " << showing_state_
+               << ", entering: " << is_toast_entering_;
+    return;
+  }
   int64_t delay =
       advertisement_info_.GetInteger("delay_time", kDefaultShowDelaySeconds);
   if (delay < 0) delay = kDefaultShowDelaySeconds;
@@ -578,11 +522,6 @@ void InmeetingAdvertisementsBizModel::QueryWaitRoomAdInfoViaModel() {
     model->Call(kInvokeCallFunQueryWaitRoomAdInfo, nullptr, nullptr);
   }
 }
-
-// Toast presentation --------------------------------------------------------
-
-// The toast is announced here once it exists.
-void InmeetingAdvertisementsBizModel::ShowEasterEggToast() {}
 
 // Conflict checks and the local-recording monitor --------------------------
 
@@ -830,7 +769,7 @@ void InmeetingAdvertisementsBizModel::CommonHandleAlertViewDidShow(bool showing)
   if (!showing) TryShowEasterEggAgain();
 }
 
-// Typed calls that the clicks, the close and the faces answer --------------
+// Typed calls that the clicks and the close answer ---------------------------
 
 bool InmeetingAdvertisementsBizModel::InvokeOpenAdvertisements(const Variant*,
                                                                Variant*) {
@@ -844,11 +783,6 @@ bool InmeetingAdvertisementsBizModel::InvokeConfirmOpenThirdApp(const Variant*,
 
 bool InmeetingAdvertisementsBizModel::InvokeClickCloseEasterEgg(const Variant*,
                                                                 Variant*) {
-  return false;
-}
-
-bool InmeetingAdvertisementsBizModel::InvokeEasterEggAnimationDidEnd(
-    const Variant*, Variant*) {
   return false;
 }
 

@@ -96,11 +96,19 @@ class InmeetingAdvertisementsBizModel
   void UnsubscribeWillConflictBiz();
   void OnEventMsgChannelDataReceived(const Variant* payload);
 
-  // Display states.
+  // Display states and their timers.
   enum class RecordValidity { kValid, kNoIds, kEmptyAdType, kOtherAdType };
   RecordValidity CheckAdvertisementRecord() const;
   bool HasValidAdvertisementsEasterEgg();
+  bool HasValidEasterEggPendantInfo();
+  void ShowEasterEggPendant();
   void HideEasterEgg();
+  void PerformHideEasterEgg();
+  void EndToastEntryWithMeeting();
+  void StartEasterEggToastTimer(uint64_t ms);
+  void StartEasterEggPendantTimer(uint64_t ms);
+  void OnToastTimerExpired();
+  void OnPendantTimerExpired();
   void ClearAdvertisements();
 
   // Show preparation and activation.
@@ -114,8 +122,11 @@ class InmeetingAdvertisementsBizModel
   void ReportNoShowForPendingOnLeave();
   void QueryWaitRoomAdInfoViaModel();
 
-  // Toast presentation.
+  // Toast presentation and the client event notice.
   void ShowEasterEggToast();
+  bool EnableShowAdvOnSpecificTriggerScene();
+  void CleanDiscardedAdvertisementInfo();
+  void SendClientEventNotice(int event_type);
 
   // Conflict checks and the local-recording monitor.
   bool EnableToShowEasterEggNow();
@@ -147,8 +158,8 @@ class InmeetingAdvertisementsBizModel
     return reinterpret_cast<unsigned long>(this);
   }
 
-  // Fields marked maybe_unused are read by the toast, the pendant, the
-  // clicks and the conflict watch, which build on this class.
+  // The two durations marked maybe_unused are read by the background report,
+  // which builds on this class.
   std::unique_ptr<zorvan_common::utils::timer::ZVTimer> easter_egg_timer_;
   bool if_forbid_show_eggs_ = false;
   bool if_host_allow_show_eggs_ = true;
@@ -165,7 +176,7 @@ class InmeetingAdvertisementsBizModel
   std::unique_ptr<zorvan_common::utils::UserSet> local_record_user_set_;
   std::map<std::string, Variant> prestored_app_infos_;
   std::string current_open_app_id_;
-  [[maybe_unused]] AdvShowState showing_state_ = kAdvNoShow;
+  AdvShowState showing_state_ = kAdvNoShow;
   bool is_rest_active_ = false;
   bool is_sign_in_active_ = false;
   [[maybe_unused]] uint64_t meeting_duration_time_ = 0;
@@ -173,6 +184,11 @@ class InmeetingAdvertisementsBizModel
   bool has_shown_egg_ = false;
   bool is_self_screen_sharing_ = false;
   bool is_web_app_market_open_ = false;
+  // The toast was announced and its entry animation has not ended yet; the
+  // state is still kAdvNoShow meanwhile.
+  bool is_toast_entering_ = false;
+  // A hide asked for during the entry animation, performed at its end.
+  bool is_hide_pending_ = false;
 };
 
 }  // namespace advertisements

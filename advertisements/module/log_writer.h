@@ -114,10 +114,17 @@ class __logwriter {  // NOLINT(bugprone-reserved-identifier)
 
 }  // namespace advertisements
 
+// The source unit a line names. A unit split over several files defines it,
+// as a string literal, before including this header, so that every part of
+// the unit writes the unit's name.
+#ifndef ADV_LOG_SOURCE_FILE
+#define ADV_LOG_SOURCE_FILE __FILE__
+#endif
+
 #define ADV_LOG(level)                                                     \
   if (static constexpr ::advertisements::internal::LogSite<               \
-          sizeof(__FILE__), sizeof(__func__)>                              \
-          adv_log_site_(__FILE__, __func__);                               \
+          sizeof(ADV_LOG_SOURCE_FILE), sizeof(__func__)>                   \
+          adv_log_site_(ADV_LOG_SOURCE_FILE, __func__);                    \
       ::base::log::GetLogLevel() < (level)) {                              \
   } else                                                                   \
     ::advertisements::__logwriter(                                         \

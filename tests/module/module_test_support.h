@@ -25,9 +25,11 @@
 #include "host/common/push_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/fake_meeting.h"
 #include "host/testing/fixture_backend.h"
 #include "host/testing/material_fixture.h"
 #include "host/testing/scoped_application.h"
+#include "util/crypto.h"
 
 namespace advertisements {
 namespace testing {
@@ -48,6 +50,7 @@ inline constexpr int kTranscriptionModel = 1000011;
 inline constexpr int kCloudRecordModel = 1000018;
 inline constexpr int kScreenShareModel = 1000021;
 inline constexpr int kAdShowingStateModel = 1000037;
+inline constexpr int kOperatingContentModel = 10053;
 
 inline constexpr char kNoShowEventName[] = "e#meeting_easteregg_ad_noshow";
 
@@ -100,8 +103,10 @@ class EasterEggTest : public ::testing::Test {
     host::SetHostModelProviderPresent(true);
   }
 
-  // Activates the module and its runtime, which creates the business model.
+  // Activates the module and its runtime, which creates the business model;
+  // what was recorded before is dropped.
   void Start() {
+    ClearRecords();
     Activate();
     started_ = true;
     runtime_ = host::CreateAndActivateRuntime(kModuleName);
@@ -112,9 +117,22 @@ class EasterEggTest : public ::testing::Test {
         kInmeetingAdvertisementsModelId);
     ASSERT_NE(biz_, nullptr);
     ASSERT_NE(advertisement_model_, nullptr);
+    namespace typed = TypedBizModel::InmeetingAdvertisements;
+    for (unsigned event :
+         {typed::kNotifyShowEasterEggToast, typed::kNotifyShowPendant,
+          typed::kNotifyHideEasterEgg, typed::kNotifyOpenMiniProgram,
+          typed::kNotifyOpenWebPage, typed::kNotifyShowOpenThirdAppAlert}) {
+      biz_->Subscribe(event, kEggEventObserver,
+                      [this, event](const Variant* payload) {
+                        egg_events_.push_back(
+                            {event, payload != nullptr,
+                             payload ? *payload : Variant()});
+                      });
+    }
   }
 
   void Stop() {
+    egg_events_.clear();
     Deactivate();
     started_ = false;
     biz_ = nullptr;
@@ -133,6 +151,21 @@ class EasterEggTest : public ::testing::Test {
     host::common_utils::ClearMeetingId();
   }
 
+  // The whole meeting as the host has it (its id and item answered by every
+  // path), joined and left; see host/testing/fake_meeting.h.
+  void JoinMeeting(uint64_t meeting_id = 9001) {
+    host::testing::MeetingJoin join;
+    join.meeting_id = meeting_id;
+    ASSERT_EQ(host::testing::JoinMeeting(host_, join), "");
+  }
+  void LeaveMeeting() { ASSERT_EQ(host::testing::LeaveMeeting(host_), ""); }
+
+  // Ends one case of a table: the module goes, and the meeting, if any.
+  void Finish() {
+    Stop();
+    host::testing::LeaveMeeting(host_);
+  }
+
   // The advertisement model's road: a type-21 push and its material answer.
   void Push(const host::testing::MaterialFixture& fixture) {
     base::json::JsonValue payload = base::json::JsonValue::Object();
@@ -143,6 +176,25 @@ class EasterEggTest : public ::testing::Test {
                         host::testing::MaterialReply(fixture));
     host::push::DeliverPush(21, payload.ToString());
     host::testing::FixtureBackend::Pump();
+  }
+
+  // A push whose material answer carries `data` as it is.
+  void PushData(const base::json::JsonValue& data) {
+    base::json::JsonValue payload = base::json::JsonValue::Object();
+    payload.Set("task_id", data["task_id"].AsString());
+    payload.Set("material_id", data["material_id"].AsString());
+    payload.Set("tc_type", data["tc_type"].AsInteger());
+    backend_.QueueReply(host::testing::kMaterialDataPath,
+                        host::testing::BackendReply::Success(data));
+    host::push::DeliverPush(21, payload.ToString());
+    host::testing::FixtureBackend::Pump();
+  }
+
+  // Every picture download the pushes started, completed as they come.
+  static void CompleteDownloads(int32_t code = host::download::kDownloadOk) {
+    while (host::download::CompleteAll(code) > 0) {
+      host::testing::FixtureBackend::Pump();
+    }
   }
 
   // The advertisement model's events as it fires them, with any payload,
@@ -195,6 +247,65 @@ class EasterEggTest : public ::testing::Test {
                    &params);
   }
 
+  // The view's report that a face's show animation ended (1 toast, 2 pendant).
+  bool AnimationEnd(uint32_t ui_type) {
+    TypedBizModel::InmeetingAdvertisements::AdvertisementsUITypeParams params;
+    params.SetType(ui_type);
+    return CallBiz(
+        TypedBizModel::InmeetingAdvertisements::kInvokeEasterEggAnimationDidEnd,
+        &params);
+  }
+
+  // Ids of the business model's events, in order.
+  std::vector<unsigned> EggEventIds() const {
+    std::vector<unsigned> out;
+    for (const auto& event : egg_events_) out.push_back(event.id);
+    return out;
+  }
+  size_t EggEventCount(unsigned id) const {
+    size_t n = 0;
+    for (const auto& event : egg_events_) n += event.id == id ? 1 : 0;
+    return n;
+  }
+
+  // What the host's showing-state model was told, in order.
+  std::vector<bool> ShowingStates() {
+    std::vector<bool> out;
+    for (const auto& call : Model(kAdShowingStateModel).CallsOf(0)) {
+      out.push_back(call.in && call.in->AsBoolean());
+    }
+    return out;
+  }
+
+  // The decoded content of every client event notice that reached the
+  // backend, with its notice type; `styled` says whether the text was
+  // indented over several lines.
+  struct Notice {
+    std::string notice_type;
+    base::json::JsonValue content;
+    bool styled = false;
+  };
+  std::vector<Notice> Notices() const {
+    std::vector<Notice> out;
+    const auto requests =
+        backend_.RequestsTo(host::testing::kClientEventNoticePath);
+    for (size_t i = notices_cleared_; i < requests.size(); ++i) {
+      const host::testing::ServerRequest& request = requests[i];
+      Notice notice;
+      notice.notice_type = request.Param("notice_type");
+      const std::string content = request.Param("content");
+      notice.content = host::testing::DecodeBase64Json(content);
+      const std::string text = util::crypto::Decode64(content);
+      notice.styled = text.find('\n') != std::string::npos;
+      out.push_back(std::move(notice));
+    }
+    return out;
+  }
+
+  size_t AnalyticsCount(const std::string& name) const {
+    return host_.AnalyticsNamed(name).size();
+  }
+
   // (task id, reason) of every no-show report, in order.
   std::vector<std::pair<std::string, std::string>> NoShows() const {
     std::vector<std::pair<std::string, std::string>> out;
@@ -218,6 +329,12 @@ class EasterEggTest : public ::testing::Test {
   }
 
   void ClearRecords() {
+    egg_events_.clear();
+    notices_cleared_ =
+        backend_.RequestsTo(host::testing::kClientEventNoticePath).size();
+    if (host_.HasModel(kAdShowingStateModel)) {
+      Model(kAdShowingStateModel).ClearCalls();
+    }
     armed_.clear();
     fired_ = 0;
     stopped_ = 0;
@@ -232,6 +349,14 @@ class EasterEggTest : public ::testing::Test {
   framework::ModelImpl* biz_ = nullptr;
   framework::ModelImpl* advertisement_model_ = nullptr;
   bool started_ = false;
+  struct EggEvent {
+    unsigned id = 0;
+    bool has_payload = false;
+    Variant payload;
+  };
+  static constexpr unsigned long kEggEventObserver = 0xe99;
+  std::vector<EggEvent> egg_events_;
+  size_t notices_cleared_ = 0;
   // Milliseconds of every timer armed, and counts of firings and stops.
   std::vector<uint64_t> armed_;
   int fired_ = 0;

@@ -1,0 +1,33 @@
+// What the files of the easter egg's business model share and no one else
+// needs: the way to its own advertisement model and the duration rule.
+#ifndef ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_INTERNAL_H_
+#define ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_INTERNAL_H_
+
+#include <cstdint>
+#include <limits>
+
+#include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
+#include "advertisements/module/advertisements_module.h"
+#include "advertisements/module/host_helpers.h"
+#include "framework/model/model_impl.h"
+
+namespace advertisements {
+namespace biz_model_internal {
+
+// Null while the module has no runtime or the runtime no provider.
+inline framework::ModelImpl* OwnAdvertisementModel() {
+  return GetRuntimeModel(GetAdvertisementsModuleRuntime(),
+                         kInmeetingAdvertisementsModelId);
+}
+
+// Seconds to milliseconds, the largest count instead of an overflow.
+inline uint64_t SecondsToMs(int64_t seconds) {
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  const uint64_t s = static_cast<uint64_t>(seconds);
+  return s > kMax / 1000 ? kMax : s * 1000;
+}
+
+}  // namespace biz_model_internal
+}  // namespace advertisements
+
+#endif  // ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_INTERNAL_H_
