@@ -19,16 +19,27 @@ void SetServerTime(uint64_t seconds) {
 size_t PendingTimerCount() { return TimerClock::Get().PendingCount(); }
 void Reset() { TimerClock::Get().Reset(); }
 
+namespace {
+
+ObserverList<TimerClock::Event>::Observer Adapt(TimerObserver observer) {
+  if (!observer) return nullptr;
+  return [observer = std::move(observer)](const TimerClock::Event& e) {
+    observer(e.id, static_cast<TimerEvent>(e.event), e.ms);
+  };
+}
+
+}  // namespace
+
 void SetTimerObserver(TimerObserver observer) {
-  if (!observer) {
-    TimerClock::Get().SetObserver(nullptr);
-    return;
-  }
-  TimerClock::Get().SetObserver(
-      [observer = std::move(observer)](TimerClock::TimerId id, int event,
-                                       uint64_t ms) {
-        observer(id, static_cast<TimerEvent>(event), ms);
-      });
+  TimerClock::Get().observers().Set(Adapt(std::move(observer)));
+}
+
+int AddTimerObserver(TimerObserver observer) {
+  return TimerClock::Get().observers().Add(Adapt(std::move(observer)));
+}
+
+void RemoveTimerObserver(int observer_id) {
+  TimerClock::Get().observers().Remove(observer_id);
 }
 
 }  // namespace clock

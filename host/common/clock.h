@@ -39,8 +39,14 @@ size_t PendingTimerCount();
 enum class TimerEvent { kArmed, kFired, kStopped };
 using TimerObserver =
     std::function<void(uint64_t timer_id, TimerEvent event, uint64_t ms)>;
-// Sees every timer event of the process; null removes it. Told before the
-// fired timer's callback runs.
+// Observers see every timer event of the process, in the order they were
+// added; several may watch at once (a test beside the trace recorder). Told
+// before the fired timer's callback runs. Add returns the id that removes it
+// (0: an empty callback).
+int AddTimerObserver(TimerObserver observer);
+void RemoveTimerObserver(int observer_id);
+// The one observer a test installs for itself: replaces what the last Set
+// installed and leaves added observers alone; null removes it.
 void SetTimerObserver(TimerObserver observer);
 
 // Drops every pending firing and returns to the manual clock at 0 and the

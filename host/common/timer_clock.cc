@@ -74,9 +74,7 @@ void TimerClock::StopTimer(TimerId id) {
 }
 
 void TimerClock::Tell(TimerId id, int event, uint64_t ms) const {
-  if (!observer_) return;
-  Observer observer = observer_;  // the observer may replace itself
-  observer(id, event, ms);
+  observers_.Notify({id, event, ms});
 }
 
 bool TimerClock::IsTimerPending(TimerId id) const {

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "host/base/observer_list.h"
+
 class QTimer;
 
 namespace host {
@@ -43,9 +45,12 @@ class TimerClock {
   void SetServerTime(uint64_t seconds);
   uint64_t ServerTimeMs() const;
   size_t PendingCount() const { return queue_.size(); }
-  using Observer = std::function<void(TimerId, int event, uint64_t ms)>;
-  // `event` is a host::clock::TimerEvent.
-  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  struct Event {
+    TimerId id;
+    int event;  // a host::clock::TimerEvent
+    uint64_t ms;
+  };
+  ObserverList<Event>& observers() { return observers_; }
   void Reset();
 
  private:
@@ -86,7 +91,7 @@ class TimerClock {
   std::unique_ptr<QTimer> wake_;
   bool in_wake_ = false;
 
-  Observer observer_;
+  ObserverList<Event> observers_;
 
   uint64_t server_base_ms_;
   uint64_t server_set_at_ms_ = 0;

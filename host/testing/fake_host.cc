@@ -52,10 +52,14 @@ FakeModel& FakeHost::Model(int model_id) {
 void FakeHost::RemoveModel(int model_id) {
   host::UnregisterHostModel(model_id);
   models_.erase(model_id);
+  if (model_id == kConfigModelId) config_model_ready_ = false;
+  if (model_id == kMemberModelId) member_model_ready_ = false;
 }
 
 void FakeHost::EnsureConfigModel() {
-  if (HasModel(kConfigModelId)) return;
+  // A model a scenario made first (to subscribe to it) answers too.
+  if (config_model_ready_) return;
+  config_model_ready_ = true;
   Model(kConfigModelId).SetCallHandler(1, [this](const Variant* in, Variant* out) {
     if (!in) return false;
     auto it = config_.find({in->GetString("group_id"), in->GetString("id")});
@@ -76,7 +80,8 @@ void FakeHost::ClearConfig(const std::string& group_id, const std::string& id) {
 }
 
 void FakeHost::EnsureMemberModel() {
-  if (HasModel(kMemberModelId)) return;
+  if (member_model_ready_) return;
+  member_model_ready_ = true;
   FakeModel& model = Model(kMemberModelId);
   model.SetCallHandler(2, [this](const Variant*, Variant* out) {
     if (!out) return false;

@@ -75,6 +75,9 @@ class FakeHost {
   std::map<int, std::unique_ptr<FakeModel>> models_;
   std::map<std::pair<std::string, std::string>, Variant> config_;
   std::vector<Variant> members_;
+  // Whether the configuration and member models have their answers.
+  bool config_model_ready_ = false;
+  bool member_model_ready_ = false;
 
   mutable std::mutex log_mutex_;
   std::vector<base::log::LogRecord> logs_;

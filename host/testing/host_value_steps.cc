@@ -13,8 +13,12 @@
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
+#include "host/common/meeting_state_control.h"
+#include "host/common/ui_state_control.h"
 #include "host/common/ui_thread.h"
+#include "host/framework/runtime_hooks.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/fake_meeting.h"
 #include "zorvansdk/configure_value_delegate.h"
 
 namespace host {
@@ -23,6 +27,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using base::variant::Variant;
+
+// The theme model, whose event 0 tells of a theme change (payload unread).
+constexpr int kThemeModelId = 10074;
+constexpr unsigned kThemeEventChanged = 0;
 
 // The module's model of that id, found through the runtime's model
 // provider as the host finds it; null, with the step failed, when none.
@@ -45,6 +53,12 @@ const std::vector<StepKind>& HostValueSteps::Kinds() {
       {"config", &ReadConfig},
       {"meeting_id", &ReadMeetingId},
       {"meeting_item", &ReadMeetingItem},
+      {"join", &ReadJoin},
+      {"leave", &ReadLeave},
+      {"meeting_state", &ReadMeetingState},
+      {"members", &ReadMembers},
+      {"ui", &ReadUi},
+      {"localized", &ReadLocalized},
       {"store_review", &ReadStoreReview},
       {"log_level", &ReadLogLevel},
       {"server_time", &ReadServerTime},
@@ -148,6 +162,132 @@ StepPlay HostValueSteps::ReadMeetingItem(StepFields& f) {
     } else {
       host::common_utils::SetCurrentMeetingItem(ToVariant(item));
     }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadJoin(StepFields& f) {
+  MeetingJoin join;
+  join.meeting_id = f.Unsigned("meeting_id");
+  if (f.ok() && join.meeting_id == 0)
+    f.Fail("field \"meeting_id\": 0 is the host's \"no meeting\"", "meeting_id");
+  join.meeting_type = f.Text("meeting_type", "1");
+  const Json* given = f.Object("item", /*required=*/false);
+  const Json item = given ? *given : Json::object();
+  return [join, item](StepContext& ctx) {
+    MeetingJoin playing = join;
+    playing.item = ToVariant(item);
+    // The host's answer (in a meeting already, say) is the step's error.
+    const std::string refused = JoinMeeting(ctx.host(), playing);
+    if (!refused.empty()) return ctx.Fail(refused);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadLeave(StepFields&) {
+  return [](StepContext& ctx) {
+    const std::string refused = LeaveMeeting(ctx.host());
+    if (!refused.empty()) return ctx.Fail(refused);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadMeetingState(StepFields& f) {
+  // Each field given sets its query's answer; the others keep theirs.
+  using State = host::meeting_state::MeetingState;
+  static const std::pair<const char*, bool State::*> kFields[] = {
+      {"whiteboard", &State::whiteboard},
+      {"together_mode", &State::together_mode},
+      {"waiting_room", &State::waiting_room},
+      {"third_party_app_visible", &State::third_party_app_visible},
+      {"self_screen_share", &State::self_screen_share},
+      {"breakout_started", &State::breakout_started},
+  };
+  std::vector<std::pair<bool State::*, bool>> changes;
+  for (const auto& [name, member] : kFields) {
+    if (f.Has(name)) changes.emplace_back(member, f.Flag(name));
+  }
+  if (f.ok() && changes.empty()) f.Fail("needs at least one of the meeting's states");
+  return [changes](StepContext& ctx) {
+    State state = host::meeting_state::Get();
+    for (const auto& [member, value] : changes) state.*member = value;
+    host::meeting_state::Set(state);
+    ctx.Result({{"whiteboard", state.whiteboard},
+                {"together_mode", state.together_mode},
+                {"waiting_room", state.waiting_room},
+                {"third_party_app_visible", state.third_party_app_visible},
+                {"self_screen_share", state.self_screen_share},
+                {"breakout_started", state.breakout_started}});
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadMembers(StepFields& f) {
+  const Json* given = f.Value("records");
+  if (!given) {
+    f.Fail("missing field \"records\"", "records");
+  } else if (!given->is_array()) {
+    f.Fail(std::string("field \"records\": expected an array, got ") + JsonKindOf(*given),
+           "records");
+  } else {
+    for (const Json& record : *given) {
+      if (!record.is_object()) {
+        f.Fail("field \"records\": every record is an object", "records");
+        break;
+      }
+    }
+  }
+  const Json records = given && given->is_array() ? *given : Json::array();
+  return [records](StepContext& ctx) {
+    std::vector<Variant> members;
+    for (const Json& record : records) members.push_back(ToVariant(record));
+    ctx.host().SetMembers(std::move(members));
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadUi(StepFields& f) {
+  const bool has_theme = f.Has("theme");
+  const int theme = has_theme ? static_cast<int>(f.Integer("theme", kMinInt32, kMaxInt32)) : 0;
+  if (f.ok() && has_theme && theme != host::ui_state::kThemeLight &&
+      theme != host::ui_state::kThemeDark) {
+    f.Fail("field \"theme\": " + std::to_string(theme) + " is no theme of the client (" +
+               std::to_string(host::ui_state::kThemeLight) + " light, " +
+               std::to_string(host::ui_state::kThemeDark) + " dark)",
+           "theme");
+  }
+  const bool has_style = f.Has("main_ui_style");
+  const int style =
+      has_style ? static_cast<int>(f.Integer("main_ui_style", kMinInt32, kMaxInt32)) : 0;
+  const bool has_v4 = f.Has("home_page_v4");
+  const bool v4 = has_v4 && f.Flag("home_page_v4");
+  const bool has_kl = f.Has("kl_home_page");
+  const bool kl = has_kl && f.Flag("kl_home_page");
+  const bool fire = f.Flag("fire_theme_event", false);
+  if (f.ok() && fire && !has_theme) f.Fail("\"fire_theme_event\" needs a \"theme\"");
+  if (f.ok() && !has_theme && !has_style && !has_v4 && !has_kl)
+    f.Fail("needs at least one of \"theme\", \"main_ui_style\", \"home_page_v4\", "
+           "\"kl_home_page\"");
+  return [=](StepContext& ctx) {
+    if (has_theme) {
+      const std::string refused = host::ui_state::SetAppThemeType(theme);
+      if (!refused.empty()) return ctx.Fail(refused);
+    }
+    if (has_style) host::ui_state::SetMainUIStyle(style);
+    if (has_v4) host::ui_state::SetHomePageUIVersion4(v4);
+    if (has_kl) host::ui_state::SetKlHomePage(kl);
+    // The client tells of a theme change through its theme model; the
+    // scenario says when, so that a setting alone reaches no subscriber.
+    if (fire) ctx.host().Model(kThemeModelId).FireWithoutPayload(kThemeEventChanged);
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadLocalized(StepFields& f) {
+  const int id = static_cast<int>(f.Id("id", kMinInt32, kMaxInt32));
+  const std::string text = f.Text("text");
+  return [id, text](StepContext&) {
+    host::SetLocalizedString(id, text);
     return true;
   };
 }

@@ -1,7 +1,8 @@
 // The host models and values steps: host_model, host_answer, host_event,
-// config, meeting_id, meeting_item, store_review, log_level, server_time,
-// advance, pump, advertisement_dir; and the module's own models as the host
-// reaches them: model_call, configure.
+// config, meeting_id, meeting_item, join, leave, meeting_state, members,
+// ui, localized, store_review, log_level, server_time, advance, pump,
+// advertisement_dir; and the module's own models as the host reaches them:
+// model_call, configure.
 #ifndef HOST_TESTING_HOST_VALUE_STEPS_H_
 #define HOST_TESTING_HOST_VALUE_STEPS_H_
 
@@ -23,6 +24,12 @@ class HostValueSteps {
   static StepPlay ReadConfig(StepFields& f);
   static StepPlay ReadMeetingId(StepFields& f);
   static StepPlay ReadMeetingItem(StepFields& f);
+  static StepPlay ReadJoin(StepFields& f);
+  static StepPlay ReadLeave(StepFields& f);
+  static StepPlay ReadMeetingState(StepFields& f);
+  static StepPlay ReadMembers(StepFields& f);
+  static StepPlay ReadUi(StepFields& f);
+  static StepPlay ReadLocalized(StepFields& f);
   static StepPlay ReadStoreReview(StepFields& f);
   static StepPlay ReadLogLevel(StepFields& f);
   static StepPlay ReadServerTime(StepFields& f);

@@ -118,10 +118,13 @@ bool ReadSteps(const Scenario& scenario, Names names, std::vector<ReadStep>* ste
           space.insert(use.name);
           break;
         case StepFields::NameUse::kNeeds:
-          if (!space.count(use.name)) {
+          if (!space.count(use.name) &&
+              (use.or_space.empty() || !names[use.or_space].count(use.name))) {
+            const std::string spaces =
+                use.or_space.empty() ? use.space : use.space + " or " + use.or_space;
             *at = i + 1;
             *field = use.field;
-            *error = Refusal(i, read, "field \"" + use.field + "\": nothing is " + use.space +
+            *error = Refusal(i, read, "field \"" + use.field + "\": nothing is " + spaces +
                                           " as \"" + use.name + "\" by then");
             return false;
           }

@@ -211,20 +211,25 @@ void StepFields::OneOf(const char* a, const char* b) {
 }
 
 void StepFields::Makes(const std::string& space, const std::string& name) {
-  names_.push_back({NameUse::kMakes, space, name, ""});
+  names_.push_back({NameUse::kMakes, space, name, "", ""});
 }
 
 void StepFields::Needs(const std::string& space, const std::string& name,
                        const char* field) {
-  names_.push_back({NameUse::kNeeds, space, name, field});
+  names_.push_back({NameUse::kNeeds, space, name, field, ""});
+}
+
+void StepFields::NeedsEither(const std::string& space, const std::string& or_space,
+                             const std::string& name, const char* field) {
+  names_.push_back({NameUse::kNeeds, space, name, field, or_space});
 }
 
 void StepFields::Drops(const std::string& space, const std::string& name) {
-  names_.push_back({NameUse::kDrops, space, name, ""});
+  names_.push_back({NameUse::kDrops, space, name, "", ""});
 }
 
 void StepFields::DropsAll(const std::string& space) {
-  names_.push_back({NameUse::kDropsAll, space, "", ""});
+  names_.push_back({NameUse::kDropsAll, space, "", "", ""});
 }
 
 void StepFields::Fail(const std::string& message, const std::string& field) {

@@ -44,6 +44,8 @@ class StepFields {
     std::string space;
     std::string name;
     std::string field;
+    // kNeeds: a name in this space does as well.
+    std::string or_space;
   };
 
   explicit StepFields(const Json& step);
@@ -83,6 +85,9 @@ class StepFields {
 
   void Makes(const std::string& space, const std::string& name);
   void Needs(const std::string& space, const std::string& name, const char* field);
+  // A name made in either space.
+  void NeedsEither(const std::string& space, const std::string& or_space,
+                   const std::string& name, const char* field);
   void Drops(const std::string& space, const std::string& name);
   void DropsAll(const std::string& space);
   const std::vector<NameUse>& names() const { return names_; }

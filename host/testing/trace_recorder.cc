@@ -8,13 +8,16 @@
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
 #include "host/common/business_report_control.h"
+#include "host/common/clock.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/signal_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
+#include "host/framework/navigation_control.h"
 #include "host/framework/runtime_hooks.h"
+#include "host/framework/view_model_control.h"
 #include "host/testing/fake_model.h"
 
 namespace host {
@@ -155,6 +158,7 @@ void TraceRecorder::Start() {
         Emit(std::move(entry));
       });
   WatchServices();
+  WatchSurfaces();
   // Line numbers are left out so that a trace stays comparable across edits
   // that only move code.
   // The host's own lines name their file by its full path; the trace keeps
@@ -172,6 +176,7 @@ void TraceRecorder::Start() {
 void TraceRecorder::Stop() {
   if (!running_) return;
   base::log::SetLogSink(nullptr);
+  UnwatchSurfaces();
   UnwatchServices();
   FakeModel::SetCallObserver(nullptr);
   framework::ModelImpl::SetFireObserver(nullptr);
@@ -266,10 +271,95 @@ void TraceRecorder::UnwatchServices() {
   analytics_observer_ = report_observer_ = extension_observer_ = 0;
 }
 
+namespace {
+
+const char* TimerEventName(host::clock::TimerEvent event) {
+  switch (event) {
+    case host::clock::TimerEvent::kArmed: return "armed";
+    case host::clock::TimerEvent::kFired: return "fired";
+    case host::clock::TimerEvent::kStopped: return "stopped";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+void TraceRecorder::WatchSurfaces() {
+  view_model_observer_ = host::AddViewModelObserver([this](const host::ViewModelOutput& o) {
+    using Kind = host::ViewModelOutput::Kind;
+    const char* kind = o.kind == Kind::kProp ? "prop" : o.kind == Kind::kState ? "state" : "action";
+    Json entry = {{"kind", kind},
+                  {"view_model", ViewModelSerialOf(o.serial)},
+                  {"type", o.view_model_type},
+                  {"id", o.id}};
+    if (o.has_value) entry[o.kind == Kind::kAction ? "payload" : "value"] = VariantToJson(o.value);
+    Emit(std::move(entry));
+  });
+  web_page_observer_ = host::AddWebPageObserver([this](const host::WebPageOpening& w) {
+    Json entry = {{"kind", "open_web_page"},
+                  {"url", w.url},
+                  {"context_view_model_type", w.context_view_model_type},
+                  {"flag", w.flag}};
+    if (w.has_options) entry["options"] = VariantToJson(w.options);
+    entry["params"] = {{"replace", w.params.replace},
+                       {"open_mode", w.params.open_mode},
+                       {"window_count", w.params.window_count},
+                       {"width", w.params.width},
+                       {"height", w.params.height},
+                       {"title", w.params.title},
+                       {"target", w.params.target},
+                       {"source", w.params.source}};
+    Emit(std::move(entry));
+  });
+  page_push_observer_ = host::AddPagePushObserver([this](const host::PagePush& p) {
+    Emit({{"kind", "page_push"},
+          {"address", p.address},
+          {"page_stack", p.page_stack},
+          {"context_view_model_type", p.context_view_model_type},
+          {"params", VariantToJson(p.params)}});
+  });
+  timer_observer_ = host::clock::AddTimerObserver(
+      [this](uint64_t timer_id, host::clock::TimerEvent event, uint64_t ms) {
+        int serial;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          auto it = timer_serials_.find(timer_id);
+          if (it == timer_serials_.end()) {
+            it = timer_serials_.emplace(timer_id, static_cast<int>(timer_serials_.size()) + 1)
+                     .first;
+          }
+          serial = it->second;
+        }
+        Json entry = {{"kind", "timer"}, {"timer", serial}, {"event", TimerEventName(event)}};
+        if (event == host::clock::TimerEvent::kArmed) entry["ms"] = ms;
+        Emit(std::move(entry));
+      });
+}
+
+void TraceRecorder::UnwatchSurfaces() {
+  host::RemoveViewModelObserver(view_model_observer_);
+  host::RemoveWebPageObserver(web_page_observer_);
+  host::RemovePagePushObserver(page_push_observer_);
+  host::clock::RemoveTimerObserver(timer_observer_);
+  view_model_observer_ = web_page_observer_ = page_push_observer_ = timer_observer_ = 0;
+}
+
+int TraceRecorder::ViewModelSerialOf(int host_serial) {
+  if (host_serial == 0) return 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = view_model_serials_.find(host_serial);
+  if (it != view_model_serials_.end()) return it->second;
+  view_model_tokens_.push_back(std::make_unique<char>());
+  const int serial = SerialOfLocked(view_model_tokens_.back().get());
+  view_model_serials_[host_serial] = serial;
+  return serial;
+}
+
 void TraceRecorder::RestartNumbering() {
   std::lock_guard<std::mutex> lock(mutex_);
   request_ids_.clear();
   download_ids_.clear();
+  timer_serials_.clear();
 }
 
 uint64_t TraceRecorder::RequestIdOf(uint64_t seq) const {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -72,8 +73,14 @@ class TraceRecorder {
   std::vector<Json> Entries() const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
-  // Requests and downloads are numbered 1, 2, ... in the trace ("seq");
-  // this starts both numberings over (a scenario runner does when it is
+  // The trace's serial of the view model the host numbers `host_serial`
+  // (view_model_control.h): given the first time the trace meets it, by an
+  // output or by a step naming it, so that two plays give the same numbers.
+  // 0 for 0.
+  int ViewModelSerialOf(int host_serial);
+
+  // Requests and downloads are numbered 1, 2, ... in the trace ("seq"),
+  // timers likewise ("timer"); this starts those numberings over (a scenario runner does when it is
   // made, so that a scenario's numbers are its own).
   void RestartNumbering();
   // The signalling layer's id of request number `seq`, the download
@@ -99,6 +106,8 @@ class TraceRecorder {
   LineSink sink_;
   void WatchServices();
   void UnwatchServices();
+  void WatchSurfaces();
+  void UnwatchSurfaces();
 
   std::vector<std::string> lines_;
   std::vector<uint64_t> request_ids_;
@@ -110,6 +119,14 @@ class TraceRecorder {
   int analytics_observer_ = 0;
   int report_observer_ = 0;
   int extension_observer_ = 0;
+  int view_model_observer_ = 0;
+  int web_page_observer_ = 0;
+  int page_push_observer_ = 0;
+  int timer_observer_ = 0;
+  std::map<int, int> view_model_serials_;
+  std::vector<std::unique_ptr<char>> view_model_tokens_;
+  // Timers by the order the trace first met them.
+  std::map<uint64_t, int> timer_serials_;
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<const void*, int> serials_;
   size_t seen_service_calls_ = 0;

@@ -15,6 +15,7 @@
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
 #include "host/framework/module_service_control.h"
+#include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/lifecycle_steps.h"
@@ -43,6 +44,8 @@ const std::vector<StepKind>& ViewSteps::Kinds() {
       {"unload_qt_ui", &ReadUnloadQtUi},
       {"show", &ReadShow},
       {"hide", &ReadHide},
+      {"view_action", &ReadViewAction},
+      {"lifecycle", &ReadLifecycle},
       {"click", &ReadClick},
       {"finish_animations", &ReadFinishAnimations},
       {"screenshot", &ReadScreenshot},
@@ -133,11 +136,16 @@ StepPlay ViewSteps::ReadBuildExtension(StepFields& f) {
     const Variant item = built.extension->GetItem();
     const int type = built.extension->GetViewModelType();
     built.view_model = view_models->BuildViewModel(type);
+    const int extension_serial = ctx.FreshSerial();
+    const Json view_model_serial =
+        built.view_model ? Json(ctx.trace().ViewModelSerialOf(
+                               host::ViewModelSerial(built.view_model.get())))
+                         : Json(nullptr);
     ctx.Result({{"as", as},
-                {"extension", ctx.FreshSerial()},
+                {"extension", extension_serial},
                 {"item", ToJson(item)},
                 {"view_model_type", type},
-                {"view_model", ctx.FreshSerialOrNull(built.view_model.get())}});
+                {"view_model", view_model_serial}});
     if (!built.view_model) {
       built.extension->OnUninit();
       return ctx.Fail("no view model of type " + std::to_string(type));
@@ -228,8 +236,9 @@ StepPlay ViewSteps::ReadShow(StepFields& f) {
     std::unique_ptr<ShownContribution> shown = containers.Show(contribution, window, &error);
     if (!shown) return ctx.Fail(error);
     window->layout()->addWidget(shown->frame());
-    Json result = {{"as", as}, {"extension", ctx.FreshSerial()},
-                   {"view_model", ctx.FreshSerial()}};
+    const int extension_serial = ctx.FreshSerial();
+    Json result = {{"as", as}, {"extension", extension_serial},
+                   {"view_model", ctx.trace().ViewModelSerialOf(shown->view_model_serial())}};
     if (shown->view()) result["view"] = ctx.FreshSerial();
     if (shown->widget()) result["widget"] = contribution.widget;
     result["frame"] = shown->frame()->objectName().toStdString();
@@ -253,6 +262,55 @@ StepPlay ViewSteps::ReadHide(StepFields& f) {
       return true;
     }
     return ctx.Fail("nothing is shown as \"" + as + "\"");
+  };
+}
+
+framework::ViewModel* ViewSteps::ViewModelOf(StepContext& ctx, const std::string& as) const {
+  int serial = 0;
+  if (ShownContribution* contribution = shown(as)) {
+    serial = contribution->view_model_serial();
+  } else {
+    for (const auto& [name, built] : built_) {
+      if (name == as) serial = host::ViewModelSerial(built.view_model.get());
+    }
+    if (serial == 0) return ctx.Fail("nothing is shown or built as \"" + as + "\""), nullptr;
+  }
+  framework::ViewModel* view_model = host::FindViewModel(serial);
+  if (!view_model) ctx.Fail("the view model of \"" + as + "\" is gone");
+  return view_model;
+}
+
+StepPlay ViewSteps::ReadViewAction(StepFields& f) {
+  const std::string as = f.Text("as");
+  const int action = static_cast<int>(f.Id("action", kMinInt32, kMaxInt32));
+  const Json* given = f.Value("payload");
+  const bool has_payload = given != nullptr;
+  const Json payload = given ? *given : Json();
+  f.NeedsEither(kShownNames, kBuiltNames, as, "as");
+  return [as, action, has_payload, payload](StepContext& ctx) {
+    framework::ViewModel* view_model = ctx.views().ViewModelOf(ctx, as);
+    if (!view_model) return false;
+    const Variant value = has_payload ? ToVariant(payload) : Variant();
+    const std::string refused = host::SendViewAction(host::ViewModelSerial(view_model), action,
+                                                     has_payload ? &value : nullptr);
+    if (!refused.empty()) return ctx.Fail(refused);
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
+  const std::string as = f.Text("as");
+  const int to = static_cast<int>(f.Integer("to", 0, 5));
+  f.NeedsEither(kShownNames, kBuiltNames, as, "as");
+  return [as, to](StepContext& ctx) {
+    framework::ViewModel* view_model = ctx.views().ViewModelOf(ctx, as);
+    if (!view_model) return false;
+    // The host's answer is the step's error: a view model that was never
+    // attached, or a transition its state does not allow, hears nothing.
+    const std::string refused =
+        host::ReportViewLifecycle(view_model, static_cast<framework::ViewLifecycle>(to));
+    if (!refused.empty()) return ctx.Fail(refused);
+    return true;
   };
 }
 

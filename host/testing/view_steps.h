@@ -1,5 +1,6 @@
 // The views and UI steps: build_extension, release, load_qt_ui,
-// unload_qt_ui, show, hide, click, finish_animations, screenshot. The
+// unload_qt_ui, show, hide, view_action, lifecycle, click,
+// finish_animations, screenshot. The
 // contributions they hold are named ("built" and "shown" names), so that a
 // scenario that takes down or acts on a name nothing made is refused
 // before it plays.
@@ -17,6 +18,7 @@ class QWidget;
 namespace framework {
 class IExtensionInterface;
 class StatefulViewModel;
+class ViewModel;
 }  // namespace framework
 
 namespace host {
@@ -64,11 +66,16 @@ class ViewSteps {
   static StepPlay ReadUnloadQtUi(StepFields& f);
   static StepPlay ReadShow(StepFields& f);
   static StepPlay ReadHide(StepFields& f);
+  static StepPlay ReadViewAction(StepFields& f);
+  static StepPlay ReadLifecycle(StepFields& f);
   static StepPlay ReadClick(StepFields& f);
   static StepPlay ReadFinishAnimations(StepFields& f);
   static StepPlay ReadScreenshot(StepFields& f);
 
   QWidget* EnsureWindow();
+  // The view model a shown or built contribution holds; null, with the
+  // step failed, when it has none or it is gone.
+  framework::ViewModel* ViewModelOf(StepContext& ctx, const std::string& as) const;
   static void Drop(Built& built);
 
   bool qt_ui_loaded_ = false;

@@ -219,7 +219,8 @@ TEST_F(MeetingRoadTest, BackendFailuresFireNoRecord) {
 // A value the module sends that repeats a credential is hidden; a numeric
 // user id only where it stands alone.
 TEST_F(MeetingRoadTest, RequestValuesNeverRepeatACredential) {
-  host::signal::Credentials credentials = host::signal::GetCredentials();
+  const host::signal::Credentials before = host::signal::GetCredentials();
+  host::signal::Credentials credentials = before;
   credentials.token = "m1";
   credentials.app_uid = "4";
   host::signal::SetCredentials(credentials);
@@ -229,6 +230,8 @@ TEST_F(MeetingRoadTest, RequestValuesNeverRepeatACredential) {
   const std::vector<Json> requests = trace_.EntriesOfKind("request");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["values"], Json::parse(R"(["t1","<redacted>","2","42","1.0"])"));
+  // The process's later tests see the host's own credentials.
+  host::signal::SetCredentials(before);
 }
 
 TEST(MeetingRoadFormatTest, RefusesMalformedBackendSteps) {
