@@ -109,6 +109,9 @@ class Host {
     host_.SetConfig("adv_ability", "advertisements_easter_egg_setting_switch",
                     base::variant::Variant(false));
     host::download::SetManualMode(true);
+    // The fake host records every line for tests to read, in a list that
+    // only grows; a host drops what it has written instead.
+    QuietLogs();
   }
   ~Host() { host::download::Reset(); }
 

@@ -10,6 +10,7 @@
 #include "advertisement_path.h"
 #include "advertisements/inmeeting_model/advertisement_data_info_parser.h"
 #include "advertisements/inmeeting_model/advertisements_service.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/inmeeting_model/material_answer_reader.h"
 #include "advertisements/inmeeting_model/material_download_slots.h"
 #include "advertisements/inmeeting_model/package_path.h"
@@ -171,7 +172,7 @@ void InmeetingAdvertisementsModel::OnXmppCommonPushResult(
     ADV_LOG(6) << "In Meeting Advertisement parse data error, not JsonObject";
     return;
   }
-  ADV_LOG(6) << "adv_ push received : " << payload.ToStyledString();
+  ADV_LOG(6) << "adv_ push received : " << StyledLogText(payload);
 
   AdvertisementPushInfo info;
   info.task_id = payload["task_id"].AsString();
@@ -283,8 +284,8 @@ bool InmeetingAdvertisementsModel::DeleteAdvertisementDataInfo(
 void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
     const std::string& task_id, bool success, const std::string& msg,
     const JsonValue* data) {
-  ADV_LOG(6) << "adv_ material query res: "
-             << (data ? data->AsString() : std::string());
+  // The line ends at the text's first zero byte either way; read in place.
+  ADV_LOG(6) << "adv_ material query res: " << (data ? data->GetCStr() : "");
   if (!success) {
     ReportNoEasterEggShowReason(kNoShowMaterialFailed, task_id);
     ADV_LOG(3) << "query advertisement material data error:" << success
@@ -311,7 +312,7 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdvertisementConfigComplete(
   Variant map;
   AdvertisementDataInfoToVariant(record, &map);
   ADV_LOG(6) << "adv_ fire advertisement info: "
-             << framework::VariantToString(map);
+             << VariantLogText(map);
   FireEvent(kOnReceiveAdvertisementInfo, &map);
 
   // A record without any address would never leave the queue and would hold
@@ -538,7 +539,7 @@ bool InmeetingAdvertisementsModel::InvokeCallGetAdvertisementInfo(
     }
     AdvertisementDataInfoToVariant(record, result);
     ADV_LOG(6) << "adv_ get advertisement info: "
-               << framework::VariantToString(result);
+               << VariantLogText(*result);
     return true;
   }
   return false;
@@ -824,8 +825,11 @@ MaterialAnswer ParseAdvertisementResponse(const JsonValue* data,
     ADV_LOG(3) << "null pointer";
     return MaterialAnswer::kNotObject;
   }
+  // Read in place: the answer's text is not copied out of its value first.
+  const std::string* text =
+      data ? data->raw().get_ptr<const std::string*>() : nullptr;
   JsonValue json;
-  if (!data || json.ParseFromJson(data->AsString()) != 0) {
+  if (!data || json.ParseFromJson(text ? *text : std::string()) != 0) {
     return MaterialAnswer::kNotJson;
   }
   // A blank record would replace an advertisement the easter egg already
@@ -914,7 +918,7 @@ void ParsePendantDataInfo(AdvertisementDataInfo* record) {
 
 void ParseAppboxThirdAppDataInfo(const JsonValue& json,
                                  AdvertisementDataInfo* record) {
-  const NestedObject appbox{
+  static const NestedObject appbox{
       "app_box_open_app_data",
       "appbox third app json parse error",
       "appbox third app json is not object",
@@ -932,7 +936,7 @@ void ParseAppboxThirdAppDataInfo(const JsonValue& json,
 
 void ParseThirdAppDataInfo(const JsonValue& json,
                            AdvertisementDataInfo* record) {
-  const NestedObject third_app{
+  static const NestedObject third_app{
       "third_app_data",
       "third app json parse error",
       "third app json is not object",
@@ -946,7 +950,7 @@ void ParseThirdAppDataInfo(const JsonValue& json,
 
 void ParseAdvLogoDataInfo(const JsonValue& json,
                           AdvertisementDataInfo* record) {
-  const NestedObject logo{
+  static const NestedObject logo{
       "ad_logo_data",
       "adv logo json parse error",
       "adv logo json is not object",

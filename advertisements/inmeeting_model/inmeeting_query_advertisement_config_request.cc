@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/log_writer.h"
 #include "zorvansdk/cgi_request_method.h"
 #include "zorvansdk/utils/cgi.h"
@@ -60,7 +61,7 @@ void InMeetingQueryAdvertisementConfigRequest::HandleBizResponse(
   const auto keep_alive = weak_from_this().lock();
   if (success && response["data"].IsObject()) {
     ADV_LOG(6) << "query advertisement material data success : "
-               << response.ToStyledString();
+               << StyledLogText(response);
   }
   // A reply record is always handed on, so that the closure releases its
   // hold on this request even if the layer ever gives none.

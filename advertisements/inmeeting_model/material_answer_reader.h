@@ -16,8 +16,13 @@ namespace advertisements {
 
 enum class Nested { kObject, kParseError, kNotObject };
 
-// Parses JSON text that is expected to hold an object.
-Nested ParseNested(const std::string& text, base::json::JsonValue* out);
+// Reads JSON text that is expected to hold an object: `values[i]` receives
+// the string under `keys[i]` at its top level, "" for one absent or of
+// another kind (of duplicate keys, the last counts). Only those strings are
+// kept: these parts are read for a few fields each, so no tree is built.
+// Nesting deeper than JsonValue::kMaxDepth reads as a parse error.
+Nested ReadNestedStrings(const std::string& text, const char* const* keys,
+                         std::string* values, size_t count);
 
 // A number that the answer gives only when it is an integer: kept as the
 // field's unsigned value, with anything not above 0 read as 0. Anything

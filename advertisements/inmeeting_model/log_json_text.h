@@ -1,0 +1,26 @@
+// JSON text for a log line, composed only as far as the line can hold it.
+#ifndef ADVERTISEMENTS_INMEETING_MODEL_LOG_JSON_TEXT_H_
+#define ADVERTISEMENTS_INMEETING_MODEL_LOG_JSON_TEXT_H_
+
+#include <cstddef>
+#include <string>
+
+#include "base/json/json_value.h"
+#include "base/variant/variant.h"
+
+namespace advertisements {
+
+// The log writer keeps no more than this many characters of a line, so no
+// more of a value's text is worth composing.
+inline constexpr size_t kLogLineLimit = 1024;
+
+// The first `limit` characters of json.ToStyledString().
+std::string StyledLogText(const base::json::JsonValue& json,
+                          size_t limit = kLogLineLimit);
+// The first `limit` characters of framework::VariantToString(value).
+std::string VariantLogText(const base::variant::Variant& value,
+                           size_t limit = kLogLineLimit);
+
+}  // namespace advertisements
+
+#endif  // ADVERTISEMENTS_INMEETING_MODEL_LOG_JSON_TEXT_H_
