@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/host_helpers.h"
+#include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
 
 namespace advertisements {
@@ -18,6 +20,15 @@ namespace biz_model_internal {
 inline framework::ModelImpl* OwnAdvertisementModel() {
   return GetRuntimeModel(GetAdvertisementsModuleRuntime(),
                          kInmeetingAdvertisementsModelId);
+}
+
+// The pair of ids by which the advertisement model finds a record.
+inline base::variant::Variant AdvertisementIdsMap(const std::string& task_id,
+                                               const std::string& material_id) {
+  base::variant::Variant ids = base::variant::Variant::EmptyMap();
+  ids.Set("task_id", task_id);
+  ids.Set("material_id", material_id);
+  return ids;
 }
 
 // Seconds to milliseconds, the largest count instead of an overflow.

@@ -30,6 +30,7 @@ namespace {
 using base::variant::Variant;
 using biz_model_internal::OwnAdvertisementModel;
 using biz_model_internal::SecondsToMs;
+using biz_model_internal::AdvertisementIdsMap;
 using TypedBizModel::InmeetingAdvertisements::AdvertisementsUITypeParams;
 using TypedBizModel::InmeetingAdvertisements::EasterEggPendantUIData;
 using TypedBizModel::InmeetingAdvertisements::EasterEggToastUIData;
@@ -260,9 +261,7 @@ void InmeetingAdvertisementsBizModel::ClearAdvertisements() {
   }
   const std::string task_id = advertisement_info_.GetString("task_id");
   const std::string material_id = advertisement_info_.GetString("material_id");
-  Variant ids = Variant::EmptyMap();
-  ids.Set("task_id", task_id);
-  ids.Set("material_id", material_id);
+  Variant ids = AdvertisementIdsMap(task_id, material_id);
   Variant result;
   framework::ModelImpl* model = OwnAdvertisementModel();
   if (model && model->Call(kInvokeCallDeleteAdvertisementInfo, &ids, &result)) {
@@ -293,9 +292,7 @@ void InmeetingAdvertisementsBizModel::ShowEasterEggToast() {
   }
   const std::string task_id = advertisement_info_.GetString("task_id");
   const std::string material_id = advertisement_info_.GetString("material_id");
-  Variant ids = Variant::EmptyMap();
-  ids.Set("task_id", task_id);
-  ids.Set("material_id", material_id);
+  Variant ids = AdvertisementIdsMap(task_id, material_id);
   Variant record;
   framework::ModelImpl* model = OwnAdvertisementModel();
   if (!model || !model->Call(kInvokeCallGetAdvertisementInfo, &ids, &record)) {
