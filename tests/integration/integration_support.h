@@ -34,10 +34,10 @@ inline void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
-inline std::string SourceRoot() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/"));
-}
+// From the build: a compiler cache that rewrites paths relative to a base
+// directory makes __FILE__ relative to the compile's directory, which is not
+// where the tests run.
+inline std::string SourceRoot() { return ADV_SOURCE_ROOT; }
 
 inline std::string ScenariosDir() {
   return SourceRoot() + "/host/demo/scenarios";
