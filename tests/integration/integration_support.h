@@ -34,10 +34,7 @@ inline void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
-inline std::string SourceRoot() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/integration/"));
-}
+inline std::string SourceRoot() { return ADV_SOURCE_ROOT; }
 
 inline std::string ScenariosDir() {
   return SourceRoot() + "/host/demo/scenarios";
