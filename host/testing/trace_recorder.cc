@@ -9,6 +9,7 @@
 #include "host/base/log_control.h"
 #include "host/common/business_report_control.h"
 #include "host/common/clock.h"
+#include "host/common/company_contacts_control.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/signal_control.h"
@@ -334,6 +335,16 @@ void TraceRecorder::WatchSurfaces() {
         if (event == host::clock::TimerEvent::kArmed) entry["ms"] = ms;
         Emit(std::move(entry));
       });
+  invite_observer_ = host::AddContactInviteObserver([this](const host::ContactInvite& i) {
+    Emit({{"kind", "invite"},
+          {"context_view_model_type", i.context_view_model_type},
+          {"origin", i.origin}});
+  });
+  command_observer_ = host::AddExtensionCommandObserver([this](const host::ExtensionCommand& c) {
+    Json entry = {{"kind", "extension_command"}, {"id", c.extension_id}, {"name", c.name}};
+    if (c.has_args) entry["args"] = VariantToJson(c.args);
+    Emit(std::move(entry));
+  });
 }
 
 void TraceRecorder::UnwatchSurfaces() {
@@ -341,7 +352,10 @@ void TraceRecorder::UnwatchSurfaces() {
   host::RemoveWebPageObserver(web_page_observer_);
   host::RemovePagePushObserver(page_push_observer_);
   host::clock::RemoveTimerObserver(timer_observer_);
+  host::RemoveContactInviteObserver(invite_observer_);
+  host::RemoveExtensionCommandObserver(command_observer_);
   view_model_observer_ = web_page_observer_ = page_push_observer_ = timer_observer_ = 0;
+  invite_observer_ = command_observer_ = 0;
 }
 
 int TraceRecorder::ViewModelSerialOf(int host_serial) {

@@ -219,29 +219,35 @@ StepPlay ViewSteps::ReadShow(StepFields& f) {
   if (view == "declarative") {
     c.view = ContributionView::kDeclarative;
     c.widget = f.Text("widget");
+  } else if (view == "none") {
+    c.view = ContributionView::kNone;
   } else if (view != "qt") {
-    f.Fail("field \"view\": expected \"qt\" or \"declarative\"", "view");
+    f.Fail("field \"view\": expected \"qt\" or \"declarative\", or \"none\" for no view",
+           "view");
   }
   const std::string as = f.Text("as", c.extension_id);
   f.Makes(kShownNames, as);
   return [c, params, as](StepContext& ctx) {
     ViewSteps& self = ctx.views();
-    if (!ctx.NeedRuntime() || !ctx.NeedWidgets()) return false;
+    // A contribution without a view makes no widget and needs no window.
+    const bool widgets = c.view != ContributionView::kNone;
+    if (!ctx.NeedRuntime() || (widgets && !ctx.NeedWidgets())) return false;
     if (self.shown(as)) return ctx.Fail("\"" + as + "\" is shown already");
     Contribution contribution = c;
     if (params.is_object()) contribution.params = ToVariant(params);
-    QWidget* window = self.EnsureWindow();
+    QWidget* window = widgets ? self.EnsureWindow() : nullptr;
     ContainerHelper containers(ctx.runtime());
     std::string error;
     std::unique_ptr<ShownContribution> shown = containers.Show(contribution, window, &error);
     if (!shown) return ctx.Fail(error);
-    window->layout()->addWidget(shown->frame());
+    if (shown->frame()) window->layout()->addWidget(shown->frame());
     const int extension_serial = ctx.FreshSerial();
     Json result = {{"as", as}, {"extension", extension_serial},
                    {"view_model", ctx.trace().ViewModelSerialOf(shown->view_model_serial())}};
     if (shown->view()) result["view"] = ctx.FreshSerial();
     if (shown->widget()) result["widget"] = contribution.widget;
-    result["frame"] = shown->frame()->objectName().toStdString();
+    result["frame"] =
+        shown->frame() ? Json(shown->frame()->objectName().toStdString()) : Json(nullptr);
     result["visible"] = shown->visible();
     ctx.Result(std::move(result));
     self.shown_.emplace_back(as, std::move(shown));
