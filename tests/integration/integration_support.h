@@ -34,9 +34,15 @@ inline void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
+// Absolute, wherever the tests run from: a compiler cache with a base
+// directory makes __FILE__ relative to the build tree.
 inline std::string SourceRoot() {
+#ifdef ADV_SOURCE_ROOT
+  return ADV_SOURCE_ROOT;
+#else
   const std::string file = __FILE__;
   return file.substr(0, file.rfind("/tests/integration/"));
+#endif
 }
 
 inline std::string ScenariosDir() {
