@@ -35,7 +35,7 @@ constexpr char kExtension[] = "extension:advertisements.wait_room";
 constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
-constexpr char kShowShown[] = "WaitRoomAdUiDataFields_kBooleanShowAdvertisement";
+constexpr char kShowFlag[] = "WaitRoomAdUiDataFields_kBooleanShowAdvertisement";
 
 class WaitingRoomScenarioTest : public integration::ScenarioFixture {
  protected:
@@ -90,7 +90,7 @@ TEST_F(WaitingRoomScenarioTest, TheScenarioShowsReportsAndHidesTheAdvertisementI
   ASSERT_GE(ui, 0);
   const Json data = e[ui]["value"];
   EXPECT_EQ(data.size(), 14u);
-  EXPECT_EQ(data[kShowShown], true);
+  EXPECT_EQ(data[kShowFlag], true);
   EXPECT_EQ(data["WaitRoomAdUiDataFields_kStringPicMaterial"],
             "<packages>/wr_res_1/1/waiting_room.png");
   EXPECT_EQ(data["WaitRoomAdUiDataFields_kStringVideoMaterial"], "");
@@ -122,7 +122,7 @@ TEST_F(WaitingRoomScenarioTest, TheScenarioShowsReportsAndHidesTheAdvertisementI
   at = Next(e, "event",
             {{"model", kAdvertisementModel},
              {"event", kVisibilityEvent},
-             {"payload", {{kShowShown, true}}}},
+             {"payload", {{kShowFlag, true}}}},
             shown_notice);
   at = Next(e, "visibility", {{"id", kExtension}, {"visible", true}}, at);
   const int shown_answer = Next(e, "log", {{"text", "notice end"}}, at);
@@ -168,7 +168,8 @@ TEST_F(WaitingRoomScenarioTest, TheScenarioShowsReportsAndHidesTheAdvertisementI
   at = Next(e, "visibility", {{"id", kExtension}, {"visible", false}}, at);
   // The join reports nothing.
   const int notice_after_join = IndexOf(e, "request", {{"path", kNoticePath}}, join);
-  EXPECT_TRUE(notice_after_join < 0 || notice_after_join > Next(e, "step", {{"name", "hide"}}, join));
+  const int last_hide = Next(e, "step", {{"name", "hide"}}, join);
+  EXPECT_TRUE(notice_after_join < 0 || notice_after_join > last_hide);
   EXPECT_EQ(e.back()["name"], "done");
 }
 
@@ -176,31 +177,35 @@ TEST_F(WaitingRoomScenarioTest, TheScenarioShowsReportsAndHidesTheAdvertisementI
 // listener reads the value the step set, and an unchanged colour publishes
 // nothing.
 TEST_F(WaitingRoomScenarioTest, TheAbilityConfigStepReachesOnlyRegisteredListeners) {
-  const std::string notify = std::string(R"({"do": "ability_config", "group": ")") + kMaskGroup +
-                             R"(", "key": ")" + kMaskKey + R"("})";
+  // The mask colour's key, with a new value or none.
+  auto notify = [](const char* value) {
+    Json step = {{"do", "ability_config"}, {"group", kMaskGroup}, {"key", kMaskKey}};
+    if (value) step["value"] = value;
+    return step.dump();
+  };
+  auto told = [](int count) {
+    return R"({"do": "expect", "entry": "result", "count": 1,
+               "match": {"step": "ability_config", "told": )" +
+           std::to_string(count) + "}}";
+  };
   Scenario scenario = integration::Parsed(R"(
     {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
     {"do": "load_qt_ui"},
     {"do": "ui", "theme": 2},
-    )" + notify + R"(,
-    {"do": "expect", "entry": "result", "count": 1, "match": {"step": "ability_config", "told": 0}},
+    )" + notify(nullptr) + "," + told(0) + R"(,
     {"do": "expect", "entry": "ability_config", "count": 0},
-    {"do": "show", "point": "contributes:waiting_room.container", "extension": ")" +
-                                              kExtension + R"(", "as": "wr"},
-    {"do": "ability_config", "group": ")" + kMaskGroup + R"(", "key": ")" + kMaskKey +
-                                              R"(", "value": "#0D000000"},
-    {"do": "expect", "entry": "result", "count": 1, "match": {"step": "ability_config", "told": 1}},
+    {"do": "show", "point": "contributes:waiting_room.container",
+     "extension": "extension:advertisements.wait_room", "as": "wr"},
+    )" + notify("#0D000000") + "," + told(1) + R"(,
     {"do": "expect", "entry": "ability_config", "count": 1, "match": {"event": "notified"}},
     {"do": "expect", "entry": "log", "count": 1, "match": {"text": "new_color=#0D000000"}},
     {"do": "expect", "entry": "prop", "count": 0},
-    {"do": "ability_config", "group": ")" + kMaskGroup + R"(", "key": ")" + kMaskKey +
-                                              R"(", "value": "#40000000"},
+    )" + notify("#40000000") + R"(,
     {"do": "expect", "entry": "prop", "count": 1, "match": {"id": 447096, "value": "#40000000"}},
-    {"do": "ability_config", "group": ")" + kMaskGroup + R"(", "key": "another_key"},
-    {"do": "expect", "entry": "result", "count": 1, "match": {"step": "ability_config", "told": 0}},
+    {"do": "ability_config", "group": "operating_activitie", "key": "another_key"},
+    )" + told(0) + R"(,
     {"do": "hide", "as": "wr"},
-    )" + notify + R"(,
-    {"do": "expect", "entry": "result", "count": 1, "match": {"step": "ability_config", "told": 0}})");
+    )" + notify(nullptr) + "," + told(0));
   ASSERT_TRUE(runner_->Play(scenario)) << runner_->error();
 
   for (const char* bad : {R"({"do": "ability_config", "group": "g"})",
