@@ -10,6 +10,7 @@
 #include "framework/model/model_impl.h"
 #include "framework/module/module_runtime.h"
 #include "host/base/log_control.h"
+#include "host/common/ability_config_control.h"
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
@@ -51,6 +52,7 @@ const std::vector<StepKind>& HostValueSteps::Kinds() {
       {"host_answer", &ReadHostAnswer},
       {"host_event", &ReadHostEvent},
       {"config", &ReadConfig},
+      {"ability_config", &ReadAbilityConfig},
       {"meeting_id", &ReadMeetingId},
       {"meeting_item", &ReadMeetingItem},
       {"join", &ReadJoin},
@@ -134,6 +136,22 @@ StepPlay HostValueSteps::ReadConfig(StepFields& f) {
     } else {
       ctx.host().SetConfig(group, id, ToVariant(value));
     }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadAbilityConfig(StepFields& f) {
+  const std::string group = f.Text("group");
+  const std::string key = f.Text("key");
+  const Json* given = f.Value("value");
+  const bool has_value = given != nullptr;
+  const Json value = given ? *given : Json();
+  return [group, key, has_value, value](StepContext& ctx) {
+    // The listeners read the value from the configuration model, so it is
+    // set there before they are told.
+    if (has_value) ctx.host().SetConfig(group, key, ToVariant(value));
+    const size_t told = host::ability_config::Notify(group, key);
+    ctx.Result({{"group", group}, {"key", key}, {"told", told}});
     return true;
   };
 }

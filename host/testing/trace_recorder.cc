@@ -7,6 +7,7 @@
 #include "framework/model/model_impl.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
+#include "host/common/ability_config_control.h"
 #include "host/common/business_report_control.h"
 #include "host/common/clock.h"
 #include "host/common/company_contacts_control.h"
@@ -259,6 +260,14 @@ void TraceRecorder::WatchServices() {
     }
     Emit(std::move(entry));
   });
+  ability_config_observer_ = host::ability_config::AddObserver(
+      [this](const host::ability_config::AbilityConfigEvent& e) {
+        Emit({{"kind", "ability_config"},
+              {"event", host::ability_config::AbilityConfigEventName(e.kind)},
+              {"group", e.group_id},
+              {"key", e.id},
+              {"flag", e.flag}});
+      });
 }
 
 void TraceRecorder::UnwatchServices() {
@@ -268,6 +277,8 @@ void TraceRecorder::UnwatchServices() {
   base::analytics::RemoveEventObserver(analytics_observer_);
   host::business_report::RemoveReportObserver(report_observer_);
   host::RemoveExtensionObserver(extension_observer_);
+  host::ability_config::RemoveObserver(ability_config_observer_);
+  ability_config_observer_ = 0;
   request_observer_ = download_observer_ = dynres_observer_ = 0;
   analytics_observer_ = report_observer_ = extension_observer_ = 0;
 }

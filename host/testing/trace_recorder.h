@@ -125,6 +125,7 @@ class TraceRecorder {
   int timer_observer_ = 0;
   int invite_observer_ = 0;
   int command_observer_ = 0;
+  int ability_config_observer_ = 0;
   std::map<int, int> view_model_serials_;
   std::vector<std::unique_ptr<char>> view_model_tokens_;
   // Timers by the order the trace first met them.
