@@ -134,6 +134,24 @@ TEST_F(BannerLayoutTest, TaggedFramesFollowTheFormOfTheBanner) {
   }
 }
 
+TEST_F(BannerLayoutTest, UntaggedPartsOfTheMainRowSitAroundTheTaggedOnes) {
+  ShowLayout(NewBanner());
+  const klui::View* content = Node(kContent);
+  ASSERT_NE(content, nullptr);
+  ExpectFrame(content->parent(), {64, 38, kW - 82, 20}, "content row");
+  const klui::View* column = content->parent()->parent();
+  ASSERT_EQ(column->kind(), klui::ViewKind::kColumn);
+  ExpectFrame(column, {52, 14, kW - 70, 44}, "text column");
+  ExpectFrame(column->children()[1].get(), {64, 34, 0, 4}, "spacer under the title");
+  const klui::View* row = column->parent();
+  ExpectFrame(row, {0, 0, kW, 72}, "main row");
+  ExpectFrame(OfKind(klui::ViewKind::kImage)[0], {kW - 26, 40, 8, 16}, "detail arrow");
+  const std::vector<const klui::View*> boxes = OfKind(klui::ViewKind::kBox);
+  ASSERT_EQ(boxes.size(), 2u);
+  ExpectFrame(boxes[0], {0, 0, kW, 72}, "outer box");
+  ExpectFrame(boxes[1], {0, 0, kW, 72}, "body");
+}
+
 TEST_F(BannerLayoutTest, BodyHoldsTheBackgroundPictureAndTheCentredIcon) {
   QTemporaryDir dir;
   Variant banner = NewBanner();
