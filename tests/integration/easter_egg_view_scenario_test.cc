@@ -105,7 +105,7 @@ TEST_F(EasterEggViewScenarioTest, TheConflictScenarioHoldsHidesAndReportsTheBack
   EXPECT_EQ(trace_.EntriesOfKind("visibility").size(), 2u);
 }
 
-TEST_F(EasterEggViewScenarioTest, TheExternalAppScenarioAsksBeforeItConfirms) {
+TEST_F(EasterEggViewScenarioTest, TheTargetsScenarioAsksBeforeAnExternalAppAndOpensTheSidebarApp) {
   ASSERT_TRUE(PlayFile("easter_egg_external_app.json")) << runner_->error();
   const auto alerts = trace_.EntriesOfKind("alert");
   ASSERT_EQ(alerts.size(), 2u);
@@ -121,6 +121,11 @@ TEST_F(EasterEggViewScenarioTest, TheExternalAppScenarioAsksBeforeItConfirms) {
             }),
             -1);
   EXPECT_TRUE(trace_.EntriesOfKind("open_web_page").empty());
+  // The app-box egg of the second meeting opens in the sidebar.
+  const auto openings = trace_.EntriesOfKind("sidebar_open");
+  ASSERT_EQ(openings.size(), 1u);
+  EXPECT_EQ(openings[0]["info"]["extension_id"], "extension:appbox.app42");
+  EXPECT_EQ(openings[0]["flag"], false);
 }
 
 TEST_F(EasterEggViewScenarioTest, AnAlertAnswerWithoutAnAlertFails) {
