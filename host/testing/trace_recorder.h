@@ -126,6 +126,8 @@ class TraceRecorder {
   int invite_observer_ = 0;
   int command_observer_ = 0;
   int ability_config_observer_ = 0;
+  int alert_observer_ = 0;
+  int sidebar_observer_ = 0;
   std::map<int, int> view_model_serials_;
   std::vector<std::unique_ptr<char>> view_model_tokens_;
   // Timers by the order the trace first met them.
