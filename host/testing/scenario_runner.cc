@@ -17,6 +17,7 @@
 #include "host/testing/step_fields.h"
 #include "host/testing/trace_recorder.h"
 #include "host/testing/view_steps.h"
+#include "host/testing/web_view_steps.h"
 
 namespace host {
 namespace testing {
@@ -30,7 +31,8 @@ const std::vector<StepKind>& AllKinds() {
     auto* all = new std::vector<StepKind>;
     for (const auto* family :
          {&LifecycleSteps::Kinds(), &HostValueSteps::Kinds(), &BackendSteps::Kinds(),
-          &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &CheckSteps::Kinds()}) {
+          &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &WebViewSteps::Kinds(),
+          &CheckSteps::Kinds()}) {
       all->insert(all->end(), family->begin(), family->end());
     }
     return all;
