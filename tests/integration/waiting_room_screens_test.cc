@@ -64,6 +64,10 @@ TEST_F(WaitingRoomScreensTest, PictureThenVideoPageThenFailureAsTheDemoPlaysThem
   int shown = 0;
   for (const Json& e : trace_.EntriesOfKind("action")) shown += e["id"] == 224477 ? 1 : 0;
   EXPECT_EQ(shown, 3);
+  // The close button of the failure state, clicked at its place, pauses the page.
+  const int closed = IndexOf(entries, "action", {{"id", 267574}}, failure_picture);
+  EXPECT_GE(closed, 0);
+  EXPECT_GE(IndexOf(entries, "web_action", {{"payload", {{"state", "1"}}}}, closed), 0);
   EXPECT_GE(IndexOf(entries, "visibility",
                     {{"id", "extension:advertisements.wait_room"}, {"visible", true}}),
             0);
