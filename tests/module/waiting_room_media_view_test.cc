@@ -517,6 +517,24 @@ TEST_F(WaitingRoomMediaViewTest, AdTypeTextAndMissingMaterialDecideTheMedia) {
   }
 }
 
+TEST_F(WaitingRoomMediaViewTest, APictureThatIsMissingOrNoImageShowsNothingAndStaysUp) {
+  server_->Serve("/text.png", "not a picture");
+  for (const char* path : {"/missing.png", "/text.png"}) {
+    SCOPED_TRACE(path);
+    CachePicture(server_->Url(path));
+    Show();
+    ASSERT_TRUE(PumpUntil([this] { return !images_.empty(); }));
+    EXPECT_FALSE(images_.back().ok);
+    Screen s = Now();
+    EXPECT_TRUE(Shown(s.image));
+    EXPECT_FALSE(Shown(s.error));
+    EXPECT_EQ(actions_, std::vector<int>{kActionAdvertisementShown});
+    shown_->Hide();
+    shown_.reset();
+    Clear();
+  }
+}
+
 TEST_F(WaitingRoomMediaViewTest, AGoodPictureAfterAFailureHidesTheErrorText) {
   CachePicture("");
   Show();
