@@ -20,6 +20,7 @@
 #include "host/framework/runtime_hooks.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
+#include "host/testing/loopback_http_server.h"
 #include "zorvansdk/configure_value_delegate.h"
 
 namespace host {
@@ -449,8 +450,21 @@ StepPlay HostValueSteps::ReadConfigure(StepFields& f) {
     if (!receiver)
       return ctx.Fail("model " + std::to_string(model) + " takes no configuration values");
     auto value_state = static_cast<zorvansdk::ConfigureValueState>(state);
+    // "<server>" stands for the loopback server's address, as the trace
+    // writes it.
+    std::string text = configure_text;
+    static const std::string kServer = "<server>";
+    if (text.find(kServer) != std::string::npos) {
+      LoopbackHttpServer* server = ctx.server();
+      if (!server) return ctx.Fail("the loopback server does not listen");
+      const std::string address = server->Url("");
+      for (size_t at = text.find(kServer); at != std::string::npos;
+           at = text.find(kServer, at + address.size())) {
+        text.replace(at, kServer.size(), address);
+      }
+    }
     receiver->OnConfigureChange(id_null ? nullptr : id_text.c_str(),
-                                configure_null ? nullptr : configure_text.c_str(),
+                                configure_null ? nullptr : text.c_str(),
                                 version_null ? nullptr : version_text.c_str(), value_state);
     ctx.Result({{"model", model}, {"state", static_cast<uint32_t>(value_state)}});
     return true;

@@ -22,6 +22,8 @@
 #include "host/framework/navigation_control.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/framework/view_model_control.h"
+#include "host/qtkit/web_view_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/fake_model.h"
 
 namespace host {
@@ -374,6 +376,33 @@ void TraceRecorder::WatchSurfaces() {
     if (c.has_args) entry["args"] = VariantToJson(c.args);
     Emit(std::move(entry));
   });
+  web_view_observer_ = host::qtkit::AddWebViewObserver([this](const host::qtkit::WebViewEvent& e) {
+    using Kind = host::qtkit::WebViewEvent::Kind;
+    if (e.kind == Kind::kExternalAction) {
+      Emit({{"kind", "web_action"},
+            {"url", e.url},
+            {"plugin", e.plugin},
+            {"action", e.action},
+            {"payload", VariantToJson(e.payload)}});
+      return;
+    }
+    Json entry = {{"kind", "web_load"},
+                  {"event", e.kind == Kind::kLoadStarted ? "started"
+                            : e.kind == Kind::kLoadState ? "state"
+                                                         : "page_event"},
+                  {"url", e.url}};
+    if (e.kind == Kind::kLoadState) {
+      entry["code"] = e.code;
+      if (!e.failure.empty()) entry["failure"] = e.failure;
+    }
+    if (e.kind == Kind::kPageEvent && !e.payload.IsNull()) entry["payload"] = VariantToJson(e.payload);
+    Emit(std::move(entry));
+  });
+  image_view_observer_ = host::qtkit::AddImageLoadObserver([this](const host::qtkit::ImageLoad& l) {
+    Json entry = {{"kind", "image_view"}, {"source", l.source}, {"ok", l.ok}};
+    if (!l.ok) entry["failure"] = l.failure;
+    Emit(std::move(entry));
+  });
 }
 
 void TraceRecorder::UnwatchSurfaces() {
@@ -387,6 +416,9 @@ void TraceRecorder::UnwatchSurfaces() {
   host::sidebar::RemoveObserver(sidebar_observer_);
   view_model_observer_ = web_page_observer_ = page_push_observer_ = timer_observer_ = 0;
   invite_observer_ = command_observer_ = alert_observer_ = sidebar_observer_ = 0;
+  host::qtkit::RemoveWebViewObserver(web_view_observer_);
+  host::qtkit::RemoveImageLoadObserver(image_view_observer_);
+  web_view_observer_ = image_view_observer_ = 0;
 }
 
 int TraceRecorder::ViewModelSerialOf(int host_serial) {

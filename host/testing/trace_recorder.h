@@ -128,6 +128,8 @@ class TraceRecorder {
   int ability_config_observer_ = 0;
   int alert_observer_ = 0;
   int sidebar_observer_ = 0;
+  int web_view_observer_ = 0;
+  int image_view_observer_ = 0;
   std::map<int, int> view_model_serials_;
   std::vector<std::unique_ptr<char>> view_model_tokens_;
   // Timers by the order the trace first met them.

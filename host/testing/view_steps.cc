@@ -18,6 +18,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/lifecycle_steps.h"
 #include "host/testing/trace_recorder.h"
@@ -342,6 +343,30 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 StepPlay ViewSteps::ReadClick(StepFields& f) {
   const std::string object = f.Text("object");
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
+  // "at": a point [x, y] inside the named widget; the click reaches the
+  // widget there, as a pointer's would.
+  const Json* at = f.Value("at");
+  if (at && !(at->is_array() && at->size() == 2 && (*at)[0].is_number_integer() &&
+              (*at)[1].is_number_integer()))
+    f.Fail("field \"at\": expected a point [x, y] of integers", "at");
+  if (at && f.ok()) {
+    const QPoint point((*at)[0].get<int>(), (*at)[1].get<int>());
+    return [object, point](StepContext& ctx) {
+      if (!ctx.NeedWidgets()) return false;
+      QPoint local;
+      QWidget* target =
+          host::qtkit::FindWidgetAt(QString::fromStdString(object), point, &local);
+      if (!target) {
+        return ctx.Fail("no visible widget named \"" + object + "\" holds the point " +
+                        std::to_string(point.x()) + "," + std::to_string(point.y()));
+      }
+      if (!target->isEnabled()) return ctx.Fail("the widget there is disabled");
+      const std::string class_name = target->metaObject()->className();
+      host::qtkit::ClickWidgetAt(target, local);
+      ctx.Result({{"object", object}, {"class", class_name}});
+      return true;
+    };
+  }
   return [object](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     const QString name = QString::fromStdString(object);

@@ -17,10 +17,12 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<AppBaseView>()> make;
+    // The frame holds no widget of its own yet.
+    bool bare_frame;
   };
   const Case cases[] = {
-      {"easter egg", MakeEasterEggExtensionView},
-      {"waiting-room media", MakeWaitingRoomMediaExtensionView},
+      {"easter egg", MakeEasterEggExtensionView, true},
+      {"waiting-room media", MakeWaitingRoomMediaExtensionView, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,9 +39,14 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
     QWidget* frame = ui->frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), &container);
-    EXPECT_TRUE(frame->children().isEmpty());
+    const int built = QApplication::allWidgets().size();
+    // Built once: a second call makes nothing.
     EXPECT_EQ(ui->CreateFrame(&container, nullptr), frame);
-    EXPECT_EQ(QApplication::allWidgets().size(), widgets_before + 1);
+    EXPECT_EQ(QApplication::allWidgets().size(), built);
+    if (c.bare_frame) {
+      EXPECT_TRUE(frame->children().isEmpty());
+      EXPECT_EQ(built, widgets_before + 1);
+    }
   }
 }
 
