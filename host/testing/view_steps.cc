@@ -17,6 +17,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/lifecycle_steps.h"
 #include "host/testing/trace_recorder.h"
@@ -317,9 +318,46 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 StepPlay ViewSteps::ReadClick(StepFields& f) {
   const std::string object = f.Text("object");
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
-  return [object](StepContext& ctx) {
+  // "at": [x, y] in the named widget's coordinates; the widget there gets
+  // the click (a picture or a button without a name of its own).
+  const Json* at_field = f.Value("at");
+  const bool has_at = at_field != nullptr;
+  QPoint at;
+  if (has_at) {
+    const Json& v = *at_field;
+    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
+                      v[1].is_number_integer() && v[0].get<int64_t>() >= 0 &&
+                      v[1].get<int64_t>() >= 0 && v[0].get<int64_t>() <= kMaxInt32 &&
+                      v[1].get<int64_t>() <= kMaxInt32;
+    if (!pair) {
+      f.Fail("field \"at\": expected [x, y], two integers of 0 or more", "at");
+    } else {
+      at = QPoint(static_cast<int>(v[0].get<int64_t>()), static_cast<int>(v[1].get<int64_t>()));
+    }
+  }
+  return [object, has_at, at](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     const QString name = QString::fromStdString(object);
+    if (has_at) {
+      QWidget* named = host::qtkit::FindWidgetByName(name);
+      if (!named) return ctx.Fail("no widget named \"" + object + "\"");
+      if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
+      QPoint local;
+      QPointer<QWidget> target = host::qtkit::FindWidgetAt(name, at, &local);
+      if (!target) {
+        return ctx.Fail("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
+                        ") lies outside \"" + object + "\"");
+      }
+      if (!target->isEnabled()) return ctx.Fail("the widget there is disabled");
+      const std::string class_name = target->metaObject()->className();
+      const std::string hit = target->objectName().toStdString();
+      host::qtkit::ClickWidgetAt(target, local);
+      ctx.Result({{"object", object},
+                  {"at", {at.x(), at.y()}},
+                  {"class", class_name},
+                  {"hit", hit}});
+      return true;
+    }
     QPointer<QWidget> target;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       target = top->objectName() == name ? top : top->findChild<QWidget*>(name);
