@@ -35,8 +35,12 @@ inline void EnsureApplication() {
 }
 
 inline std::string SourceRoot() {
+#ifdef ADV_SOURCE_ROOT
+  return ADV_SOURCE_ROOT;
+#else
   const std::string file = __FILE__;
   return file.substr(0, file.rfind("/tests/integration/"));
+#endif
 }
 
 inline std::string ScenariosDir() {
