@@ -71,6 +71,12 @@ QString ColorOr(const QString& color, const char* fallback) {
   return QString::fromLatin1(fallback);
 }
 
+// Restyling re-polishes the widget and its children: a toast that brings
+// the same colours again leaves the sheet as it is.
+void SetSheet(QWidget* widget, const QString& sheet) {
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 QString TextOf(const base::variant::Variant& data, const char* key) {
   return QTStringUtils::StdStr2QStr(data.GetString(key, ""));
 }
@@ -213,17 +219,17 @@ void AdvertisementsEasterEggExtensionView::ResetWidgetPosition() {
 void AdvertisementsEasterEggExtensionView::UpdateLinkTextColor(
     const QString& color) {
   if (!link_label_) return;
-  link_label_->setStyleSheet(QString::fromLatin1(kTextSheet)
-                                 .arg(ColorOr(color, kDefaultTextColor), 0,
-                                      QLatin1Char(' ')));
+  SetSheet(link_label_, QString::fromLatin1(kTextSheet)
+                            .arg(ColorOr(color, kDefaultTextColor), 0,
+                                 QLatin1Char(' ')));
 }
 
 void AdvertisementsEasterEggExtensionView::UpdateContentTextColor(
     const QString& color) {
   if (!content_label_ || color.isEmpty()) return;
-  content_label_->setStyleSheet(QString::fromLatin1(kTextSheet)
-                                    .arg(ColorOr(color, kDefaultTextColor), 0,
-                                         QLatin1Char(' ')));
+  SetSheet(content_label_, QString::fromLatin1(kTextSheet)
+                               .arg(ColorOr(color, kDefaultTextColor), 0,
+                                    QLatin1Char(' ')));
 }
 
 void AdvertisementsEasterEggExtensionView::UpdateAdLogoTextStyle(
@@ -236,7 +242,7 @@ void AdvertisementsEasterEggExtensionView::UpdateAdLogoTextStyle(
   setter.SetColor(ColorOr(color, kDefaultLogoColor));
   setter.SetFontSize(kLogoFontSize);
   setter.SetNoneBorder();
-  setter.UseQss();
+  if (logo_label_->styleSheet() != setter.BuildQss()) setter.UseQss();
 }
 
 void AdvertisementsEasterEggExtensionView::AdjustWidgetLayout() {
@@ -282,8 +288,8 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
       ColorOr(TextOf(*data, "background_color"), kDefaultBackgroundColor);
   if (bubble_container_) {
     bubble_container_->setObjectName(QString::fromLatin1(kBubbleName));
-    bubble_container_->setStyleSheet(
-        QString::fromLatin1(kBubbleSheet).arg(background, 0, QLatin1Char(' ')));
+    SetSheet(bubble_container_, QString::fromLatin1(kBubbleSheet)
+                                    .arg(background, 0, QLatin1Char(' ')));
   }
 
   const QString picture = TextOf(*data, "animation_img_path");
