@@ -87,7 +87,7 @@ void BM_EmptyWidgetShownAndPainted(benchmark::State& state) {
     auto* widget = new QWidget;
     widget->resize(300, 66);
     widget->show();
-    benchmark::DoNotOptimize(widget->grab());
+    widget->repaint();
     delete widget;
     state.PauseTiming();
     Drain();
@@ -109,11 +109,11 @@ void BM_EggToastFilledAndPainted(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto egg = std::make_unique<Egg>(&container);
-    egg->frame()->grab();
+    egg->frame()->repaint();
     Drain();
     state.ResumeTiming();
     egg->view_model->SetPropValue(advertisements::kPropEasterEggToastInfo, toast);
-    benchmark::DoNotOptimize(egg->frame()->grab());
+    egg->frame()->repaint();
     state.PauseTiming();
     clock.Advance(600);
     egg.reset();
@@ -134,7 +134,7 @@ void BM_EggToastBuiltAndPainted(benchmark::State& state) {
   for (auto _ : state) {
     auto egg = std::make_unique<Egg>(&container);
     egg->view_model->SetPropValue(advertisements::kPropEasterEggToastInfo, toast);
-    benchmark::DoNotOptimize(egg->frame()->grab());
+    egg->frame()->repaint();
     state.PauseTiming();
     clock.Advance(600);
     egg.reset();
@@ -158,13 +158,13 @@ void BM_EggCollapsedAndPainted(benchmark::State& state) {
     auto egg = std::make_unique<Egg>(&container);
     egg->view_model->SetPropValue(advertisements::kPropEasterEggToastInfo, toast);
     clock.Advance(500);
-    egg->frame()->grab();
+    egg->frame()->repaint();
     Drain();
     state.ResumeTiming();
     egg->view_model->SetPropValue(advertisements::kPropEasterEggPendantInfo, pendant);
     // The collapse's frames up to its end, the last one painted.
     clock.Advance(500);
-    benchmark::DoNotOptimize(egg->frame()->grab());
+    egg->frame()->repaint();
     state.PauseTiming();
     egg.reset();
     Drain();
