@@ -285,6 +285,24 @@ TEST(EasterEggViewMotionTest, TakenDownMidAnimationLeavesNothingBehind) {
   EXPECT_FALSE(egg.host().HasLog("toast info: "));
 }
 
+TEST(EasterEggViewMotionTest, AFrameGoneUnderARunningAnimationIsNotTouched) {
+  EggView egg;
+  egg.Show();
+  egg.Toast(ToastData());
+  egg.Advance(100);
+  egg.Pendant(Map({{"img_path", ""}}));
+  egg.Advance(100);
+  egg.view()->DestroyFrame();
+  ASSERT_EQ(egg.frame(), nullptr);
+  // The collapse runs out on widgets that are gone; values find no frame.
+  egg.Advance(500);
+  egg.Toast(ToastData());
+  egg.Pendant(Map({{"img_path", ""}}));
+  egg.Advance(500);
+  EXPECT_EQ(RunningGroups(egg), 0);
+  EXPECT_EQ(egg.host().CountLogs("egg view has no frame"), 2u);
+}
+
 TEST(EasterEggViewMotionTest, AViewBoundAgainShowsNothingOld) {
   EggView egg;
   egg.Show();
