@@ -54,7 +54,9 @@ inline constexpr char InmeetingAdAnimationDidEndFields_kIntegerAdvertisementsUIT
 inline constexpr int kOpenThirdAppAlertContentAsset = 0x7d23cfa9;
 inline constexpr int kOpenThirdAppAlertAppNameAsset = 0x340dd85e;
 inline constexpr int kOpenThirdAppAlertPositiveAsset = 0x57e2f387;
-inline constexpr int kOpenThirdAppAlertNegativeAsset = 0xafa9ae26;
+// Above the largest int: the host takes asset ids as int.
+inline constexpr int kOpenThirdAppAlertNegativeAsset =
+    static_cast<int>(0xafa9ae26u);
 
 class InmeetingAdvertisementsViewModel
     : public zorvan::ExtensionViewModelT<framework::StatefulViewModel> {

@@ -11,7 +11,9 @@
 #include "host/common/clock.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
+#include "host/common/sidebar_control.h"
 #include "host/common/signal_control.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
@@ -318,6 +320,22 @@ void TraceRecorder::WatchSurfaces() {
           {"context_view_model_type", p.context_view_model_type},
           {"params", VariantToJson(p.params)}});
   });
+  alert_observer_ = host::AddAlertObserver([this](const host::AlertShown& a) {
+    Emit({{"kind", "alert"},
+          {"view_model", ViewModelSerialOf(a.view_model_serial)},
+          {"type", a.view_model_type},
+          {"content", a.content},
+          {"positive", a.positive_text},
+          {"negative", a.negative_text}});
+  });
+  sidebar_observer_ = host::sidebar::AddObserver([this](const host::sidebar::SidebarOpening& o) {
+    Json entry = {{"kind", "sidebar_open"}, {"info", VariantToJson(o.info)}};
+    if (o.has_extra) entry["extra"] = VariantToJson(o.extra);
+    entry["flag"] = o.flag;
+    entry["text"] = o.text;
+    if (o.has_second_extra) entry["second_extra"] = VariantToJson(o.second_extra);
+    Emit(std::move(entry));
+  });
   timer_observer_ = host::clock::AddTimerObserver(
       [this](uint64_t timer_id, host::clock::TimerEvent event, uint64_t ms) {
         int serial;
@@ -341,7 +359,10 @@ void TraceRecorder::UnwatchSurfaces() {
   host::RemoveWebPageObserver(web_page_observer_);
   host::RemovePagePushObserver(page_push_observer_);
   host::clock::RemoveTimerObserver(timer_observer_);
+  host::RemoveAlertObserver(alert_observer_);
+  host::sidebar::RemoveObserver(sidebar_observer_);
   view_model_observer_ = web_page_observer_ = page_push_observer_ = timer_observer_ = 0;
+  alert_observer_ = sidebar_observer_ = 0;
 }
 
 int TraceRecorder::ViewModelSerialOf(int host_serial) {

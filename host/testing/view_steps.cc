@@ -14,6 +14,7 @@
 #include "framework/extension/extension.h"
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
@@ -46,6 +47,7 @@ const std::vector<StepKind>& ViewSteps::Kinds() {
       {"show", &ReadShow},
       {"hide", &ReadHide},
       {"view_action", &ReadViewAction},
+      {"alert_answer", &ReadAlertAnswer},
       {"lifecycle", &ReadLifecycle},
       {"click", &ReadClick},
       {"finish_animations", &ReadFinishAnimations},
@@ -295,6 +297,23 @@ StepPlay ViewSteps::ReadViewAction(StepFields& f) {
     const std::string refused = host::SendViewAction(host::ViewModelSerial(view_model), action,
                                                      has_payload ? &value : nullptr);
     if (!refused.empty()) return ctx.Fail(refused);
+    return true;
+  };
+}
+
+// The latest alert still waiting, as the user would answer it.
+StepPlay ViewSteps::ReadAlertAnswer(StepFields& f) {
+  const int button = static_cast<int>(f.Integer("button", kMinInt32, kMaxInt32));
+  return [button](StepContext& ctx) {
+    const int64_t alert_id = host::LatestOpenAlert();
+    if (alert_id == 0) return ctx.Fail("no alert is waiting for an answer");
+    std::string content;
+    for (const host::AlertShown& alert : host::ShownAlerts()) {
+      if (alert.alert_id == alert_id) content = alert.content;
+    }
+    const std::string refused = host::AnswerAlert(alert_id, button);
+    if (!refused.empty()) return ctx.Fail(refused);
+    ctx.Result({{"content", content}, {"button", button}});
     return true;
   };
 }

@@ -1,5 +1,5 @@
 // The views and UI steps: build_extension, release, load_qt_ui,
-// unload_qt_ui, show, hide, view_action, lifecycle, click,
+// unload_qt_ui, show, hide, view_action, alert_answer, lifecycle, click,
 // finish_animations, screenshot. The
 // contributions they hold are named ("built" and "shown" names), so that a
 // scenario that takes down or acts on a name nothing made is refused
@@ -67,6 +67,7 @@ class ViewSteps {
   static StepPlay ReadShow(StepFields& f);
   static StepPlay ReadHide(StepFields& f);
   static StepPlay ReadViewAction(StepFields& f);
+  static StepPlay ReadAlertAnswer(StepFields& f);
   static StepPlay ReadLifecycle(StepFields& f);
   static StepPlay ReadClick(StepFields& f);
   static StepPlay ReadFinishAnimations(StepFields& f);

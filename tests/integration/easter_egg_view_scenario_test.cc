@@ -1,171 +1,138 @@
-// The easter egg on screen through the loaded module: the demo's egg
-// scenario end to end, clicks by position on the toast, and nothing of the
-// view left once the host takes the contribution down.
+// The easter egg on screen through the dlopen'ed module: the demo's
+// scenarios of the egg's view model, conflict watch and external app play
+// to the end, and their traces show each road in its order; the alert step
+// refuses what no user could answer.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QWidget>
-
 #include "host/common/common_utils_control.h"
 #include "host/common/meeting_state_control.h"
-#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
 
 namespace {
 
-using host::testing::Scenario;
-using host::testing::TraceRecorder;
+using integration::IndexOf;
 using integration::ScenariosDir;
-using Json = TraceRecorder::Json;
+using host::testing::Scenario;
+using Json = host::testing::TraceRecorder::Json;
 
-constexpr char kScreens[] = "easter_egg_screens.json";
-constexpr char kFrame[] = "AdEasterPanel";
-constexpr int kActionOpenAdvertisements = 0x5d373;
-constexpr int kActionClickClose = 0x65488;
-constexpr int kActionAnimationDidEnd = 0x69019;
-
-std::vector<Json> Actions(const TraceRecorder& trace) {
-  std::vector<Json> out;
-  for (const Json& entry : trace.EntriesOfKind("action")) out.push_back(entry);
-  return out;
-}
+constexpr int kViewModelType = 0x22aa417a;
+constexpr int kToastProp = 0x8b5c7;
+constexpr int kPendantProp = 0x43d1f;
+constexpr int kHideProp = 0x3b43f;
+constexpr char kEgg[] = "extension:advertisements.easter_egg";
+constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 
 class EasterEggViewScenarioTest : public integration::ScenarioFixture {
  protected:
   void SetUp() override {
-    ResetHostState();
+    host::common_utils::Reset();
+    host::meeting_state::Reset();
     integration::ScenarioFixture::SetUp();
   }
   void TearDown() override {
     integration::ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
     host::common_utils::Reset();
     host::meeting_state::Reset();
   }
 
-  // The demo's egg scenario up to its first screenshot: the toast on
-  // screen after its entry animation.
-  static Json ToastSteps() {
-    std::ifstream in(ScenariosDir() + "/" + kScreens);
-    const Json file = Json::parse(in);
-    Json steps = Json::array();
-    for (const Json& step : file["steps"]) {
-      if (step["do"] == "screenshot") break;
-      steps.push_back(step);
-    }
-    return steps;
-  }
-  bool Play(const Json& steps) {
+  bool PlayFile(const std::string& name) {
     Scenario scenario;
     std::string error;
-    EXPECT_TRUE(scenario.Parse(
-        Json({{"format", "advertisements-scenario"}, {"version", 1}, {"steps", steps}}).dump(),
-        &error))
-        << error;
-    scenario.set_base_dir(ScenariosDir());
+    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
     return runner_->Play(scenario);
+  }
+
+  // Each entry found after the one before it; -1 for the first one missing.
+  int InOrder(const std::vector<std::pair<std::string, Json>>& road) {
+    const std::vector<Json> entries = trace_.Entries();
+    int at = -1;
+    for (size_t i = 0; i < road.size(); ++i) {
+      at = IndexOf(entries, road[i].first, road[i].second, at);
+      if (at < 0) return static_cast<int>(i);
+    }
+    return -1;
   }
 };
 
-TEST_F(EasterEggViewScenarioTest, TheDemoShowsToastPendantAndAShorterToast) {
-  Scenario scenario;
-  std::string error;
-  ASSERT_TRUE(scenario.Load(ScenariosDir() + "/" + kScreens, &error)) << error;
-  ASSERT_TRUE(runner_->Play(scenario)) << runner_->error();
-  std::vector<int> widths;
-  for (const Json& result : trace_.EntriesOfKind("result")) {
-    if (result["step"] == "screenshot") widths.push_back(result["width"]);
-  }
-  EXPECT_EQ(widths.size(), 3u);
-  std::vector<int> ends;
-  for (const Json& action : Actions(trace_)) {
-    if (action["id"] == kActionAnimationDidEnd) ends.push_back(action["payload"]["type"]);
-  }
-  EXPECT_EQ(ends, (std::vector<int>{1, 2, 1}));
+TEST_F(EasterEggViewScenarioTest, TheViewScenarioShowsClicksAndClosesTheEgg) {
+  ASSERT_TRUE(PlayFile("easter_egg_view.json")) << runner_->error();
+  EXPECT_EQ(InOrder({
+                {"log", {{"text", "[adv] screen share on: 1"}}},
+                {"log", {{"text", "try show egg"}}},
+                {"visibility", {{"id", kEgg}, {"visible", true}}},
+                {"prop", {{"type", kViewModelType}, {"id", kToastProp}}},
+                {"request", {{"path", kNoticePath}}},
+                {"action", {{"type", kViewModelType}, {"id", 0x69019}}},
+                {"open_web_page",
+                 {{"url", "https://ads.zorvan.test/landing"},
+                  {"context_view_model_type", kViewModelType}}},
+                {"prop", {{"type", kViewModelType}, {"id", kPendantProp}}},
+                {"analytics", {{"name", "e#meeting_easteregg_ad_click"}}},
+                {"request", {{"path", kNoticePath}}},
+                {"prop", {{"type", kViewModelType}, {"id", kHideProp}}},
+                {"visibility", {{"id", kEgg}, {"visible", false}}},
+                {"analytics", {{"name", "e#meeting_easteregg_ad_close"}}},
+            }),
+            -1);
+  // The web page names who opened it.
+  const auto pages = trace_.EntriesOfKind("open_web_page");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0]["params"]["source"], "inmeeting_advertisements");
+  EXPECT_EQ(pages[0]["options"], Json::object());
 }
 
-// The link's click makes the business model collapse the toast at once, so
-// the picture's click that follows is the pendant's, and so is the close.
-TEST_F(EasterEggViewScenarioTest, ClicksOnTheToastByPositionReachTheViewModel) {
-  ASSERT_TRUE(Play(ToastSteps())) << runner_->error();
-  QWidget* frame = host::qtkit::FindWidgetByName(kFrame);
-  ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(frame->isVisible());
-  QLabel* link = nullptr;
-  for (QLabel* label : frame->findChildren<QLabel*>()) {
-    if (label->text() == "Collect now") link = label;
-  }
-  auto* close = frame->findChild<QPushButton*>();
-  ASSERT_TRUE(link && close);
-  const QPoint at_link = link->mapTo(frame, link->rect().center());
-  const QPoint at_close = close->mapTo(frame, close->rect().center());
-  const size_t before = Actions(trace_).size();
-
-  const Json clicks = Json::array({
-      {{"do", "click"}, {"object", kFrame}, {"at", {at_link.x(), at_link.y()}}},
-      {{"do", "expect"},
-       {"entry", "action"},
-       {"count", 1},
-       {"match", {{"id", kActionOpenAdvertisements}, {"payload", {{"type", 1}}}}}},
-      {{"do", "click"}, {"object", kFrame}, {"at", {30, 40}}},
-      {{"do", "expect"},
-       {"entry", "action"},
-       {"count", 1},
-       {"match", {{"id", kActionOpenAdvertisements}, {"payload", {{"type", 3}}}}}},
-      {{"do", "click"}, {"object", kFrame}, {"at", {at_close.x(), at_close.y()}}},
-      {{"do", "expect"},
-       {"entry", "action"},
-       {"count", 1},
-       {"match", {{"id", kActionClickClose}, {"payload", {{"type", 2}}}}}},
-  });
-  ASSERT_TRUE(Play(clicks)) << runner_->error();
-  const std::vector<Json> actions = Actions(trace_);
-  ASSERT_GE(actions.size(), before + 3);
-  std::vector<int> clicked;
-  for (size_t i = before; i < actions.size(); ++i) {
-    if (actions[i]["id"] != kActionAnimationDidEnd) clicked.push_back(actions[i]["id"]);
-  }
-  EXPECT_EQ(clicked, (std::vector<int>{kActionOpenAdvertisements, kActionOpenAdvertisements,
-                                       kActionClickClose}));
-  // The close hid the frame at once.
-  EXPECT_FALSE(frame->isVisible());
-  std::vector<Json> hits;
-  for (const Json& result : trace_.EntriesOfKind("result")) {
-    if (result["step"] == "click") hits.push_back(result);
-  }
-  ASSERT_EQ(hits.size(), 3u);
-  EXPECT_EQ(hits[2]["at"], Json({at_close.x(), at_close.y()}));
+TEST_F(EasterEggViewScenarioTest, TheConflictScenarioHoldsHidesAndReportsTheBackground) {
+  ASSERT_TRUE(PlayFile("easter_egg_conflict.json")) << runner_->error();
+  EXPECT_EQ(InOrder({
+                {"log", {{"text", "SidebarAppOpened"}}},
+                {"log", {{"text", "hit conflict"}}},
+                {"log", {{"text", "OnEventSidebarAppClosed"}}},
+                {"visibility", {{"id", kEgg}, {"visible", true}}},
+                {"log", {{"text", "[adv] screen share on: 1"}}},
+                {"prop", {{"id", kHideProp}}},
+                {"visibility", {{"id", kEgg}, {"visible", false}}},
+                {"log", {{"text", "[adv] in background duration: 15"}}},
+                {"log", {{"text", "[adv] in background duration: 20"}}},
+                {"analytics", {{"name", "e#meeting_background_keep"}}},
+            }),
+            -1);
+  EXPECT_EQ(trace_.EntriesOfKind("visibility").size(), 2u);
 }
 
-TEST_F(EasterEggViewScenarioTest, TakenDownTheViewLeavesNoWidgetBehind) {
-  const int widgets_before = QApplication::allWidgets().size();
-  ASSERT_TRUE(Play(ToastSteps())) << runner_->error();
-  ASSERT_NE(host::qtkit::FindWidgetByName(kFrame), nullptr);
-  ASSERT_TRUE(Play(Json::array({{{"do", "hide"}, {"as", "egg"}}}))) << runner_->error();
-  EXPECT_EQ(host::qtkit::FindWidgetByName(kFrame), nullptr);
-  // Only the host's own window is left.
-  const QWidget* window = runner_->window();
-  int left = 0;
-  for (QWidget* widget : QApplication::allWidgets()) {
-    if (widget != window) ++left;
-  }
-  EXPECT_EQ(left, widgets_before);
-  // The meeting goes on; nothing of the egg answers any more.
-  const size_t actions = Actions(trace_).size();
-  ASSERT_TRUE(Play(Json::array({{{"do", "advance"}, {"ms", 60000}}, {{"do", "pump"}}})))
+TEST_F(EasterEggViewScenarioTest, TheTargetsScenarioAsksBeforeAnExternalAppAndOpensTheSidebarApp) {
+  ASSERT_TRUE(PlayFile("easter_egg_external_app.json")) << runner_->error();
+  const auto alerts = trace_.EntriesOfKind("alert");
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[0]["content"], "Leave the meeting to open the partner app?");
+  EXPECT_EQ(alerts[0]["type"], kViewModelType);
+  EXPECT_EQ(InOrder({
+                {"alert", Json::object()},
+                {"log", {{"text", "cancel to open other app"}}},
+                {"alert", Json::object()},
+                {"log", {{"text", "confirm to open other app"}}},
+                {"log", {{"text", "do open third app"}}},
+                {"visibility", {{"id", kEgg}, {"visible", false}}},
+            }),
+            -1);
+  EXPECT_TRUE(trace_.EntriesOfKind("open_web_page").empty());
+  // The app-box egg of the second meeting opens in the sidebar.
+  const auto openings = trace_.EntriesOfKind("sidebar_open");
+  ASSERT_EQ(openings.size(), 1u);
+  EXPECT_EQ(openings[0]["info"]["extension_id"], "extension:appbox.app42");
+  EXPECT_EQ(openings[0]["flag"], false);
+}
+
+TEST_F(EasterEggViewScenarioTest, AnAlertAnswerWithoutAnAlertFails) {
+  Scenario scenario = integration::Parsed(R"({"do": "alert_answer", "button": 2})");
+  EXPECT_FALSE(runner_->Play(scenario));
+  EXPECT_NE(runner_->error().find("no alert is waiting"), std::string::npos)
       << runner_->error();
-  EXPECT_EQ(Actions(trace_).size(), actions);
 }
 
 }  // namespace

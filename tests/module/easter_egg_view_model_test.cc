@@ -211,9 +211,7 @@ TEST_F(EasterEggViewModelTest, AfterTheViewDetachesTheBusinessModelReachesItNoMo
   ShowEgg();
   EXPECT_EQ(shown_->view_model()->RecordedSubscriptionCount(), 1u);
   EXPECT_EQ(biz_->SubscriberCount(typed::kNotifyShowEasterEggToast), 2u);
-  framework::StatefulViewModel* view_model = shown_->view_model();
   shown_->Hide();
-  (void)view_model;
   EXPECT_EQ(biz_->SubscriberCount(typed::kNotifyShowEasterEggToast), 1u);
   props_.clear();
   Variant toast = Variant::EmptyMap();
@@ -267,7 +265,7 @@ TEST_F(EasterEggViewModelTest, ActionsWithoutParamsAreRefusedWithAnErrorLine) {
   // Nothing reached the business model: the toast is still on screen.
   EXPECT_TRUE(ClickHotspots().empty());
   EXPECT_EQ(EggEventCount(typed::kNotifyHideEasterEgg), 0u);
-  EXPECT_TRUE(Notices().size() == 1u);
+  EXPECT_EQ(Notices().size(), 1u);
 }
 
 TEST_F(EasterEggViewModelTest, TheAlertActionTakesBooleansOnly) {
