@@ -78,6 +78,7 @@ void ViewSteps::SyncVisibility() {
 }
 
 QWidget* ViewSteps::EnsureWindow() {
+  if (!animation_clock_) animation_clock_ = std::make_unique<host::qtkit::ManualAnimationClock>();
   if (!window_) {
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("host_window");
@@ -113,7 +114,10 @@ void ViewSteps::FinishQtUi(StepContext& ctx) {
   qt_ui_loaded_ = false;
 }
 
-void ViewSteps::DropWindow() { window_.reset(); }
+void ViewSteps::DropWindow() {
+  window_.reset();
+  animation_clock_.reset();
+}
 
 StepPlay ViewSteps::ReadBuildExtension(StepFields& f) {
   const std::string id = f.Text("extension");
