@@ -78,6 +78,7 @@ void ViewSteps::SyncVisibility() {
 }
 
 QWidget* ViewSteps::EnsureWindow() {
+  if (!animation_clock_) animation_clock_ = std::make_unique<host::qtkit::ManualAnimationClock>();
   if (!window_) {
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("host_window");
@@ -113,7 +114,10 @@ void ViewSteps::FinishQtUi(StepContext& ctx) {
   qt_ui_loaded_ = false;
 }
 
-void ViewSteps::DropWindow() { window_.reset(); }
+void ViewSteps::DropWindow() {
+  window_.reset();
+  animation_clock_.reset();
+}
 
 StepPlay ViewSteps::ReadBuildExtension(StepFields& f) {
   const std::string id = f.Text("extension");
@@ -343,33 +347,46 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 StepPlay ViewSteps::ReadClick(StepFields& f) {
   const std::string object = f.Text("object");
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
-  // "at": a point [x, y] inside the named widget; the click reaches the
-  // widget there, as a pointer's would.
-  const Json* at = f.Value("at");
-  if (at && !(at->is_array() && at->size() == 2 && (*at)[0].is_number_integer() &&
-              (*at)[1].is_number_integer()))
-    f.Fail("field \"at\": expected a point [x, y] of integers", "at");
-  if (at && f.ok()) {
-    const QPoint point((*at)[0].get<int>(), (*at)[1].get<int>());
-    return [object, point](StepContext& ctx) {
-      if (!ctx.NeedWidgets()) return false;
+  // "at": [x, y] in the named widget's coordinates; the widget there gets
+  // the click (a picture or a button without a name of its own).
+  const Json* at_field = f.Value("at");
+  const bool has_at = at_field != nullptr;
+  QPoint at;
+  if (has_at) {
+    const Json& v = *at_field;
+    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
+                      v[1].is_number_integer() && v[0].get<int64_t>() >= 0 &&
+                      v[1].get<int64_t>() >= 0 && v[0].get<int64_t>() <= kMaxInt32 &&
+                      v[1].get<int64_t>() <= kMaxInt32;
+    if (!pair) {
+      f.Fail("field \"at\": expected [x, y], two integers of 0 or more", "at");
+    } else {
+      at = QPoint(static_cast<int>(v[0].get<int64_t>()), static_cast<int>(v[1].get<int64_t>()));
+    }
+  }
+  return [object, has_at, at](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    const QString name = QString::fromStdString(object);
+    if (has_at) {
+      QWidget* named = host::qtkit::FindWidgetByName(name);
+      if (!named) return ctx.Fail("no widget named \"" + object + "\"");
+      if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
       QPoint local;
-      QWidget* target =
-          host::qtkit::FindWidgetAt(QString::fromStdString(object), point, &local);
+      QPointer<QWidget> target = host::qtkit::FindWidgetAt(name, at, &local);
       if (!target) {
-        return ctx.Fail("no visible widget named \"" + object + "\" holds the point " +
-                        std::to_string(point.x()) + "," + std::to_string(point.y()));
+        return ctx.Fail("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
+                        ") lies outside \"" + object + "\"");
       }
       if (!target->isEnabled()) return ctx.Fail("the widget there is disabled");
       const std::string class_name = target->metaObject()->className();
+      const std::string hit = target->objectName().toStdString();
       host::qtkit::ClickWidgetAt(target, local);
-      ctx.Result({{"object", object}, {"class", class_name}});
+      ctx.Result({{"object", object},
+                  {"at", {at.x(), at.y()}},
+                  {"class", class_name},
+                  {"hit", hit}});
       return true;
-    };
-  }
-  return [object](StepContext& ctx) {
-    if (!ctx.NeedWidgets()) return false;
-    const QString name = QString::fromStdString(object);
+    }
     QPointer<QWidget> target;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       target = top->objectName() == name ? top : top->findChild<QWidget*>(name);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/qtkit/animation_clock.h"
 #include "host/testing/step_context.h"
 
 class QWidget;
@@ -83,6 +84,10 @@ class ViewSteps {
   std::vector<std::pair<std::string, Built>> built_;
   std::vector<std::pair<std::string, std::unique_ptr<ShownContribution>>> shown_;
   std::unique_ptr<QWidget> window_;
+  // Qt's animations stand still on it from the first window on, so that a
+  // trace does not depend on the machine's speed; finish_animations ends
+  // them.
+  std::unique_ptr<host::qtkit::ManualAnimationClock> animation_clock_;
 };
 
 }  // namespace testing

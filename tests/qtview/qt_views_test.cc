@@ -17,12 +17,12 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<AppBaseView>()> make;
-    // The frame holds no widget of its own yet.
-    bool bare_frame;
+    // The frame and what the view builds into it (-1: not counted here).
+    int widgets;
   };
   const Case cases[] = {
-      {"easter egg", MakeEasterEggExtensionView, true},
-      {"waiting-room media", MakeWaitingRoomMediaExtensionView, false},
+      {"easter egg", MakeEasterEggExtensionView, 8},
+      {"waiting-room media", MakeWaitingRoomMediaExtensionView, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,13 +40,10 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), &container);
     const int built = QApplication::allWidgets().size();
+    if (c.widgets >= 0) EXPECT_EQ(built, widgets_before + c.widgets);
     // Built once: a second call makes nothing.
     EXPECT_EQ(ui->CreateFrame(&container, nullptr), frame);
     EXPECT_EQ(QApplication::allWidgets().size(), built);
-    if (c.bare_frame) {
-      EXPECT_TRUE(frame->children().isEmpty());
-      EXPECT_EQ(built, widgets_before + 1);
-    }
   }
 }
 
