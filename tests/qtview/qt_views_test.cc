@@ -40,7 +40,9 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), &container);
     const int built = QApplication::allWidgets().size();
-    if (c.widgets >= 0) EXPECT_EQ(built, widgets_before + c.widgets);
+    if (c.widgets >= 0) {
+      EXPECT_EQ(built, widgets_before + c.widgets);
+    }
     // Built once: a second call makes nothing.
     EXPECT_EQ(ui->CreateFrame(&container, nullptr), frame);
     EXPECT_EQ(QApplication::allWidgets().size(), built);
