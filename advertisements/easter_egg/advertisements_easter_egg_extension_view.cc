@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMovie>
 #include <QPixmap>
 #include <QRect>
@@ -79,6 +80,21 @@ void SetSheet(QWidget* widget, const QString& sheet) {
 
 QString TextOf(const base::variant::Variant& data, const char* key) {
   return QTStringUtils::StdStr2QStr(data.GetString(key, ""));
+}
+
+
+// The material is a downloaded file: a header claiming a huge size would
+// make Qt reserve its pixels before decoding a single one.
+constexpr int kMaxPictureSide = 4096;
+
+QPixmap BoundedPixmap(const QString& path) {
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxPictureSide ||
+      size.height() > kMaxPictureSide) {
+    return QPixmap();
+  }
+  return QPixmap::fromImageReader(&reader);
 }
 
 }  // namespace
@@ -320,7 +336,7 @@ void AdvertisementsEasterEggExtensionView::ShowToastPicture(
     image_label_->startAnimation();
     return;
   }
-  image_label_->setPixmap(QPixmap(given_path));
+  image_label_->setPixmap(BoundedPixmap(given_path));
 }
 
 void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
@@ -333,7 +349,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
     image_label_->setPixmap(
         path.isEmpty() ? ZVQtUiUtil::GetHdpiImage(
                              image_label_, QString::fromLatin1(kDefaultPicture))
-                       : QPixmap(path));
+                       : BoundedPixmap(path));
   }
   PlayPendantShowAnimation();
 }

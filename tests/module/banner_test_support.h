@@ -209,12 +209,19 @@ class BannerLayoutTest : public BannerTest {
 
  protected:
   void SetUp() override {
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    // One for the process: Qt's offscreen platform leaves its screen behind
+    // when an application is destroyed.
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char arg0[] = "tests";
+      static char* argv[] = {arg0, nullptr};
+      static QApplication* app = new QApplication(argc, argv);
+      (void)app;
+    }
     BannerTest::SetUp();
   }
   void TearDown() override {
     BannerTest::TearDown();
-    app_.reset();
   }
 
   host::testing::ShownContribution* ShowLayout(const Variant& answer) {
@@ -247,12 +254,6 @@ class BannerLayoutTest : public BannerTest {
 
   // Sends the slot's banner as the host does when a new one is there.
   void Publish(const Variant& banner) { content_->Fire(0, banner); }
-
- private:
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QApplication> app_;
 };
 
 }  // namespace testing

@@ -295,6 +295,12 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
   egg.Pendant(Map({{"img_path", ""}}));
   EXPECT_EQ(egg.picture()->pixmap(Qt::ReturnByValue).toImage(),
             ZVQtUiUtil::GetHdpiImage(egg.picture(), ":/images/ic_default").toImage());
+
+  // A picture claiming a huge size is not decoded: nothing is drawn.
+  const QString huge = dir.filePath("huge.png");
+  ASSERT_TRUE(kit_test::WriteBytes(huge, kit_test::PngClaiming(100000, 100000)));
+  egg.Pendant(Map({{"img_path", huge.toStdString()}}));
+  EXPECT_TRUE(egg.picture()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST(EasterEggViewWidgetsTest, NullToastOnlyPutsTheBubbleAndPictureBack) {
