@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/observable/mutable_observable.h"
 #include "klui/resources.h"
 
 namespace klui {
@@ -10,7 +11,38 @@ namespace {
 thread_local View* current_view = nullptr;
 }  // namespace
 
-View::~View() = default;
+View::View() = default;
+
+View::View(View* parent) : parent_(parent) {}
+
+View::View(ViewKind kind, View* parent) : kind_(kind), parent_(parent) {}
+
+View::~View() {
+  for (const Subscription& subscription : subscriptions_) {
+    if (std::shared_ptr<framework::MutableObservable> alive = subscription.observable.lock())
+      alive->RemoveObserver(subscription.id);
+  }
+  subscriptions_.clear();
+  // Children first, while this view and its ancestors are still whole.
+  ClearChildren();
+}
+
+const char* View::KindName(ViewKind kind) {
+  switch (kind) {
+    case ViewKind::kWidget: return "widget";
+    case ViewKind::kConditional: return "if";
+    case ViewKind::kVisibility: return "visibility";
+    case ViewKind::kBox: return "box";
+    case ViewKind::kRow: return "row";
+    case ViewKind::kColumn: return "column";
+    case ViewKind::kText: return "text";
+    case ViewKind::kSpacer: return "spacer";
+    case ViewKind::kImage: return "image";
+    case ViewKind::kComponentImage: return "component_image";
+    case ViewKind::kButton: return "button";
+  }
+  return "";
+}
 
 std::shared_ptr<void> View::EnvironmentGet(const std::string& key, bool inherited) const {
   for (const View* view = this; view; view = inherited ? view->parent_ : nullptr) {
@@ -22,6 +54,129 @@ std::shared_ptr<void> View::EnvironmentGet(const std::string& key, bool inherite
 
 void View::EnvironmentSet(const std::string& key, std::shared_ptr<void> entry) {
   environment_[key] = std::move(entry);
+}
+
+View* View::root() {
+  View* view = this;
+  while (view->parent_) view = view->parent_;
+  return view;
+}
+
+View* View::AppendChild(std::unique_ptr<View> child) {
+  if (!child) return nullptr;
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  NotifyChanged();
+  return children_.back().get();
+}
+
+void View::ClearChildren() {
+  // Taken out first: a child's destruction never sees a half-emptied list.
+  std::vector<std::unique_ptr<View>> gone = std::move(children_);
+  children_.clear();
+  while (!gone.empty()) gone.pop_back();
+}
+
+void View::TakeModifier(ModifierBase&& modifier) {
+  modifier_.MoveContext(modifier);
+  modifier.ResetContext();
+  ModifierContext* context = modifier_.modifier_context();
+  if (!context) return;
+  auto changed = [this](const Variant&) { NotifyChanged(); };
+  for (const std::unique_ptr<ModifierElement>& element : context->elements) {
+    for (const KLObservableObject& value : element->values()) Watch(value, changed);
+  }
+  Watch(context->text_color.observable(), changed);
+  Watch(context->font_size.observable(), changed);
+  Watch(context->font_weight.observable(), changed);
+}
+
+const ModifierElement* View::FindElement(ModifierElement::Kind kind,
+                                         const std::string& name) const {
+  const ModifierElement* found = nullptr;
+  for (size_t i = 0; i < modifier_.ElementCount(); ++i) {
+    const ModifierElement* element = modifier_.ElementAt(i);
+    if (element->kind() == kind && element->name() == name) found = element;
+  }
+  return found;
+}
+
+View::Variant View::PropertyElementValue(const std::string& name) const {
+  const ModifierElement* element = FindElement(ModifierElement::Kind::kProperty, name);
+  if (!element || element->values().empty()) return Variant();
+  return element->values().front().value();
+}
+
+std::string View::Tag() const {
+  const ModifierElement* element = FindElement(ModifierElement::Kind::kSemantics, "tag_name");
+  if (!element || element->values().empty()) return "";
+  return element->values().front().value().AsStr();
+}
+
+void View::SetProperty(const char* name, KLObservableObject&& value, bool notify) {
+  const std::string key = name ? name : "";
+  BoundProperty& property = properties_[key];
+  property.value = std::move(value);
+  property.last = property.value.value();
+  if (!notify) return;
+  Watch(property.value, [this, key](const Variant& current) {
+    auto it = properties_.find(key);
+    if (it != properties_.end()) it->second.last = current;
+    NotifyChanged();
+  });
+}
+
+View::Variant View::Property(const std::string& name) const {
+  auto it = properties_.find(name);
+  if (it == properties_.end()) return Variant();
+  if (std::shared_ptr<framework::MutableObservable> node = it->second.value.observable())
+    return node->Get();
+  return it->second.last;
+}
+
+void View::SetViewModel(KLViewModel view_model) {
+  view_model_ = std::move(view_model);
+  has_view_model_ = true;
+}
+
+KLViewModel View::FindViewModel() const {
+  for (const View* view = this; view; view = view->parent_) {
+    if (view->has_view_model_) return view->view_model_;
+  }
+  return KLViewModel();
+}
+
+bool View::visible() const {
+  for (const View* view = this; view; view = view->parent_) {
+    if (view->kind_ == ViewKind::kVisibility && !view->Property("visible").AsBoolean())
+      return false;
+  }
+  return true;
+}
+
+void View::SetChangeListener(std::function<void()> listener) {
+  change_listener_ = std::move(listener);
+}
+
+void View::NotifyChanged() {
+  View* top = root();
+  top->layout_stale_ = true;
+  if (top->change_listener_) {
+    // A listener may replace itself.
+    std::function<void()> listener = top->change_listener_;
+    listener();
+  }
+}
+
+void View::Watch(const KLObservableObject& value,
+                 std::function<void(const Variant& value)> on_change) {
+  std::shared_ptr<framework::MutableObservable> observable = value.observable();
+  if (!observable) return;
+  const int id = observable->AddObserver(
+      [on_change = std::move(on_change)](const Variant* current, const Variant*) {
+        on_change(current ? *current : framework::GetEmptyVariant());
+      });
+  subscriptions_.push_back({observable, id});
 }
 
 Scope<View>::Scope(View* view) : previous_(current_view) { current_view = view; }

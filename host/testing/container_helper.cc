@@ -1,5 +1,6 @@
 #include "host/testing/container_helper.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -8,8 +9,13 @@
 #include "framework/view_model/view_model.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/view_model_control.h"
+#include "host/klui/host_resources.h"
+#include "host/klui/layout.h"
 #include "host/qtkit/qtkit_control.h"
 #include "klui/ext/kl_module_runtime.h"
+#include "klui/view.h"
+#include "klui/view_model_handle.h"
+#include "klui/widget_context.h"
 #include "klui/widget_item.h"
 #include "qtkit/app_base_qt_view.h"
 #include "qtkit/app_base_ui_view.h"
@@ -40,6 +46,8 @@ void ShownContribution::Hide() {
   if (view_model_) view_model_->OnViewDisposed();
   // Destroy.
   if (view_) view_->DestroyFrame();
+  declarative_root_.reset();
+  resources_.reset();
   delete frame_.data();
   view_.reset();
   view_model_.reset();
@@ -52,6 +60,17 @@ QObject* ShownContribution::view_object() const {
   if (!view_) return nullptr;
   AppBaseUIView<QWidget>* ui = view_->AsUIView();
   return ui ? static_cast<AppBaseQTView*>(ui) : nullptr;
+}
+
+bool ShownContribution::LayOutDeclarative(double width) {
+  if (!declarative_root_) return false;
+  if (std::isnan(width)) width = frame_ ? frame_->width() : 0.0;
+  klui::EnsureLayout(declarative_root_.get(), width, std::nan(""));
+  if (frame_) {
+    const int height = static_cast<int>(std::ceil(declarative_root_->frame().height));
+    if (frame_->minimumHeight() != height) frame_->setFixedHeight(height);
+  }
+  return true;
 }
 
 bool ShownContribution::visible() const {
@@ -154,6 +173,16 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
         std::shared_ptr<framework::StatefulViewModel>(shown->view_model_));
   } else if (widget) {
     shown->widget_ = widget;
+    shown->resources_ = std::make_shared<klui::HostResources>();
+    shown->declarative_root_ =
+        std::make_unique<klui::View>(klui::ViewKind::kWidget, nullptr);
+    klui::InstallResources(shown->declarative_root_.get(), shown->resources_);
+    if (widget->builder) {
+      const klui::WidgetContext context(
+          shown->declarative_root_.get(),
+          KLViewModel(std::weak_ptr<framework::ViewModel>(shown->view_model_)));
+      widget->builder(context);
+    }
   }
   // Attached only now: a view model that publishes on attach reaches the
   // view bound above.

@@ -15,8 +15,10 @@
 // OnUninit, the extension). The transitions in between (2 hidden, 3 in the
 // background, 5 shown again) are host::ReportViewLifecycle's.
 //
-// Qt widgets: a QApplication must exist. Declarative widgets are only looked
-// up and kept for now; nothing renders them into the frame yet. A
+// Qt widgets: a QApplication must exist. A declarative widget is built, as
+// the host builds it, under a node of the contribution's own whose
+// environment offers the host's resources, bound to the view model; it is
+// laid out in the frame's width (LayOutDeclarative), not painted yet. A
 // contribution without a view (ContributionView::kNone) makes no widget, so
 // it needs no QApplication.
 #ifndef HOST_TESTING_CONTAINER_HELPER_H_
@@ -41,6 +43,8 @@ class IModuleRuntime;
 }  // namespace module
 }  // namespace framework
 namespace klui {
+class HostResources;
+class View;
 struct WidgetItem;
 }  // namespace klui
 
@@ -90,6 +94,14 @@ class ShownContribution {
   QObject* view_object() const;
   // The declarative widget; null for a Qt contribution.
   const klui::WidgetItem* widget() const { return widget_; }
+  // The node the declarative widget was built under, and the resources its
+  // environment offers; null for a Qt contribution and once hidden.
+  klui::View* declarative_root() const { return declarative_root_.get(); }
+  klui::HostResources* resources() const { return resources_.get(); }
+  // Lays the declarative tree out in `width` (NaN: the frame's width), as
+  // high as its content, when anything changed since; the frame then takes
+  // the tree's height. False without a tree.
+  bool LayOutDeclarative(double width);
   // The container widget the host gave the view, named
   // "contribution:<extension id>"; null without a view.
   QWidget* frame() const { return frame_; }
@@ -113,6 +125,8 @@ class ShownContribution {
   int view_model_serial_ = 0;
   std::shared_ptr<AppBaseView> view_;
   const klui::WidgetItem* widget_ = nullptr;
+  std::shared_ptr<klui::HostResources> resources_;
+  std::unique_ptr<klui::View> declarative_root_;
   QPointer<QWidget> frame_;
   bool initially_visible_ = false;
   bool attached_ = false;

@@ -10,6 +10,7 @@
 
 #include "host/testing/backend_steps.h"
 #include "host/testing/check_steps.h"
+#include "host/testing/declarative_steps.h"
 #include "host/testing/download_steps.h"
 #include "host/testing/host_value_steps.h"
 #include "host/testing/lifecycle_steps.h"
@@ -30,7 +31,8 @@ const std::vector<StepKind>& AllKinds() {
     auto* all = new std::vector<StepKind>;
     for (const auto* family :
          {&LifecycleSteps::Kinds(), &HostValueSteps::Kinds(), &BackendSteps::Kinds(),
-          &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &CheckSteps::Kinds()}) {
+          &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &DeclarativeSteps::Kinds(),
+          &CheckSteps::Kinds()}) {
       all->insert(all->end(), family->begin(), family->end());
     }
     return all;

@@ -1,12 +1,16 @@
 // What the home-banner tests share: a host with the models the banner talks
 // to, the module activated, banners as the host's operating content sends
-// them, and the banner's contribution shown as the host shows it (without a
-// view: the layout is not built here).
+// them, and the banner's contribution shown as the host shows it: without a
+// view, or with its declarative layout built and laid out, read through the
+// inspector.
 #ifndef TESTS_MODULE_BANNER_TEST_SUPPORT_H_
 #define TESTS_MODULE_BANNER_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +24,10 @@
 #include "host/common/ui_state_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
+#include "host/klui/view_inspector.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
+#include "klui/view.h"
 
 namespace advertisements {
 namespace testing {
@@ -123,8 +129,9 @@ class BannerTest : public ::testing::Test {
 
   // Shows the slot's contribution; the host answers call 0 with `answer`
   // (null: the host has no banner for it).
-  host::testing::ShownContribution* Show(int bm_id = kSlot,
-                                         const Variant& answer = Variant()) {
+  host::testing::ShownContribution* Show(
+      int bm_id = kSlot, const Variant& answer = Variant(),
+      host::testing::ContributionView view = host::testing::ContributionView::kNone) {
     if (!host_.HasModel(kContentModel)) {
       // A test took the model away.
     } else if (answer.IsNull()) {
@@ -136,7 +143,9 @@ class BannerTest : public ::testing::Test {
     contribution.point = kHomeBannerPoint;
     contribution.extension_id = kHomeBannerExtensionId;
     contribution.params = Slot(bm_id);
-    contribution.view = host::testing::ContributionView::kNone;
+    contribution.view = view;
+    if (view == host::testing::ContributionView::kDeclarative)
+      contribution.widget = kHomeBannerExtensionId;
     std::string error;
     shown_ = helper_->Show(contribution, nullptr, &error);
     EXPECT_NE(shown_, nullptr) << error;
@@ -191,6 +200,59 @@ class BannerTest : public ::testing::Test {
   std::unique_ptr<host::testing::ShownContribution> shown_;
   std::vector<host::ViewModelOutput> outputs_;
   int output_observer_ = 0;
+};
+
+// The banner drawn by its declarative layout in a frame of the host's.
+class BannerLayoutTest : public BannerTest {
+ public:
+  static constexpr double kWidth = 400.0;
+
+ protected:
+  void SetUp() override {
+    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    BannerTest::SetUp();
+  }
+  void TearDown() override {
+    BannerTest::TearDown();
+    app_.reset();
+  }
+
+  host::testing::ShownContribution* ShowLayout(const Variant& answer) {
+    return Show(kSlot, answer, host::testing::ContributionView::kDeclarative);
+  }
+
+  // The tree laid out in `width` as it stands now.
+  klui::View* Tree(double width = kWidth) {
+    if (!shown_ || !shown_->declarative_root()) return nullptr;
+    shown_->LayOutDeclarative(width);
+    return shown_->declarative_root();
+  }
+  const klui::View* Node(const std::string& tag, double width = kWidth) {
+    return klui::FindByTag(Tree(width), tag);
+  }
+  std::vector<std::string> Tags(double width = kWidth) {
+    std::vector<std::string> tags;
+    for (const klui::InspectedNode& node : klui::TaggedNodes(Tree(width)))
+      tags.push_back(node.tag);
+    return tags;
+  }
+  // Every node of a kind, in tree order.
+  std::vector<const klui::View*> OfKind(klui::ViewKind kind, double width = kWidth) {
+    std::vector<const klui::View*> found;
+    for (const klui::InspectedNode& node : klui::InspectTree(Tree(width))) {
+      if (node.kind == kind) found.push_back(node.view);
+    }
+    return found;
+  }
+
+  // Sends the slot's banner as the host does when a new one is there.
+  void Publish(const Variant& banner) { content_->Fire(0, banner); }
+
+ private:
+  int argc_ = 1;
+  char arg0_[8] = "tests";
+  char* argv_[2] = {arg0_, nullptr};
+  std::unique_ptr<QApplication> app_;
 };
 
 }  // namespace testing

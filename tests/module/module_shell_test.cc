@@ -269,7 +269,9 @@ TEST(DeclarativeRuntimeTest, RacingCallersMakeOneInstance) {
   }
   for (auto& t : threads) t.join();
   for (auto* p : seen) EXPECT_EQ(p, seen[0]);
-  EXPECT_EQ(seen[0]->WidgetCount(), static_cast<size_t>(kThreads / 2));
+  // One per registering thread, besides the banner the library registers
+  // when it loads.
+  EXPECT_EQ(seen[0]->WidgetCount(), static_cast<size_t>(kThreads / 2) + 1);
   EXPECT_EQ(base::ScopeSingletonCount(), 1u);
 }
 

@@ -4,6 +4,8 @@
 #ifndef KLUI_MODIFIER_MODIFIERS_H_
 #define KLUI_MODIFIER_MODIFIERS_H_
 
+#include <utility>
+
 #include "klui/modifier/modifier_base.h"
 #include "klui/modifier/modifier_mixins.h"
 #include "klui/modifier/modifier_t.h"
@@ -43,6 +45,16 @@ class InteractionViewModifier : public CursorShapeModifierT<InteractionViewModif
 class ImageModifier : public FillModifierT<ImageModifier>,
                       public SizeModifierT<ImageModifier>,
                       public ImagePropertyModifierT<ImageModifier> {};
+
+// How a conditional node sits in its parent: the chain of a box child's
+// modifier, taken over whole.
+class ConditionalViewModifier : public ModifierBaseT<ConditionalViewModifier> {
+ public:
+  ConditionalViewModifier() = default;
+  ConditionalViewModifier(ModifierBase&& placement) {  // NOLINT(google-explicit-constructor)
+    ModifierBase::Then(std::move(placement));
+  }
+};
 
 namespace component {
 

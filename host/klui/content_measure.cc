@@ -1,0 +1,63 @@
+#include "host/klui/content_measure.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+namespace klui {
+
+namespace {
+
+// CSS weights in hundreds to Qt's scale.
+int QtWeight(int css_weight) {
+  static const int kQt[] = {QFont::Thin,     QFont::ExtraLight, QFont::Light,
+                            QFont::Normal,   QFont::Medium,     QFont::DemiBold,
+                            QFont::Bold,     QFont::ExtraBold,  QFont::Black};
+  int index = (css_weight + 50) / 100 - 1;
+  if (index < 0) index = 0;
+  if (index > 8) index = 8;
+  return kQt[index];
+}
+
+// The local file or resource a source names; empty for anything else.
+QString LocalPicture(const std::string& source) {
+  const QString text = QString::fromStdString(source);
+  if (text.isEmpty()) return QString();
+  if (text.startsWith(":/")) return text;
+  if (text.startsWith("qrc:")) return ":" + QUrl(text).path();
+  if (text.startsWith("file:")) return QUrl(text).toLocalFile();
+  if (text.startsWith("/")) return text;
+  return QString();
+}
+
+}  // namespace
+
+ContentSize MeasureText(const std::string& text, double pixel_size, int weight) {
+  if (pixel_size <= 0.0) pixel_size = 12.0;
+  const QString qtext = QString::fromStdString(text);
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    return ContentSize{qtext.toUcs4().size() * pixel_size * 0.6, pixel_size * 1.2};
+  }
+  QFont font;
+  font.setPixelSize(static_cast<int>(pixel_size + 0.5));
+  font.setWeight(QtWeight(weight));
+  const QFontMetricsF metrics(font);
+  return ContentSize{metrics.horizontalAdvance(qtext), metrics.height()};
+}
+
+bool ImageSourceSize(const std::string& source, ContentSize* size) {
+  const QString path = LocalPicture(source);
+  if (path.isEmpty()) return false;
+  QImageReader reader(path);
+  const QSize found = reader.size();
+  if (!found.isValid() || found.isEmpty()) return false;
+  if (size) *size = ContentSize{static_cast<double>(found.width()),
+                                static_cast<double>(found.height())};
+  return true;
+}
+
+}  // namespace klui

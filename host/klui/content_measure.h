@@ -1,0 +1,30 @@
+// How big a view's content is on its own: a line of text in a font, a
+// picture from its source. The layout asks here, and so may a test that
+// pins what the layout made of it.
+#ifndef HOST_KLUI_CONTENT_MEASURE_H_
+#define HOST_KLUI_CONTENT_MEASURE_H_
+
+#include <functional>
+#include <string>
+
+namespace klui {
+
+struct ContentSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+
+// One line of the text: its advance and the font's line height, for a
+// pixel size and a CSS weight (400 normal, 700 bold). Without a GUI
+// application there are no fonts; each character then takes 0.6 of the
+// pixel size and a line 1.2 of it.
+ContentSize MeasureText(const std::string& text, double pixel_size, int weight);
+
+// The picture's own size. Only local pictures are read: a path, a "file:"
+// address, a ":/" or "qrc:" resource. Anything else, an empty source or
+// an unreadable file has no size (false).
+bool ImageSourceSize(const std::string& source, ContentSize* size);
+
+}  // namespace klui
+
+#endif  // HOST_KLUI_CONTENT_MEASURE_H_
