@@ -9,12 +9,20 @@
 
 namespace klui {
 
+// The environment key under which a tree names its native container.
+inline constexpr char kNativeContainerKey[] = "klui.native_container";
+
 class NativeContainerView : public QWidget, public KLQtView {
  public:
   explicit NativeContainerView(QWidget* parent = nullptr);
   ~NativeContainerView() override;
 
   QWidget* AsQWidget() override { return this; }
+  // Where the next native view made inside goes: after the earlier ones.
+  int TakeSubViewIndex() { return next_index_++; }
+
+ private:
+  int next_index_ = 0;
 };
 
 }  // namespace klui
