@@ -69,8 +69,8 @@ void NativeViewSteps::Drop(const std::string& as) {
     Held gone = std::move(it->second);
     held_.erase(it);
     // The view first: its widget is the container's child.
-    delete gone.view;
-    gone.container.reset();
+    if (gone.widget || !gone.view->AsQtAbstractView()) delete gone.view;
+    delete gone.container.data();
     return;
   }
 }
@@ -104,8 +104,12 @@ StepPlay NativeViewSteps::ReadNativeView(StepFields& f) {
     klui::NativeView* view = klui::KLQtViewCustomizableFactory::Instance()->Create(
         type, container.get(), container->TakeSubViewIndex());
     if (!view) return ctx.Fail("no native view is registered for \"" + type + "\"");
-    Held& held = self.held_.emplace_back(as, Held{std::move(container), view}).second;
-    if (klui::KLQtAbstractView* qt = view->AsQtAbstractView()) qt->PaintWithContentHook();
+    klui::KLQtAbstractView* qt = view->AsQtAbstractView();
+    if (qt) qt->PaintWithContentHook();
+    Held& held = self.held_
+                     .emplace_back(as, Held{container.release(), view,
+                                            qt ? qt->AsQWidget() : nullptr})
+                     .second;
     TraceRecorder* trace = &ctx.trace();
     view->SetEventHandler([trace, as](long id, const Variant& args, Variant&) {
       trace->Record({{"kind", "view_event"},
@@ -127,7 +131,7 @@ StepPlay NativeViewSteps::ReadNativeView(StepFields& f) {
     view->Place(0, 0, width, height);
     QWidget* window = ctx.views().EnsureWindow();
     if (QBoxLayout* layout = qobject_cast<QBoxLayout*>(window->layout())) {
-      layout->addWidget(held.container.get(), 0, Qt::AlignLeft | Qt::AlignTop);
+      layout->addWidget(held.container, 0, Qt::AlignLeft | Qt::AlignTop);
     } else {
       held.container->setParent(window);
     }

@@ -6,15 +6,17 @@
 #ifndef HOST_TESTING_NATIVE_VIEW_STEPS_H_
 #define HOST_TESTING_NATIVE_VIEW_STEPS_H_
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "host/klui/native_container_view.h"
 #include "host/testing/step_context.h"
 
 namespace klui {
-class NativeContainerView;
 class NativeView;
 }  // namespace klui
 
@@ -35,9 +37,12 @@ class NativeViewSteps {
   void Finish(StepContext& ctx);
 
  private:
+  // The container lives in the host window; the widgets are watched, so
+  // that whatever Qt took down with the window is not deleted again.
   struct Held {
-    std::unique_ptr<klui::NativeContainerView> container;
+    QPointer<klui::NativeContainerView> container;
     klui::NativeView* view = nullptr;
+    QPointer<QWidget> widget;
   };
 
   static StepPlay ReadNativeView(StepFields& f);
