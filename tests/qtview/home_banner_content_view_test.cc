@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -157,6 +158,18 @@ TEST_F(ContentViewLayoutTest, AHandlerMayTakeTheTreeDown) {
   Press(WidgetOf(Node("first")), QPoint(TextWidth("Content") + 10, 10));
   EXPECT_EQ(klui::FindByTag(root_.get(), "first"), nullptr);
   EXPECT_TRUE(container_->findChildren<QWidget*>().isEmpty());
+}
+
+TEST(ContentViewOutsideABuildTest, IsDroppedOnTheNextTurnOfTheEventLoop) {
+  const int before = QApplication::topLevelWidgets().size();
+  int clicks = 0;
+  HomeBannerContentKlView("Content", klui::Color(0xFF4E5461u), "Details", klui::Color(0xFF006FFFu),
+                          "", HomeBannerContentModifier(), [&clicks](View*) { ++clicks; });
+  // Its native widget had no container to go into.
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before + 1);
+  kit_test::Pump();
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace
