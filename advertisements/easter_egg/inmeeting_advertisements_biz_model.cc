@@ -32,6 +32,7 @@ static_assert(sizeof(ADV_SIGN_IN_APP_OPEN_ID) == 12,
 namespace {
 
 using base::variant::Variant;
+using biz_model_internal::HostModelProvider;
 using biz_model_internal::OwnAdvertisementModel;
 using biz_model_internal::SecondsToMs;
 using Handler = void (InmeetingAdvertisementsBizModel::*)(const Variant*);
@@ -57,15 +58,6 @@ constexpr char kEnableAdvertisementKey[] = "enable_advertisement";
 
 constexpr uint32_t kRedirectAppbox = 5;
 constexpr int64_t kDefaultShowDelaySeconds = 5;
-
-// A host model of the host's own runtime, for subscriptions.
-framework::IModelProvider* HostModelProvider() {
-  framework::module::IModuleService* service =
-      framework::module::GetModuleService();
-  framework::module::IModuleRuntime* runtime =
-      service ? service->GetHostModuleRuntime() : nullptr;
-  return runtime ? runtime->GetModelProvider() : nullptr;
-}
 
 }  // namespace
 
@@ -377,12 +369,7 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoFailed(
                               advertisement_info_.GetString("task_id"));
 }
 
-// The conflict watch and the message channel -----------------------------
-
-// The conflict watch subscribes and unsubscribes here.
-void InmeetingAdvertisementsBizModel::SubscribeWillConflictBiz() {}
-
-void InmeetingAdvertisementsBizModel::UnsubscribeWillConflictBiz() {}
+// The message channel -------------------------------------------------------
 
 void InmeetingAdvertisementsBizModel::OnEventMsgChannelDataReceived(
     const Variant* payload) {
@@ -767,23 +754,6 @@ void InmeetingAdvertisementsBizModel::CommonHandleAlertViewDidShow(bool showing)
   alert_view_showing_ = showing;
   ADV_LOG(6) << "alert_view_showing_: " << alert_view_showing_;
   if (!showing) TryShowEasterEggAgain();
-}
-
-// Typed calls that the clicks and the close answer ---------------------------
-
-bool InmeetingAdvertisementsBizModel::InvokeOpenAdvertisements(const Variant*,
-                                                               Variant*) {
-  return false;
-}
-
-bool InmeetingAdvertisementsBizModel::InvokeConfirmOpenThirdApp(const Variant*,
-                                                                Variant*) {
-  return false;
-}
-
-bool InmeetingAdvertisementsBizModel::InvokeClickCloseEasterEgg(const Variant*,
-                                                                Variant*) {
-  return false;
 }
 
 }  // namespace advertisements

@@ -94,7 +94,31 @@ class InmeetingAdvertisementsBizModel
   // The conflict watch and the message channel.
   void SubscribeWillConflictBiz();
   void UnsubscribeWillConflictBiz();
+  void OnEventRecordStateChanged(const Variant* payload);
+  void OnEventScreenShareComplete(const Variant* payload);
+  void OnEventCooperationStatusChanged(const Variant* payload);
+  void OnEventOpenWebAppMarket(const Variant* payload);
+  void OnEventTranscriptionOpenStateUpdate(const Variant* payload);
+  void OnEventInDriveModeChanged(const Variant* payload);
+  void OnEventTogetherModeInfoChange(const Variant* payload);
+  void OnEventSolicitudeTipsVisibleChanged(const Variant* payload);
+  void OnEventLiveInfoChanged(const Variant* payload);
+  void OnEventBreakoutRoomStateUpdate(const Variant* payload);
+  void OnEventUserUpdate(const Variant* payload);
+  void OnEventScreenShareStateChange(const Variant* payload);
+  void OnEventWebAppClosed(const Variant* payload);
+  void OnEventSidebarAppOpened(const Variant* payload);
+  void OnEventSidebarAppClosed(const Variant* payload);
+  void OnEventSetVmsLifecycleState(const Variant* payload);
   void OnEventMsgChannelDataReceived(const Variant* payload);
+  void ReportMeetingBackgroundKeep(uint64_t duration);
+
+  // The targets a click opens.
+  bool OpenAdvertisementsByUrl();
+  bool OpenMoxiMiniProgram();
+  bool HasValidThirdAppInfo();
+  bool OpenAppboxThirdApp();
+  bool OpenThirdApp();
 
   // Display states and their timers.
   enum class RecordValidity { kValid, kNoIds, kEmptyAdType, kOtherAdType };
@@ -158,8 +182,6 @@ class InmeetingAdvertisementsBizModel
     return reinterpret_cast<unsigned long>(this);
   }
 
-  // The two durations marked maybe_unused are read by the background report,
-  // which builds on this class.
   std::unique_ptr<zorvan_common::utils::timer::ZVTimer> easter_egg_timer_;
   bool if_forbid_show_eggs_ = false;
   bool if_host_allow_show_eggs_ = true;
@@ -179,8 +201,10 @@ class InmeetingAdvertisementsBizModel
   AdvShowState showing_state_ = kAdvNoShow;
   bool is_rest_active_ = false;
   bool is_sign_in_active_ = false;
-  [[maybe_unused]] uint64_t meeting_duration_time_ = 0;
-  [[maybe_unused]] uint64_t background_enter_time_ = 0;
+  uint64_t meeting_duration_time_ = 0;
+  // Server time at which the client went to the background; 0 in the
+  // foreground.
+  uint64_t background_enter_time_ = 0;
   bool has_shown_egg_ = false;
   bool is_self_screen_sharing_ = false;
   bool is_web_app_market_open_ = false;

@@ -1,5 +1,6 @@
 // What the files of the easter egg's business model share and no one else
-// needs: the way to its own advertisement model and the duration rule.
+// needs: the ways to its own advertisement model and to the host's models,
+// and the duration rule.
 #ifndef ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_INTERNAL_H_
 #define ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_INTERNAL_H_
 
@@ -12,6 +13,8 @@
 #include "advertisements/module/host_helpers.h"
 #include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
+#include "framework/module/module_runtime.h"
+#include "framework/module/module_service.h"
 
 namespace advertisements {
 namespace biz_model_internal {
@@ -20,6 +23,16 @@ namespace biz_model_internal {
 inline framework::ModelImpl* OwnAdvertisementModel() {
   return GetRuntimeModel(GetAdvertisementsModuleRuntime(),
                          kInmeetingAdvertisementsModelId);
+}
+
+// The host runtime's model provider, where the host models are subscribed;
+// null without the module service, the host runtime or its provider.
+inline framework::IModelProvider* HostModelProvider() {
+  framework::module::IModuleService* service =
+      framework::module::GetModuleService();
+  framework::module::IModuleRuntime* runtime =
+      service ? service->GetHostModuleRuntime() : nullptr;
+  return runtime ? runtime->GetModelProvider() : nullptr;
 }
 
 // The pair of ids by which the advertisement model finds a record.

@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "host/base/log_control.h"
+#include "host/common/ability_config_control.h"
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/push_control.h"
+#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -113,6 +115,8 @@ void ResetHost() {
   host::dynres::Reset();
   host::download::Reset();
   host::push::Reset();
+  host::ui_state::Reset();
+  host::ability_config::Reset();
 }
 
 }  // namespace

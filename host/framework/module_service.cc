@@ -2,6 +2,7 @@
 
 #include "framework/model/model_impl.h"
 #include "framework/view_model/view_model.h"
+#include "host/framework/image_view_model.h"
 #include "host/framework/model_registry.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
@@ -21,15 +22,12 @@ class HostModelProvider : public IModelProvider {
 };
 
 // The host's own view models that module views borrow: type 52 is the view
-// model of the host kit's image view, which takes no actions of its own.
+// model of the host kit's image view.
 class HostViewModelProvider : public IViewModelProvider {
  public:
-  static constexpr int kImageViewModelType = 52;
   std::shared_ptr<StatefulViewModel> BuildViewModel(int type) override {
-    if (type != kImageViewModelType) return nullptr;
-    auto view_model = std::make_shared<StatefulViewModel>();
-    view_model->SetType(type);
-    return view_model;
+    if (type != host::kImageViewModelType) return nullptr;
+    return host::MakeImageViewModel();
   }
 };
 

@@ -23,6 +23,25 @@ bool ParseColor(const QString& text, QColor* color) {
   return color->isValid();
 }
 
+// sheet without the rules "#name{...}" that a setter appended before: each
+// starts the sheet or follows a rule's end.
+QString WithoutBuiltRules(QString sheet, const QString& name) {
+  const QString head = QLatin1Char('#') + name + QLatin1Char('{');
+  int from = 0;
+  for (;;) {
+    const int at = sheet.indexOf(head, from);
+    if (at < 0) return sheet;
+    const int end = sheet.indexOf(QLatin1Char('}'), at + head.size());
+    if (end < 0) return sheet;
+    if (at == 0 || sheet.at(at - 1) == QLatin1Char('}')) {
+      sheet.remove(at, end + 1 - at);
+      from = at;
+    } else {
+      from = end + 1;
+    }
+  }
+}
+
 }  // namespace
 
 QssSetter::QssSetter(QWidget* widget) : widget_(widget) {}
@@ -72,7 +91,12 @@ void QssSetter::SetNoneBorder() {
 
 bool QssSetter::UseQss() {
   if (!widget_) return false;
-  widget_->setStyleSheet(BuildQss());
+  if (object_name_.isEmpty()) {
+    widget_->setStyleSheet(BuildQss());
+    return true;
+  }
+  widget_->setStyleSheet(WithoutBuiltRules(widget_->styleSheet(), object_name_) +
+                         BuildQss());
   return true;
 }
 

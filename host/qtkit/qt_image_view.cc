@@ -5,7 +5,7 @@
 
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/image_frame_widget.h"
-#include "host/qtkit/image_view_model.h"
+#include "host/framework/image_view_model.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/widget_kit_observers.h"
 #include "qtkit/qt_string_utils.h"
@@ -92,7 +92,7 @@ void QtImageView::Show(const QString& source, const QPixmap& pixmap, bool ok,
   shown.Set("failure", load.failure);
   host::qtkit::ImageLoadObservers().Notify(load);
   if (framework::StatefulViewModel* vm = view_model())
-    vm->Handle(host::qtkit::kImageViewActionShown, &shown);
+    vm->Handle(host::kImageViewActionShown, &shown);
 }
 
 void QtImageView::Clear() {

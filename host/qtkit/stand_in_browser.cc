@@ -111,6 +111,7 @@ void StandInBrowser::Load(const QString& address) {
   fetch_.reset();
   load_context_ = std::make_unique<QObject>();
   address_ = address;
+  loading_ = true;
   received_.clear();
   if (page_) page_->clear();
   if (address_label_) address_label_->setText(address);
@@ -179,6 +180,7 @@ void StandInBrowser::Finish(int code, const QByteArray& body,
 }
 
 void StandInBrowser::Deliver(int code, const QString& failure) {
+  loading_ = false;
   if (auto* progress = qobject_cast<QProgressBar*>(progress_.data()))
     progress->setValue(100);
   WebViewEvent told;
@@ -229,9 +231,21 @@ std::string WebPageText(const QtView::WebviewBaseView* view) {
   return std::string();
 }
 
+bool PostWebPageEventWithoutPayload() {
+  StandInBrowser* browser = CurrentBrowser();
+  if (!browser) return false;
+  browser->DeliverPageEvent(nullptr);
+  return true;
+}
+
 QtView::WebviewBaseView* CurrentWebView() {
   StandInBrowser* browser = CurrentBrowser();
   return browser ? browser->view() : nullptr;
+}
+
+bool WebLoadRunning() {
+  StandInBrowser* browser = CurrentBrowser();
+  return browser && browser->loading();
 }
 
 bool SettleWebLoad(int code) {

@@ -37,6 +37,8 @@ class StandInBrowser {
   QtView::WebviewBaseView* view() const { return view_; }
   void Load(const QString& address);
   bool has_page() const { return !address_.isEmpty(); }
+  // A load began and has not reached the view yet.
+  bool loading() const { return loading_; }
   const QString& address() const { return address_; }
   QString PageText() const;
 
@@ -56,6 +58,7 @@ class StandInBrowser {
   QPointer<QWidget> progress_;
   QPointer<QLabel> page_;
   QString address_;
+  bool loading_ = false;
   QByteArray received_;
   std::unique_ptr<ImageFetch> fetch_;
   // Context of posted outcomes: a new load or the browser's end drops them.

@@ -48,12 +48,16 @@ void RemoveWebViewObserver(int id);
 
 // The newest web view with a built frame, or null.
 QtView::WebviewBaseView* CurrentWebView();
+// The current view's load is under way: begun, its outcome not delivered.
+bool WebLoadRunning();
 // Settles the current view's load now with a load-state code: a running
 // load is abandoned and code reaches the view at once; the page keeps the
 // text it shows. False without a current web view.
 bool SettleWebLoad(int code);
 // Delivers a page event to the current view now. False without one.
 bool PostWebPageEvent(const base::variant::Variant& event);
+// The same for a page event that carries nothing readable (no payload).
+bool PostWebPageEventWithoutPayload();
 // The text the view's page area shows.
 std::string WebPageText(const QtView::WebviewBaseView* view);
 

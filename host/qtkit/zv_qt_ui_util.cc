@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResource>
 #include <QString>
 #include <QSvgRenderer>
@@ -21,24 +22,20 @@ QString HighDensityPath(const QString& path) {
   return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
-}  // namespace
-
-bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
-                                      const std::string& root) {
-  const bool registered =
-      !path.empty() &&
-      QResource::registerResource(QString::fromStdString(path),
-                                  QString::fromStdString(root));
-  host::qtkit::State().resource_loads.push_back({path, root, registered});
-  return registered;
+// Pictures of registered resources do not change while they stay
+// registered; a resource file registered since may replace them.
+QString ResourceCacheKey(const QString& path, qreal ratio) {
+  return QStringLiteral("zv_hdpi:%1@%2").arg(path).arg(ratio);
 }
 
-QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
-  const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
-  if (source.kind != host::qtkit::Source::kLocal) return QPixmap();
-  const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+bool IsResourcePath(const QString& path) {
+  return path.startsWith(QLatin1String(":/")) ||
+         path.startsWith(QLatin1String("qrc:"));
+}
+
+QPixmap LoadHdpiImage(const QString& path, qreal ratio) {
   if (ratio > 1.0) {
-    const QString dense = HighDensityPath(source.path);
+    const QString dense = HighDensityPath(path);
     if (QFileInfo(dense).isFile()) {
       QImage image = host::qtkit::DecodeImageFile(dense, nullptr);
       if (!image.isNull()) {
@@ -48,9 +45,35 @@ QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
       }
     }
   }
-  QImage image = host::qtkit::DecodeImageFile(source.path, nullptr);
+  QImage image = host::qtkit::DecodeImageFile(path, nullptr);
   if (image.isNull()) return QPixmap();
   return QPixmap::fromImage(std::move(image));
+}
+
+}  // namespace
+
+bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
+                                      const std::string& root) {
+  const bool registered =
+      !path.empty() &&
+      QResource::registerResource(QString::fromStdString(path),
+                                  QString::fromStdString(root));
+  host::qtkit::State().resource_loads.push_back({path, root, registered});
+  if (registered) QPixmapCache::clear();
+  return registered;
+}
+
+QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
+  const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
+  if (source.kind != host::qtkit::Source::kLocal) return QPixmap();
+  const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+  if (!IsResourcePath(path)) return LoadHdpiImage(source.path, ratio);
+  const QString key = ResourceCacheKey(source.path, ratio);
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = LoadHdpiImage(source.path, ratio);
+  if (!pixmap.isNull()) QPixmapCache::insert(key, pixmap);
+  return pixmap;
 }
 
 QPixmap ZVQtUiUtil::GetHdpiImageSvg(QWidget* widget, const QString& path, const QSize& size) {

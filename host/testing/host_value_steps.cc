@@ -10,6 +10,7 @@
 #include "framework/model/model_impl.h"
 #include "framework/module/module_runtime.h"
 #include "host/base/log_control.h"
+#include "host/common/ability_config_control.h"
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
@@ -19,6 +20,7 @@
 #include "host/framework/runtime_hooks.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
+#include "host/testing/loopback_http_server.h"
 #include "zorvansdk/configure_value_delegate.h"
 
 namespace host {
@@ -51,6 +53,7 @@ const std::vector<StepKind>& HostValueSteps::Kinds() {
       {"host_answer", &ReadHostAnswer},
       {"host_event", &ReadHostEvent},
       {"config", &ReadConfig},
+      {"ability_config", &ReadAbilityConfig},
       {"meeting_id", &ReadMeetingId},
       {"meeting_item", &ReadMeetingItem},
       {"join", &ReadJoin},
@@ -134,6 +137,22 @@ StepPlay HostValueSteps::ReadConfig(StepFields& f) {
     } else {
       ctx.host().SetConfig(group, id, ToVariant(value));
     }
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadAbilityConfig(StepFields& f) {
+  const std::string group = f.Text("group");
+  const std::string key = f.Text("key");
+  const Json* given = f.Value("value");
+  const bool has_value = given != nullptr;
+  const Json value = given ? *given : Json();
+  return [group, key, has_value, value](StepContext& ctx) {
+    // The listeners read the value from the configuration model, so it is
+    // set there before they are told.
+    if (has_value) ctx.host().SetConfig(group, key, ToVariant(value));
+    const size_t told = host::ability_config::Notify(group, key);
+    ctx.Result({{"group", group}, {"key", key}, {"told", told}});
     return true;
   };
 }
@@ -431,8 +450,21 @@ StepPlay HostValueSteps::ReadConfigure(StepFields& f) {
     if (!receiver)
       return ctx.Fail("model " + std::to_string(model) + " takes no configuration values");
     auto value_state = static_cast<zorvansdk::ConfigureValueState>(state);
+    // "<server>" stands for the loopback server's address, as the trace
+    // writes it.
+    std::string text = configure_text;
+    static const std::string kServer = "<server>";
+    if (text.find(kServer) != std::string::npos) {
+      LoopbackHttpServer* server = ctx.server();
+      if (!server) return ctx.Fail("the loopback server does not listen");
+      const std::string address = server->Url("");
+      for (size_t at = text.find(kServer); at != std::string::npos;
+           at = text.find(kServer, at + address.size())) {
+        text.replace(at, kServer.size(), address);
+      }
+    }
     receiver->OnConfigureChange(id_null ? nullptr : id_text.c_str(),
-                                configure_null ? nullptr : configure_text.c_str(),
+                                configure_null ? nullptr : text.c_str(),
                                 version_null ? nullptr : version_text.c_str(), value_state);
     ctx.Result({{"model", model}, {"state", static_cast<uint32_t>(value_state)}});
     return true;

@@ -1,5 +1,5 @@
 // The host models and values steps: host_model, host_answer, host_event,
-// config, meeting_id, meeting_item, join, leave, meeting_state, members,
+// config, ability_config, meeting_id, meeting_item, join, leave, meeting_state, members,
 // ui, localized, store_review, log_level, server_time, advance, pump,
 // advertisement_dir; and the module's own models as the host reaches them:
 // model_call, configure.
@@ -22,6 +22,7 @@ class HostValueSteps {
   static StepPlay ReadHostAnswer(StepFields& f);
   static StepPlay ReadHostEvent(StepFields& f);
   static StepPlay ReadConfig(StepFields& f);
+  static StepPlay ReadAbilityConfig(StepFields& f);
   static StepPlay ReadMeetingId(StepFields& f);
   static StepPlay ReadMeetingItem(StepFields& f);
   static StepPlay ReadJoin(StepFields& f);

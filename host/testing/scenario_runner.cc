@@ -19,6 +19,7 @@
 #include "host/testing/step_fields.h"
 #include "host/testing/trace_recorder.h"
 #include "host/testing/view_steps.h"
+#include "host/testing/web_view_steps.h"
 
 namespace host {
 namespace testing {
@@ -33,7 +34,7 @@ const std::vector<StepKind>& AllKinds() {
     for (const auto* family :
          {&LifecycleSteps::Kinds(), &HostValueSteps::Kinds(), &BackendSteps::Kinds(),
           &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &DeclarativeSteps::Kinds(),
-          &NativeViewSteps::Kinds(),
+          &NativeViewSteps::Kinds(), &WebViewSteps::Kinds(),
           &CheckSteps::Kinds()}) {
       all->insert(all->end(), family->begin(), family->end());
     }

@@ -7,17 +7,23 @@
 #include "framework/model/model_impl.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
+#include "host/common/ability_config_control.h"
 #include "host/common/business_report_control.h"
 #include "host/common/clock.h"
+#include "host/common/company_contacts_control.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
+#include "host/common/sidebar_control.h"
 #include "host/common/signal_control.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/manifest_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/navigation_control.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/framework/view_model_control.h"
+#include "host/qtkit/web_view_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/fake_model.h"
 
 namespace host {
@@ -258,6 +264,14 @@ void TraceRecorder::WatchServices() {
     }
     Emit(std::move(entry));
   });
+  ability_config_observer_ = host::ability_config::AddObserver(
+      [this](const host::ability_config::AbilityConfigEvent& e) {
+        Emit({{"kind", "ability_config"},
+              {"event", host::ability_config::AbilityConfigEventName(e.kind)},
+              {"group", e.group_id},
+              {"key", e.id},
+              {"flag", e.flag}});
+      });
 }
 
 void TraceRecorder::UnwatchServices() {
@@ -267,6 +281,8 @@ void TraceRecorder::UnwatchServices() {
   base::analytics::RemoveEventObserver(analytics_observer_);
   host::business_report::RemoveReportObserver(report_observer_);
   host::RemoveExtensionObserver(extension_observer_);
+  host::ability_config::RemoveObserver(ability_config_observer_);
+  ability_config_observer_ = 0;
   request_observer_ = download_observer_ = dynres_observer_ = 0;
   analytics_observer_ = report_observer_ = extension_observer_ = 0;
 }
@@ -318,6 +334,22 @@ void TraceRecorder::WatchSurfaces() {
           {"context_view_model_type", p.context_view_model_type},
           {"params", VariantToJson(p.params)}});
   });
+  alert_observer_ = host::AddAlertObserver([this](const host::AlertShown& a) {
+    Emit({{"kind", "alert"},
+          {"view_model", ViewModelSerialOf(a.view_model_serial)},
+          {"type", a.view_model_type},
+          {"content", a.content},
+          {"positive", a.positive_text},
+          {"negative", a.negative_text}});
+  });
+  sidebar_observer_ = host::sidebar::AddObserver([this](const host::sidebar::SidebarOpening& o) {
+    Json entry = {{"kind", "sidebar_open"}, {"info", VariantToJson(o.info)}};
+    if (o.has_extra) entry["extra"] = VariantToJson(o.extra);
+    entry["flag"] = o.flag;
+    entry["text"] = o.text;
+    if (o.has_second_extra) entry["second_extra"] = VariantToJson(o.second_extra);
+    Emit(std::move(entry));
+  });
   timer_observer_ = host::clock::AddTimerObserver(
       [this](uint64_t timer_id, host::clock::TimerEvent event, uint64_t ms) {
         int serial;
@@ -334,6 +366,43 @@ void TraceRecorder::WatchSurfaces() {
         if (event == host::clock::TimerEvent::kArmed) entry["ms"] = ms;
         Emit(std::move(entry));
       });
+  invite_observer_ = host::AddContactInviteObserver([this](const host::ContactInvite& i) {
+    Emit({{"kind", "invite"},
+          {"context_view_model_type", i.context_view_model_type},
+          {"origin", i.origin}});
+  });
+  command_observer_ = host::AddExtensionCommandObserver([this](const host::ExtensionCommand& c) {
+    Json entry = {{"kind", "extension_command"}, {"id", c.extension_id}, {"name", c.name}};
+    if (c.has_args) entry["args"] = VariantToJson(c.args);
+    Emit(std::move(entry));
+  });
+  web_view_observer_ = host::qtkit::AddWebViewObserver([this](const host::qtkit::WebViewEvent& e) {
+    using Kind = host::qtkit::WebViewEvent::Kind;
+    if (e.kind == Kind::kExternalAction) {
+      Emit({{"kind", "web_action"},
+            {"url", e.url},
+            {"plugin", e.plugin},
+            {"action", e.action},
+            {"payload", VariantToJson(e.payload)}});
+      return;
+    }
+    Json entry = {{"kind", "web_load"},
+                  {"event", e.kind == Kind::kLoadStarted ? "started"
+                            : e.kind == Kind::kLoadState ? "state"
+                                                         : "page_event"},
+                  {"url", e.url}};
+    if (e.kind == Kind::kLoadState) {
+      entry["code"] = e.code;
+      if (!e.failure.empty()) entry["failure"] = e.failure;
+    }
+    if (e.kind == Kind::kPageEvent && !e.payload.IsNull()) entry["payload"] = VariantToJson(e.payload);
+    Emit(std::move(entry));
+  });
+  image_view_observer_ = host::qtkit::AddImageLoadObserver([this](const host::qtkit::ImageLoad& l) {
+    Json entry = {{"kind", "image_view"}, {"source", l.source}, {"ok", l.ok}};
+    if (!l.ok) entry["failure"] = l.failure;
+    Emit(std::move(entry));
+  });
 }
 
 void TraceRecorder::UnwatchSurfaces() {
@@ -341,7 +410,15 @@ void TraceRecorder::UnwatchSurfaces() {
   host::RemoveWebPageObserver(web_page_observer_);
   host::RemovePagePushObserver(page_push_observer_);
   host::clock::RemoveTimerObserver(timer_observer_);
+  host::RemoveContactInviteObserver(invite_observer_);
+  host::RemoveExtensionCommandObserver(command_observer_);
+  host::RemoveAlertObserver(alert_observer_);
+  host::sidebar::RemoveObserver(sidebar_observer_);
   view_model_observer_ = web_page_observer_ = page_push_observer_ = timer_observer_ = 0;
+  invite_observer_ = command_observer_ = alert_observer_ = sidebar_observer_ = 0;
+  host::qtkit::RemoveWebViewObserver(web_view_observer_);
+  host::qtkit::RemoveImageLoadObserver(image_view_observer_);
+  web_view_observer_ = image_view_observer_ = 0;
 }
 
 int TraceRecorder::ViewModelSerialOf(int host_serial) {

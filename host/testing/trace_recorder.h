@@ -123,6 +123,13 @@ class TraceRecorder {
   int web_page_observer_ = 0;
   int page_push_observer_ = 0;
   int timer_observer_ = 0;
+  int invite_observer_ = 0;
+  int command_observer_ = 0;
+  int ability_config_observer_ = 0;
+  int alert_observer_ = 0;
+  int sidebar_observer_ = 0;
+  int web_view_observer_ = 0;
+  int image_view_observer_ = 0;
   std::map<int, int> view_model_serials_;
   std::vector<std::unique_ptr<char>> view_model_tokens_;
   // Timers by the order the trace first met them.

@@ -14,9 +14,11 @@
 #include "framework/extension/extension.h"
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/qtkit/qtkit_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/lifecycle_steps.h"
 #include "host/testing/trace_recorder.h"
@@ -45,6 +47,7 @@ const std::vector<StepKind>& ViewSteps::Kinds() {
       {"show", &ReadShow},
       {"hide", &ReadHide},
       {"view_action", &ReadViewAction},
+      {"alert_answer", &ReadAlertAnswer},
       {"lifecycle", &ReadLifecycle},
       {"click", &ReadClick},
       {"finish_animations", &ReadFinishAnimations},
@@ -75,6 +78,7 @@ void ViewSteps::SyncVisibility() {
 }
 
 QWidget* ViewSteps::EnsureWindow() {
+  if (!animation_clock_) animation_clock_ = std::make_unique<host::qtkit::ManualAnimationClock>();
   if (!window_) {
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("host_window");
@@ -110,7 +114,10 @@ void ViewSteps::FinishQtUi(StepContext& ctx) {
   qt_ui_loaded_ = false;
 }
 
-void ViewSteps::DropWindow() { window_.reset(); }
+void ViewSteps::DropWindow() {
+  window_.reset();
+  animation_clock_.reset();
+}
 
 StepPlay ViewSteps::ReadBuildExtension(StepFields& f) {
   const std::string id = f.Text("extension");
@@ -219,29 +226,35 @@ StepPlay ViewSteps::ReadShow(StepFields& f) {
   if (view == "declarative") {
     c.view = ContributionView::kDeclarative;
     c.widget = f.Text("widget");
+  } else if (view == "none") {
+    c.view = ContributionView::kNone;
   } else if (view != "qt") {
-    f.Fail("field \"view\": expected \"qt\" or \"declarative\"", "view");
+    f.Fail("field \"view\": expected \"qt\" or \"declarative\", or \"none\" for no view",
+           "view");
   }
   const std::string as = f.Text("as", c.extension_id);
   f.Makes(kShownNames, as);
   return [c, params, as](StepContext& ctx) {
     ViewSteps& self = ctx.views();
-    if (!ctx.NeedRuntime() || !ctx.NeedWidgets()) return false;
+    // A contribution without a view makes no widget and needs no window.
+    const bool widgets = c.view != ContributionView::kNone;
+    if (!ctx.NeedRuntime() || (widgets && !ctx.NeedWidgets())) return false;
     if (self.shown(as)) return ctx.Fail("\"" + as + "\" is shown already");
     Contribution contribution = c;
     if (params.is_object()) contribution.params = ToVariant(params);
-    QWidget* window = self.EnsureWindow();
+    QWidget* window = widgets ? self.EnsureWindow() : nullptr;
     ContainerHelper containers(ctx.runtime());
     std::string error;
     std::unique_ptr<ShownContribution> shown = containers.Show(contribution, window, &error);
     if (!shown) return ctx.Fail(error);
-    window->layout()->addWidget(shown->frame());
+    if (shown->frame()) window->layout()->addWidget(shown->frame());
     const int extension_serial = ctx.FreshSerial();
     Json result = {{"as", as}, {"extension", extension_serial},
                    {"view_model", ctx.trace().ViewModelSerialOf(shown->view_model_serial())}};
     if (shown->view()) result["view"] = ctx.FreshSerial();
     if (shown->widget()) result["widget"] = contribution.widget;
-    result["frame"] = shown->frame()->objectName().toStdString();
+    result["frame"] =
+        shown->frame() ? Json(shown->frame()->objectName().toStdString()) : Json(nullptr);
     result["visible"] = shown->visible();
     ctx.Result(std::move(result));
     self.shown_.emplace_back(as, std::move(shown));
@@ -298,6 +311,23 @@ StepPlay ViewSteps::ReadViewAction(StepFields& f) {
   };
 }
 
+// The latest alert still waiting, as the user would answer it.
+StepPlay ViewSteps::ReadAlertAnswer(StepFields& f) {
+  const int button = static_cast<int>(f.Integer("button", kMinInt32, kMaxInt32));
+  return [button](StepContext& ctx) {
+    const int64_t alert_id = host::LatestOpenAlert();
+    if (alert_id == 0) return ctx.Fail("no alert is waiting for an answer");
+    std::string content;
+    for (const host::AlertShown& alert : host::ShownAlerts()) {
+      if (alert.alert_id == alert_id) content = alert.content;
+    }
+    const std::string refused = host::AnswerAlert(alert_id, button);
+    if (!refused.empty()) return ctx.Fail(refused);
+    ctx.Result({{"content", content}, {"button", button}});
+    return true;
+  };
+}
+
 StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
   const std::string as = f.Text("as");
   const int to = static_cast<int>(f.Integer("to", 0, 5));
@@ -317,9 +347,46 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 StepPlay ViewSteps::ReadClick(StepFields& f) {
   const std::string object = f.Text("object");
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
-  return [object](StepContext& ctx) {
+  // "at": [x, y] in the named widget's coordinates; the widget there gets
+  // the click (a picture or a button without a name of its own).
+  const Json* at_field = f.Value("at");
+  const bool has_at = at_field != nullptr;
+  QPoint at;
+  if (has_at) {
+    const Json& v = *at_field;
+    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
+                      v[1].is_number_integer() && v[0].get<int64_t>() >= 0 &&
+                      v[1].get<int64_t>() >= 0 && v[0].get<int64_t>() <= kMaxInt32 &&
+                      v[1].get<int64_t>() <= kMaxInt32;
+    if (!pair) {
+      f.Fail("field \"at\": expected [x, y], two integers of 0 or more", "at");
+    } else {
+      at = QPoint(static_cast<int>(v[0].get<int64_t>()), static_cast<int>(v[1].get<int64_t>()));
+    }
+  }
+  return [object, has_at, at](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     const QString name = QString::fromStdString(object);
+    if (has_at) {
+      QWidget* named = host::qtkit::FindWidgetByName(name);
+      if (!named) return ctx.Fail("no widget named \"" + object + "\"");
+      if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
+      QPoint local;
+      QPointer<QWidget> target = host::qtkit::FindWidgetAt(name, at, &local);
+      if (!target) {
+        return ctx.Fail("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
+                        ") lies outside \"" + object + "\"");
+      }
+      if (!target->isEnabled()) return ctx.Fail("the widget there is disabled");
+      const std::string class_name = target->metaObject()->className();
+      const std::string hit = target->objectName().toStdString();
+      host::qtkit::ClickWidgetAt(target, local);
+      ctx.Result({{"object", object},
+                  {"at", {at.x(), at.y()}},
+                  {"class", class_name},
+                  {"hit", hit}});
+      return true;
+    }
     QPointer<QWidget> target;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       target = top->objectName() == name ? top : top->findChild<QWidget*>(name);

@@ -1,5 +1,5 @@
 // The views and UI steps: build_extension, release, load_qt_ui,
-// unload_qt_ui, show, hide, view_action, lifecycle, click,
+// unload_qt_ui, show, hide, view_action, alert_answer, lifecycle, click,
 // finish_animations, screenshot. The
 // contributions they hold are named ("built" and "shown" names), so that a
 // scenario that takes down or acts on a name nothing made is refused
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/qtkit/animation_clock.h"
 #include "host/testing/step_context.h"
 
 class QWidget;
@@ -69,6 +70,7 @@ class ViewSteps {
   static StepPlay ReadShow(StepFields& f);
   static StepPlay ReadHide(StepFields& f);
   static StepPlay ReadViewAction(StepFields& f);
+  static StepPlay ReadAlertAnswer(StepFields& f);
   static StepPlay ReadLifecycle(StepFields& f);
   static StepPlay ReadClick(StepFields& f);
   static StepPlay ReadFinishAnimations(StepFields& f);
@@ -83,6 +85,10 @@ class ViewSteps {
   std::vector<std::pair<std::string, Built>> built_;
   std::vector<std::pair<std::string, std::unique_ptr<ShownContribution>>> shown_;
   std::unique_ptr<QWidget> window_;
+  // Qt's animations stand still on it from the first window on, so that a
+  // trace does not depend on the machine's speed; finish_animations ends
+  // them.
+  std::unique_ptr<host::qtkit::ManualAnimationClock> animation_clock_;
 };
 
 }  // namespace testing

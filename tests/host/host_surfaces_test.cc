@@ -210,6 +210,12 @@ TEST(HostViewModelsTest, TheHostBuildsItsImageViewModelOnly) {
   auto image = provider->BuildViewModel(52);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->type(), 52);
+  // It keeps what its image view last showed.
+  Variant shown = Variant::EmptyMap();
+  shown.Set("source", ":/images/close_adv");
+  shown.Set("ok", true);
+  image->Handle(1, &shown);
+  EXPECT_EQ(image->GetPropValue(1), shown);
   EXPECT_EQ(provider->BuildViewModel(53), nullptr);
 }
 

@@ -342,6 +342,30 @@ class EasterEggTest : public ::testing::Test {
     base::analytics::ClearRecordedEvents();
   }
 
+  // The module started, a meeting joined and a pushed, downloaded
+  // advertisement brought on screen up to `face`: announced (its entry
+  // animation running), a toast, or its pendant.
+  enum class EggFace { kEntering, kToast, kPendant };
+  void BringEggUp(EggFace face, const host::testing::MaterialFixture& fixture =
+                                    host::testing::MaterialFixture()) {
+    namespace typed = TypedBizModel::InmeetingAdvertisements;
+    Start();
+    JoinMeeting();
+    Push(fixture);
+    CompleteDownloads();
+    host::clock::Advance(static_cast<uint64_t>(fixture.delay_time) * 1000);
+    ASSERT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 1u);
+    // The "shown" notice's answer, so that the next notice may go.
+    host::testing::FixtureBackend::Pump();
+    if (face == EggFace::kEntering) return;
+    ASSERT_TRUE(AnimationEnd(1));
+    if (face == EggFace::kToast) return;
+    host::clock::Advance(static_cast<uint64_t>(fixture.easter_egg_show_time) *
+                         1000);
+    ASSERT_EQ(EggEventCount(typed::kNotifyShowPendant), 1u);
+    ASSERT_TRUE(AnimationEnd(2));
+  }
+
   host::testing::ScopedApplication app_;
   host::testing::FakeHost host_;
   host::testing::FixtureBackend backend_;

@@ -224,6 +224,8 @@ class WaitRoomAdTest : public ::testing::Test {
     host::testing::Contribution contribution;
     contribution.point = kWaitingRoomContainerPoint;
     contribution.extension_id = kWaitRoomExtensionId;
+    // The view model alone: the actions are the test's, not a media view's.
+    contribution.view = host::testing::ContributionView::kNone;
     host::testing::ContainerHelper container(runtime_);
     std::string error;
     shown_ = container.Show(contribution, nullptr, &error);

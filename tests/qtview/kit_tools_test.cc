@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -50,6 +51,23 @@ TEST(QssSetterTest, BuildsOneRuleForTheNamedWidgetAlone) {
   inner->ensurePolished();
   EXPECT_EQ(logo->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_NE(inner->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST(QssSetterTest, TheRuleFollowsTheWidgetsOwnSheetAndReplacesAnEarlierOne) {
+  QPushButton button;
+  const QString own = "QPushButton {border: 1px solid #FFFFFF; color: white;}";
+  button.setStyleSheet(own);
+  for (const char* color : {"#00FF00", "#0000FF"}) {
+    // A fresh setter each time, as a view styles on every update.
+    QssSetter setter;
+    setter.Bind(&button);
+    ASSERT_TRUE(setter.SetObjectName("Link", true));
+    ASSERT_TRUE(setter.SetColor(color));
+    ASSERT_TRUE(setter.UseQss());
+    EXPECT_EQ(button.styleSheet(), own + "#Link{color:" + QColor(color).name(QColor::HexArgb) + ";}");
+  }
+  button.ensurePolished();
+  EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::blue));
 }
 
 TEST(QssSetterTest, WhatIsNoColourOrNameIsRefusedAndLeavesTheSheet) {

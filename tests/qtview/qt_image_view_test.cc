@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "host/qtkit/image_view_model.h"
+#include "host/framework/image_view_model.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
@@ -23,7 +23,7 @@ class ImageViewTest : public ::testing::Test {
     observer_ = host::qtkit::AddImageLoadObserver(
         [this](const host::qtkit::ImageLoad& load) { loads_.push_back(load); });
     view_ = std::make_shared<QtImageView>(40, 20);
-    view_->AttachViewModel(host::qtkit::MakeImageViewModel());
+    view_->AttachViewModel(host::MakeImageViewModel());
     ASSERT_TRUE(view_->Build(std::weak_ptr<AppBaseView>(), &window_, nullptr, true));
     ASSERT_NE(view_->frame(), nullptr);
   }
@@ -64,10 +64,10 @@ TEST_F(ImageViewTest, DrawsALocalPictureInItsModeOverTheBackground) {
   ASSERT_EQ(loads_.size(), 4u);
   for (const auto& load : loads_) EXPECT_TRUE(load.ok) << load.source;
   // The host's view model keeps what was shown last.
-  const auto& shown = view_->view_model()->GetPropValue(host::qtkit::kImageViewPropShown);
+  const auto& shown = view_->view_model()->GetPropValue(host::kImageViewPropShown);
   EXPECT_EQ(shown.GetString("source", ""), kit_test::kResourceDot);
   EXPECT_TRUE(shown.GetBoolean("ok", false));
-  EXPECT_EQ(view_->view_model()->type(), host::qtkit::kImageViewModelType);
+  EXPECT_EQ(view_->view_model()->type(), host::kImageViewModelType);
 }
 
 TEST_F(ImageViewTest, BadSourcesShowNothingAtOnceAndSayWhy) {

@@ -17,10 +17,12 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<AppBaseView>()> make;
+    // The frame and what the view builds into it (-1: not counted here).
+    int widgets;
   };
   const Case cases[] = {
-      {"easter egg", MakeEasterEggExtensionView},
-      {"waiting-room media", MakeWaitingRoomMediaExtensionView},
+      {"easter egg", MakeEasterEggExtensionView, 8},
+      {"waiting-room media", MakeWaitingRoomMediaExtensionView, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -37,9 +39,13 @@ TEST(QtViewsTest, MadeWithoutWidgetsAndBuiltIntoTheHostsContainer) {
     QWidget* frame = ui->frame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), &container);
-    EXPECT_TRUE(frame->children().isEmpty());
+    const int built = QApplication::allWidgets().size();
+    if (c.widgets >= 0) {
+      EXPECT_EQ(built, widgets_before + c.widgets);
+    }
+    // Built once: a second call makes nothing.
     EXPECT_EQ(ui->CreateFrame(&container, nullptr), frame);
-    EXPECT_EQ(QApplication::allWidgets().size(), widgets_before + 1);
+    EXPECT_EQ(QApplication::allWidgets().size(), built);
   }
 }
 

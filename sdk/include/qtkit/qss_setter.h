@@ -33,9 +33,12 @@ class QssSetter {
   // In pixels; a size not above 0 is refused.
   bool SetFontSize(int pixels);
   void SetNoneBorder();
-  // Sets the built sheet on the bound widget. False without one.
+  // Styles the bound widget. With an object name the built rule follows the
+  // widget's own sheet, in place of a rule built before for the same name
+  // (by this setter or another), so the widget keeps its own style; without
+  // one the built declarations replace the sheet. False without a widget.
   bool UseQss();
-  // The sheet UseQss sets.
+  // The rule (or declarations) UseQss puts on the widget.
   QString BuildQss() const;
 
  private:

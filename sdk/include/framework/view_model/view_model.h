@@ -15,6 +15,7 @@
 #include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "framework/observable/mutable_observable.h"
+#include "framework/strings/string_formatter.h"
 #include "klui/observable.h"
 
 namespace framework {
@@ -193,6 +194,33 @@ class UIViewModel : public ViewModel {
 
   // A localized text of the module's assets by numeric id.
   std::string GetAssetLocalizedString(int asset_id) const;
+  // The same text as the pattern of a formatter for its named arguments.
+  StringFormatter FormatAssetString(int asset_id) const;
+
+  // (alert id, button, data): the user's answer to an alert. The host
+  // reports the negative button as 1 and the positive one as 2; data may be
+  // null.
+  using AlertCallback = std::function<void(int64_t, int, Variant*)>;
+
+  // An alert the host shows on behalf of this view model: a text and two
+  // buttons. The host answers only while the view model lives.
+  class AlertBuilder {
+   public:
+    explicit AlertBuilder(UIViewModel* owner);
+    AlertBuilder& SetContent(const std::string& text);
+    AlertBuilder& SetPositiveText(const std::string& text);
+    AlertBuilder& SetNegativeText(const std::string& text);
+    AlertBuilder& SetInteractiveCallback(AlertCallback callback);
+    // The alert's id; 0 when nothing was shown (no owner).
+    int64_t Show();
+
+   private:
+    UIViewModel* owner_;
+    std::string content_;
+    std::string positive_text_;
+    std::string negative_text_;
+    AlertCallback callback_;
+  };
 
  private:
   bool visible_ = true;

@@ -1,7 +1,6 @@
-#include "host/qtkit/image_view_model.h"
+#include "host/framework/image_view_model.h"
 
 namespace host {
-namespace qtkit {
 namespace {
 
 class ImageViewModel : public framework::StatefulViewModel {
@@ -20,5 +19,4 @@ std::shared_ptr<framework::StatefulViewModel> MakeImageViewModel() {
   return std::make_shared<ImageViewModel>();
 }
 
-}  // namespace qtkit
 }  // namespace host

@@ -1,0 +1,120 @@
+// The waiting-room advertisement on screen end to end, through the module
+// loaded with dlopen: the demo's picture, video page and failure, and the
+// web-view and window steps with the bad input they refuse.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "host/common/common_utils_control.h"
+#include "host/common/ui_state_control.h"
+#include "host/testing/scenario_runner.h"
+#include "host/testing/trace_recorder.h"
+#include "tests/integration/integration_support.h"
+
+namespace {
+
+using integration::IndexOf;
+using integration::Parsed;
+using integration::ScenariosDir;
+using host::testing::Scenario;
+using Json = host::testing::TraceRecorder::Json;
+
+class WaitingRoomScreensTest : public integration::ScenarioFixture {
+ protected:
+  void TearDown() override {
+    integration::ScenarioFixture::TearDown();
+    host::common_utils::Reset();
+    host::ui_state::Reset();
+  }
+  QImage Shot(const std::string& file) const {
+    return QImage(shots_.filePath(QString::fromStdString(file)));
+  }
+};
+
+TEST_F(WaitingRoomScreensTest, PictureThenVideoPageThenFailureAsTheDemoPlaysThem) {
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(scenario.Load(ScenariosDir() + "/waiting_room_screens.json", &error)) << error;
+  ASSERT_TRUE(runner_->Play(scenario)) << runner_->error();
+  const std::vector<Json> entries = trace_.Entries();
+
+  // The picture from the package, then the page the configuration names,
+  // loaded; minimised and restored; then the page that is not there.
+  const int picture = IndexOf(entries, "image_view",
+                              {{"source", "<packages>/wr_res_1/1/waiting_room.png"}, {"ok", true}});
+  const int started = IndexOf(entries, "web_load", {{"event", "started"}}, picture);
+  const int loaded = IndexOf(entries, "web_load", {{"event", "state"}, {"code", 1}}, started);
+  const int paused = IndexOf(entries, "web_action", {{"payload", {{"state", "1"}}}}, loaded);
+  const int resumed = IndexOf(entries, "web_action", {{"payload", {{"state", "0"}}}}, paused);
+  const int failed = IndexOf(entries, "web_load", {{"event", "state"}, {"code", 10001}}, resumed);
+  const int failure_picture =
+      IndexOf(entries, "image_view", {{"source", ":/images/ad_load_failed"}}, failed);
+  for (int at : {picture, started, loaded, paused, resumed, failed, failure_picture})
+    EXPECT_GE(at, 0);
+  EXPECT_EQ(entries[started]["url"].get<std::string>().rfind("<server>/waiting-room-video?url=", 0),
+            0u);
+  EXPECT_EQ(entries[paused]["plugin"], "UIPlugin");
+  EXPECT_EQ(entries[paused]["action"], 257);
+  // Each of the three counted as shown, and the contribution came up.
+  int shown = 0;
+  for (const Json& e : trace_.EntriesOfKind("action")) shown += e["id"] == 224477 ? 1 : 0;
+  EXPECT_EQ(shown, 3);
+  // The close button of the failure state, clicked at its place, pauses the page.
+  const int closed = IndexOf(entries, "action", {{"id", 267574}}, failure_picture);
+  EXPECT_GE(closed, 0);
+  EXPECT_GE(IndexOf(entries, "web_action", {{"payload", {{"state", "1"}}}}, closed), 0);
+  EXPECT_GE(IndexOf(entries, "visibility",
+                    {{"id", "extension:advertisements.wait_room"}, {"visible", true}}),
+            0);
+
+  // Three screens of the host window; the picture fills the advertisement.
+  for (const char* file :
+       {"waiting_room_picture.png", "waiting_room_video.png", "waiting_room_failure.png"}) {
+    SCOPED_TRACE(file);
+    const QImage shot = Shot(file);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(960, 640));
+  }
+  const QImage picture_shot = Shot("waiting_room_picture.png");
+  const QImage video_shot = Shot("waiting_room_video.png");
+  const QImage failure_shot = Shot("waiting_room_failure.png");
+  EXPECT_NE(picture_shot, video_shot);
+  EXPECT_NE(video_shot, failure_shot);
+}
+
+TEST_F(WaitingRoomScreensTest, WebAndWindowStepsRefuseWhatTheyCannotPlay) {
+  const struct {
+    const char* steps;
+    const char* error;
+  } cases[] = {
+      {R"({"do": "web_page"})", "exactly one of"},
+      {R"({"do": "web_page", "code": 1, "event": 4006})", "exactly one of"},
+      {R"({"do": "web_page", "wait": false})", "expected true"},
+      {R"({"do": "window_state", "state": "maximized"})", "\"minimized\" or \"normal\""},
+      {R"({"do": "serve", "path": "page", "body": "x"})", "starting with \"/\""},
+      {R"({"do": "serve", "path": "/p", "body": "x", "file": "y"})", "exactly one"},
+      {R"({"do": "click", "object": "AdWidget", "at": [1]})", "a point [x, y]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(scenario.Parse(integration::ScenarioText(c.steps), &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // Well formed, but nothing there to act on.
+  for (const char* steps : {R"({"do": "web_page", "code": 1})",
+                            R"({"do": "window_state", "state": "minimized"})"}) {
+    SCOPED_TRACE(steps);
+    EXPECT_FALSE(runner_->Play(Parsed(steps)));
+  }
+  EXPECT_FALSE(runner_->Play(Parsed(R"({"do": "serve", "path": "/p", "file": "no/such/file"})")));
+  EXPECT_NE(runner_->error().find("cannot read"), std::string::npos) << runner_->error();
+}
+
+}  // namespace
