@@ -98,7 +98,7 @@ TEST_F(WaitingRoomScreensTest, WebAndWindowStepsRefuseWhatTheyCannotPlay) {
       {R"({"do": "window_state", "state": "maximized"})", "\"minimized\" or \"normal\""},
       {R"({"do": "serve", "path": "page", "body": "x"})", "starting with \"/\""},
       {R"({"do": "serve", "path": "/p", "body": "x", "file": "y"})", "exactly one"},
-      {R"({"do": "click", "object": "AdWidget", "at": [1]})", "a point [x, y]"},
+      {R"({"do": "click", "object": "AdWidget", "at": [1]})", "expected [x, y]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);
