@@ -47,6 +47,12 @@ class ContentWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     container_.resize(600, 100);
+    Make();
+  }
+  void TearDown() override { delete native_; }
+
+  // A widget of its own, as the library makes one for each view.
+  void Make() {
     native_ = klui::KLQtViewCustomizableFactory::Instance()->Create(kType, &container_, 0);
     ASSERT_NE(native_, nullptr);
     qt_ = native_->AsQtAbstractView();
@@ -60,7 +66,10 @@ class ContentWidgetTest : public ::testing::Test {
     });
     native_->SetContentUpdateListener([this] { ++content_updates_; });
   }
-  void TearDown() override { delete native_; }
+  void Remake() {
+    delete native_;
+    Make();
+  }
 
   void Set(const std::string& name, const Variant& value) { native_->ApplyProperty(name, &value); }
   // Red content and blue detail, so that the paint can be read.
@@ -272,8 +281,7 @@ TEST_F(ContentWidgetTest, TheIconIsTintedWithTheDetailColourUnlessItIsTransparen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A widget of its own each time: a tint stays on the icon.
-    TearDown();
-    SetUp();
+    Remake();
     SetTexts("Short", "More");
     if (c.colour_first && !c.detail_color.IsNull()) Set("detail_color", c.detail_color);
     Set("detail_image_path", Variant(c.path.toStdString()));
