@@ -91,7 +91,18 @@ uint64_t Variant::AsUint64() const {
   return 0;
 }
 
-int32_t Variant::AsInt32() const { return NumberAs<int32_t>(*this); }
+// An integer that fits in 32 unsigned bits gives those bits, as the host's
+// own read does: colours travel as unsigned 0xAARRGGBB and are read back
+// signed. Everything else saturates like the other reads.
+int32_t Variant::AsInt32() const {
+  if (IsInteger()) {
+    const int64_t value = AsInteger();
+    if (value > std::numeric_limits<int32_t>::max() &&
+        value <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
+      return static_cast<int32_t>(static_cast<uint32_t>(value));
+  }
+  return NumberAs<int32_t>(*this);
+}
 uint32_t Variant::AsUint32() const { return NumberAs<uint32_t>(*this); }
 
 double Variant::AsDouble() const {

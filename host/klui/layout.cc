@@ -11,6 +11,7 @@
 #include "klui/dimension.h"
 #include "klui/drawable.h"
 #include "klui/layout_values.h"
+#include "klui/native_view.h"
 #include "klui/text_values.h"
 
 namespace klui {
@@ -83,6 +84,7 @@ class LayoutPass {
  private:
   Size MeasureContent(View* view, const Constraints& c, bool negotiating);
   Size MeasureText(View* view, const Constraints& c);
+  Size MeasureLeaf(View* view, const Constraints& c);
   Size MeasurePicture(View* view, const Constraints& c, bool negotiating);
   Size MeasureStack(View* view, const Constraints& c, bool negotiating);
   Size MeasureLine(View* view, const Constraints& c, bool negotiating, bool horizontal);
@@ -178,6 +180,8 @@ Size LayoutPass::MeasureContent(View* view, const Constraints& c, bool negotiati
     case ViewKind::kBox:
     case ViewKind::kButton:
       return MeasureStack(view, c, negotiating);
+    case ViewKind::kLeaf:
+      return MeasureLeaf(view, c);
   }
   return Size{};
 }
@@ -191,6 +195,21 @@ Size LayoutPass::MeasureText(View* view, const Constraints& c) {
   }
   const ContentSize text = klui::MeasureText(view->Property("text").AsStr(), pixel_size, weight);
   return Size{Clamp(text.width, c.min_w, c.max_w), Clamp(text.height, c.min_h, c.max_h)};
+}
+
+// The native side measures itself in mode 0 (the size within the bounds);
+// an unbounded side reaches it as the largest widget side.
+Size LayoutPass::MeasureLeaf(View* view, const Constraints& c) {
+  NativeView* native = view->native_view();
+  if (!native) return Size{c.min_w, c.min_h};
+  constexpr double kLargest = 16777215.0;
+  auto low = [&](double v) { return std::isfinite(v) ? Clamp(v, 0.0, kLargest) : 0.0; };
+  auto high = [&](double v) { return std::isfinite(v) ? Clamp(v, 0.0, kLargest) : kLargest; };
+  KLDSize out{-1.0, -1.0};
+  native->Measure(0, KLDSize{low(c.min_w), low(c.min_h)}, KLDSize{high(c.max_w), high(c.max_h)},
+                  out);
+  if (!(out.width >= 0.0) || !(out.height >= 0.0)) return Size{c.min_w, c.min_h};
+  return Size{Clamp(out.width, c.min_w, c.max_w), Clamp(out.height, c.min_h, c.max_h)};
 }
 
 Size LayoutPass::MeasurePicture(View* view, const Constraints& c, bool negotiating) {
@@ -312,6 +331,7 @@ Size LayoutPass::MeasureLine(View* view, const Constraints& c, bool negotiating,
 void LayoutPass::Place(View* view, double x, double y) {
   const Size s = sizes_[view];
   view->set_frame(Rect{x, y, s.w, s.h});
+  if (NativeView* native = view->native_view()) native->Place(x, y, s.w, s.h);
   for (const std::unique_ptr<View>& child : view->children()) {
     const auto offset = offsets_[child.get()];
     Place(child.get(), x + offset.first, y + offset.second);

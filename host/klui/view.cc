@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/observable/mutable_observable.h"
+#include "klui/event_emitter.h"
 #include "klui/resources.h"
 
 namespace klui {
@@ -40,6 +41,7 @@ const char* View::KindName(ViewKind kind) {
     case ViewKind::kImage: return "image";
     case ViewKind::kComponentImage: return "component_image";
     case ViewKind::kButton: return "button";
+    case ViewKind::kLeaf: return "leaf";
   }
   return "";
 }
@@ -115,16 +117,30 @@ std::string View::Tag() const {
 
 void View::SetProperty(const char* name, KLObservableObject&& value, bool notify) {
   const std::string key = name ? name : "";
+  if (!properties_.count(key)) property_names_.push_back(key);
   BoundProperty& property = properties_[key];
   property.value = std::move(value);
   property.last = property.value.value();
+  PropertyChanged(key, property.last);
   if (!notify) return;
   Watch(property.value, [this, key](const Variant& current) {
     auto it = properties_.find(key);
     if (it != properties_.end()) it->second.last = current;
+    PropertyChanged(key, current);
     NotifyChanged();
   });
 }
+
+void View::PropertyChanged(const std::string&, const Variant&) {}
+
+EventEmitter* View::event_emitter() {
+  if (!event_emitter_) event_emitter_ = std::make_unique<EventEmitter>();
+  return event_emitter_.get();
+}
+
+void View::SubscribeEvent(long) {}
+
+NativeView* View::native_view() const { return nullptr; }
 
 View::Variant View::Property(const std::string& name) const {
   auto it = properties_.find(name);

@@ -1,9 +1,12 @@
 #include "qtkit/zv_qt_ui_util.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
 #include <QString>
+#include <QSvgRenderer>
 #include <QWidget>
 
 #include "host/qtkit/local_source.h"
@@ -70,5 +73,23 @@ QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
   if (QPixmapCache::find(key, &pixmap)) return pixmap;
   pixmap = LoadHdpiImage(source.path, ratio);
   if (!pixmap.isNull()) QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
+QPixmap ZVQtUiUtil::GetHdpiImageSvg(QWidget* widget, const QString& path, const QSize& size) {
+  const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
+  if (source.kind != host::qtkit::Source::kLocal || size.isEmpty() ||
+      size.width() > host::qtkit::kMaxImageSide || size.height() > host::qtkit::kMaxImageSide)
+    return QPixmap();
+  QByteArray bytes;
+  if (!host::qtkit::ReadLocalFile(source.path, &bytes, nullptr)) return QPixmap();
+  QSvgRenderer renderer(bytes);
+  if (!renderer.isValid()) return QPixmap();
+  const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
   return pixmap;
 }

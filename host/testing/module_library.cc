@@ -7,6 +7,7 @@
 #include "host/base/scope_control.h"
 #include "host/common/ui_thread.h"
 #include "host/framework/module_service_control.h"
+#include "klui/kl_qt_view_customizable_factory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ADV_LEAK_CHECKED 1
@@ -89,6 +90,7 @@ bool ModuleLibrary::Close() {
 #endif
   // Callbacks the module handed the host point into the code about to go.
   host::ForgetModuleCallbacks();
+  klui::KLQtViewCustomizableFactory::Instance()->Clear();
   void* handle = handle_;
   handle_ = nullptr;
   activate_ = deactivate_ = nullptr;

@@ -14,6 +14,7 @@
 #include "host/testing/download_steps.h"
 #include "host/testing/host_value_steps.h"
 #include "host/testing/lifecycle_steps.h"
+#include "host/testing/native_view_steps.h"
 #include "host/testing/step_context.h"
 #include "host/testing/step_fields.h"
 #include "host/testing/trace_recorder.h"
@@ -33,7 +34,7 @@ const std::vector<StepKind>& AllKinds() {
     for (const auto* family :
          {&LifecycleSteps::Kinds(), &HostValueSteps::Kinds(), &BackendSteps::Kinds(),
           &DownloadSteps::Kinds(), &ViewSteps::Kinds(), &DeclarativeSteps::Kinds(),
-          &WebViewSteps::Kinds(),
+          &NativeViewSteps::Kinds(), &WebViewSteps::Kinds(),
           &CheckSteps::Kinds()}) {
       all->insert(all->end(), family->begin(), family->end());
     }
@@ -153,6 +154,7 @@ class ScenarioRunner::Player {
   Player(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
       : ctx_(trace, host, std::move(options)) {
     ctx_.SetFamilies(&lifecycle_, &views_, &backend_, &downloads_);
+    ctx_.SetNativeViews(&native_views_);
     // A runner's requests and downloads are numbered from 1.
     trace->RestartNumbering();
   }
@@ -176,6 +178,7 @@ class ScenarioRunner::Player {
   ViewSteps views_;
   BackendSteps backend_;
   DownloadSteps downloads_;
+  NativeViewSteps native_views_;
   bool played_ = false;
 };
 
@@ -185,6 +188,7 @@ bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep
   for (const char* space : {kShownNames, kBuiltNames}) {
     for (const std::string& name : views_.Names(space)) names[space].insert(name);
   }
+  for (const std::string& name : native_views_.Names()) names[kNativeNames].insert(name);
   return ReadSteps(scenario, std::move(names), steps, error, at, field);
 }
 
@@ -226,6 +230,7 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
 void ScenarioRunner::Player::Finish() {
   if (!played_) return;
   // The host's order: contributions, the Qt UI, the module, the library.
+  native_views_.Finish(ctx_);
   views_.FinishContributions(ctx_);
   views_.FinishQtUi(ctx_);
   lifecycle_.FinishDeactivate(ctx_);

@@ -34,6 +34,7 @@ class FakeHost;
 class FixtureBackend;
 class LifecycleSteps;
 class LoopbackHttpServer;
+class NativeViewSteps;
 class TraceRecorder;
 class ViewSteps;
 
@@ -121,6 +122,8 @@ class StepContext {
   DownloadSteps& downloads() { return *downloads_; }
   void SetFamilies(LifecycleSteps* lifecycle, ViewSteps* views,
                    BackendSteps* backend_steps, DownloadSteps* downloads);
+  NativeViewSteps& native_views() { return *native_views_; }
+  void SetNativeViews(NativeViewSteps* native_views) { native_views_ = native_views; }
 
  private:
   TraceRecorder* trace_;
@@ -142,6 +145,7 @@ class StepContext {
   ViewSteps* views_ = nullptr;
   BackendSteps* backend_steps_ = nullptr;
   DownloadSteps* downloads_ = nullptr;
+  NativeViewSteps* native_views_ = nullptr;
 };
 
 // Scenario JSON as a host value (integers that fit 32 bits become 32-bit

@@ -42,6 +42,8 @@ class ViewSteps {
   std::vector<std::string> Names(const std::string& space) const;
   ShownContribution* shown(const std::string& name) const;
   QWidget* window() const { return window_.get(); }
+  // The host window, made and shown on first use.
+  QWidget* EnsureWindow();
 
   // The host follows what its extensions say about their items.
   void SyncVisibility();
@@ -74,7 +76,6 @@ class ViewSteps {
   static StepPlay ReadFinishAnimations(StepFields& f);
   static StepPlay ReadScreenshot(StepFields& f);
 
-  QWidget* EnsureWindow();
   // The view model a shown or built contribution holds; null, with the
   // step failed, when it has none or it is gone.
   framework::ViewModel* ViewModelOf(StepContext& ctx, const std::string& as) const;

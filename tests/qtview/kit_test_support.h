@@ -2,9 +2,11 @@
 #ifndef TESTS_QTVIEW_KIT_TEST_SUPPORT_H_
 #define TESTS_QTVIEW_KIT_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <QByteArray>
 #include <QColor>
@@ -12,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -109,6 +113,45 @@ inline void Pump(int turns = 3) {
 inline QColor CentreColour(QWidget* widget) {
   const QImage image = widget->grab().toImage();
   return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// An SVG picture: a square of side `side` filled with `fill` (a CSS colour).
+inline QString WriteSvg(const QTemporaryDir& dir, const QString& name, int side,
+                        const QString& fill) {
+  const QString path = dir.filePath(name);
+  const QString svg = QStringLiteral(
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                          "viewBox=\"0 0 %1 %1\"><rect x=\"0\" y=\"0\" width=\"%1\" height=\"%1\" "
+                          "fill=\"%2\"/></svg>")
+                          .arg(side)
+                          .arg(fill);
+  WriteBytes(path, svg.toUtf8());
+  return path;
+}
+
+// The widget as painted over `background`.
+inline QImage Rendered(QWidget* widget, const QColor& background) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(background);
+  widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// The columns [first, last] where some pixel of the rows [top, bottom]
+// passes `hit`; first > last when none does.
+inline std::pair<int, int> Columns(const QImage& image, int top, int bottom,
+                                   const std::function<bool(const QColor&)>& hit) {
+  int first = image.width();
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = std::max(0, top); y <= std::min(bottom, image.height() - 1); ++y) {
+      if (!hit(image.pixelColor(x, y))) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+      break;
+    }
+  }
+  return {first, last};
 }
 
 }  // namespace kit_test

@@ -141,6 +141,27 @@ TEST(GetHdpiImageTest, ReadsFilesAndResourcesOnly) {
   }
 }
 
+TEST(GetHdpiImageSvgTest, RendersSvgAtTheLogicalSizeAndNothingElse) {
+  QTemporaryDir dir;
+  const QString svg = kit_test::WriteSvg(dir, "a.svg", 4, "#00FF00");
+  QWidget widget;
+  const QPixmap icon = ZVQtUiUtil::GetHdpiImageSvg(&widget, svg, QSize(16, 16));
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  EXPECT_EQ(icon.toImage().pixelColor(8, 8), QColor(0, 255, 0));
+  EXPECT_EQ(ZVQtUiUtil::GetHdpiImageSvg(nullptr, "file://" + svg, QSize(5, 3)).size(),
+            QSize(5, 3));
+
+  const QString png = kit_test::WritePng(dir, "b.png", QSize(3, 2), Qt::red);
+  ASSERT_TRUE(kit_test::WriteBytes(dir.filePath("broken.svg"), "<svg"));
+  for (const QString& refused :
+       {QString(""), png, dir.filePath("broken.svg"), dir.filePath("none.svg"),
+        QString("http://127.0.0.1:1/a.svg"), QString(kit_test::kResourcePage)}) {
+    SCOPED_TRACE(refused.toStdString());
+    EXPECT_TRUE(ZVQtUiUtil::GetHdpiImageSvg(&widget, refused, QSize(16, 16)).isNull());
+  }
+  EXPECT_TRUE(ZVQtUiUtil::GetHdpiImageSvg(&widget, svg, QSize(0, 16)).isNull());
+}
+
 TEST(UiMonitorTest, EveryObserverHearsEachNewWidgetOnce) {
   std::vector<QWidget*> first;
   std::vector<QWidget*> second;

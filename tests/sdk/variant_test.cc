@@ -98,6 +98,31 @@ TEST(VariantTest, NumbersConvertWithSaturation) {
   EXPECT_EQ(Variant(0xB0B6C333u).AsUint32(), 0xB0B6C333u);
 }
 
+TEST(VariantTest, SignedThirtyTwoBitReadKeepsTheBitsOfAnUnsignedValue) {
+  struct Case {
+    Variant value;
+    int32_t read;
+  };
+  const Case cases[] = {
+      {Variant(0xFF4E5461u), static_cast<int32_t>(0xFF4E5461u)},
+      {Variant(uint64_t{0x80000000u}), std::numeric_limits<int32_t>::min()},
+      {Variant(int64_t{0xFFFFFFFFu}), -1},
+      {Variant(0x7FFFFFFFu), std::numeric_limits<int32_t>::max()},
+      // Past 32 unsigned bits, and below, it still saturates.
+      {Variant(uint64_t{0x100000000u}), std::numeric_limits<int32_t>::max()},
+      {Variant(int64_t{-0x80000001LL}), std::numeric_limits<int32_t>::min()},
+      // A double is no stored integer: it saturates.
+      {Variant(4283323489.0), std::numeric_limits<int32_t>::max()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.AsDouble());
+    EXPECT_EQ(c.value.AsInt32(), c.read);
+  }
+  Variant map = Variant::EmptyMap();
+  map.Set("color", Variant(0x80FF0000u));
+  EXPECT_EQ(static_cast<uint32_t>(map.GetInt32("color", 0)), 0x80FF0000u);
+}
+
 TEST(VariantTest, MapSetGetAndTypedKeyReads) {
   Variant v;
   v.Set("name", "egg");

@@ -26,6 +26,9 @@ class MutableObservable;
 
 namespace klui {
 
+class EventEmitter;
+class NativeView;
+
 enum class ViewKind : int {
   kWidget,          // a widget's root, holding its view model
   kConditional,     // KLIf: the content of the branch its condition picks
@@ -38,6 +41,7 @@ enum class ViewKind : int {
   kImage,           // "drawable"
   kComponentImage,  // "url", with "placeholder" while it has no picture
   kButton,          // content from its button state, a click function
+  kLeaf,            // a native view made by view type, fed its properties
 };
 
 // In the widget's coordinates, dp.
@@ -67,7 +71,7 @@ class View {
 
   ViewKind kind() const { return kind_; }
   // "widget", "if", "visibility", "box", "row", "column", "text", "spacer",
-  // "image", "component_image", "button".
+  // "image", "component_image", "button", "leaf".
   static const char* KindName(ViewKind kind);
   View* parent() const { return parent_; }
   // The topmost ancestor (this view when it has no parent).
@@ -97,6 +101,16 @@ class View {
   // when the property is not set.
   Variant Property(const std::string& name) const;
   bool HasProperty(const std::string& name) const { return properties_.count(name) != 0; }
+  // The names of the bound properties, in the order they were first bound.
+  const std::vector<std::string>& property_names() const { return property_names_; }
+
+  // The view's handlers of its events by id; made on first use.
+  EventEmitter* event_emitter();
+  // The view wants the event from its native side; views without one
+  // have nothing to tell.
+  virtual void SubscribeEvent(long id);
+  // The native side of a leaf view; null for every other view.
+  virtual NativeView* native_view() const;
 
   // The view model of the widget this view belongs to.
   void SetViewModel(KLViewModel view_model);
@@ -125,6 +139,8 @@ class View {
   virtual bool Settle() { return false; }
 
  protected:
+  // A bound property's value, when it is bound and whenever it changes.
+  virtual void PropertyChanged(const std::string& name, const Variant& value);
   // Watches an observable for the life of this view.
   void Watch(const KLObservableObject& value,
              std::function<void(const Variant& value)> on_change);
@@ -144,6 +160,8 @@ class View {
   std::map<std::string, std::shared_ptr<void>> environment_;
   ModifierBase modifier_;
   std::map<std::string, BoundProperty> properties_;
+  std::vector<std::string> property_names_;
+  std::unique_ptr<EventEmitter> event_emitter_;
   KLViewModel view_model_;
   bool has_view_model_ = false;
   Rect frame_;

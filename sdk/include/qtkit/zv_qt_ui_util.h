@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -20,6 +21,10 @@ class ZVQtUiUtil {
   // is one. A null pixmap when it cannot be read or is larger than the kit
   // decodes.
   static QPixmap GetHdpiImage(QWidget* widget, const QString& path);
+  // The SVG picture at path (a local file or a resource) rendered at the
+  // logical size for widget's screen. A null pixmap when it cannot be read,
+  // is no SVG, or the size is empty.
+  static QPixmap GetHdpiImageSvg(QWidget* widget, const QString& path, const QSize& size);
 };
 
 #endif  // QTKIT_ZV_QT_UI_UTIL_H_

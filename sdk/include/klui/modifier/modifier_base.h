@@ -25,6 +25,8 @@ class ModifierContext : public KLContext {
   KLValue<FontWeight> font_weight;
 };
 
+class ModifierObject;
+
 class ModifierBase : public KLContextObject {
  public:
   // Starts an empty chain.
@@ -37,6 +39,10 @@ class ModifierBase : public KLContextObject {
   // with none.
   void Then(ModifierBase&& other);
 
+  // The chain as the modifier object a view applies; this modifier is
+  // left with none.
+  operator ModifierObject() &&;  // NOLINT(google-explicit-constructor)
+
   // Null once the chain has been handed on.
   ModifierContext* modifier_context() const {
     return static_cast<ModifierContext*>(context());
@@ -48,6 +54,20 @@ class ModifierBase : public KLContextObject {
  private:
   ModifierContext* EnsureContext();
 };
+
+// A modifier's chain on its way to the view that applies it.
+class ModifierObject : public KLContextObject {
+ public:
+  ModifierObject() = default;
+  ModifierObject(ModifierObject&&) noexcept = default;
+  ModifierObject& operator=(ModifierObject&&) noexcept = default;
+};
+
+inline ModifierBase::operator ModifierObject() && {
+  ModifierObject object;
+  object.MoveContext(*this);
+  return object;
+}
 
 template <class M>
 class ModifierBaseT : public virtual ModifierBase {
