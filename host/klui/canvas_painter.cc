@@ -27,6 +27,8 @@ using base::variant::Variant;
 using Kind = ModifierElement::Kind;
 
 constexpr uint32_t kDefaultTextColor = 0xFF000000u;
+// A rounded clip over a larger view is cut straight, without a layer.
+constexpr double kMaxLayerPixels = 4096.0 * 4096.0;
 
 QColor ToQColor(Color color) { return QColor::fromRgba(color.argb()); }
 
@@ -196,8 +198,9 @@ void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures) 
   painter->save();
   if (properties.alpha < 1.0) painter->setOpacity(painter->opacity() * properties.alpha);
   const QRectF frame = FrameRect(view);
+  const bool layer_fits = frame.width() * frame.height() <= kMaxLayerPixels;
   if (properties.clip && properties.shape.kind() == Shape::kRoundedRect &&
-      properties.shape.radius() > 0 && !frame.isEmpty()) {
+      properties.shape.radius() > 0 && !frame.isEmpty() && layer_fits) {
     // Painted apart, then laid through the rounded outline with smooth
     // edges (a clip path would cut them jagged).
     const QSize size(static_cast<int>(std::ceil(frame.width())),
@@ -213,6 +216,9 @@ void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures) 
     brush.setTransform(QTransform::fromTranslate(frame.x(), frame.y()));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(ShapePath(properties.shape, frame), brush);
+  } else if (properties.clip && properties.shape.kind() == Shape::kRoundedRect) {
+    painter->setClipPath(ShapePath(properties.shape, frame), Qt::IntersectClip);
+    PaintContentAndChildren(painter, view, pictures);
   } else {
     if (properties.clip) painter->setClipRect(frame, Qt::IntersectClip);
     PaintContentAndChildren(painter, view, pictures);

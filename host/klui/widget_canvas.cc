@@ -62,7 +62,6 @@ WidgetCanvas::WidgetCanvas(View* root, QWidget* parent)
         if (root_) root_->NotifyChanged();
       }) {
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
   if (root_) {
     QPointer<WidgetCanvas> self(this);
     root_->SetChangeListener([self] {
