@@ -18,6 +18,11 @@ class ButtonView : public View {
   ~ButtonView() override;
 
   MutableInteractionSource* interaction_source() const { return source_.get(); }
+  // Shared with the builder; a weak reference to it tells that the button
+  // still exists.
+  const std::shared_ptr<MutableInteractionSource>& shared_interaction_source() const {
+    return source_;
+  }
   // Runs the click function; the click may destroy this view, so nothing
   // of it is touched afterwards.
   void Click();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <map>
+
 namespace klui {
 
 namespace {
@@ -34,7 +36,21 @@ QString LocalPicture(const std::string& source) {
   return QString();
 }
 
+// Sizes of fetched pictures by address; only the UI thread lays out.
+std::map<std::string, ContentSize>& FetchedSizes() {
+  static auto* sizes = new std::map<std::string, ContentSize>();
+  return *sizes;
+}
+
 }  // namespace
+
+QFont TextFont(double pixel_size, int weight) {
+  if (pixel_size <= 0.0) pixel_size = 12.0;
+  QFont font;
+  font.setPixelSize(static_cast<int>(pixel_size + 0.5));
+  font.setWeight(QtWeight(weight));
+  return font;
+}
 
 ContentSize MeasureText(const std::string& text, double pixel_size, int weight) {
   if (pixel_size <= 0.0) pixel_size = 12.0;
@@ -42,22 +58,29 @@ ContentSize MeasureText(const std::string& text, double pixel_size, int weight) 
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     return ContentSize{qtext.toUcs4().size() * pixel_size * 0.6, pixel_size * 1.2};
   }
-  QFont font;
-  font.setPixelSize(static_cast<int>(pixel_size + 0.5));
-  font.setWeight(QtWeight(weight));
-  const QFontMetricsF metrics(font);
+  const QFontMetricsF metrics(TextFont(pixel_size, weight));
   return ContentSize{metrics.horizontalAdvance(qtext), metrics.height()};
 }
 
 bool ImageSourceSize(const std::string& source, ContentSize* size) {
   const QString path = LocalPicture(source);
-  if (path.isEmpty()) return false;
+  if (path.isEmpty()) {
+    auto it = FetchedSizes().find(source);
+    if (it == FetchedSizes().end()) return false;
+    if (size) *size = it->second;
+    return true;
+  }
   QImageReader reader(path);
   const QSize found = reader.size();
   if (!found.isValid() || found.isEmpty()) return false;
   if (size) *size = ContentSize{static_cast<double>(found.width()),
                                 static_cast<double>(found.height())};
   return true;
+}
+
+void RememberPictureSize(const std::string& source, const ContentSize& size) {
+  if (source.empty() || size.width <= 0.0 || size.height <= 0.0) return;
+  FetchedSizes()[source] = size;
 }
 
 }  // namespace klui

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <QFont>
+
 namespace klui {
 
 struct ContentSize {
@@ -20,10 +22,16 @@ struct ContentSize {
 // pixel size and a line 1.2 of it.
 ContentSize MeasureText(const std::string& text, double pixel_size, int weight);
 
-// The picture's own size. Only local pictures are read: a path, a "file:"
-// address, a ":/" or "qrc:" resource. Anything else, an empty source or
+// The font a text is measured and drawn in.
+QFont TextFont(double pixel_size, int weight);
+
+// The picture's own size. Local pictures are read: a path, a "file:"
+// address, a ":/" or "qrc:" resource; an address has the size of the
+// picture fetched for it, once one was. Anything else, an empty source or
 // an unreadable file has no size (false).
 bool ImageSourceSize(const std::string& source, ContentSize* size);
+// What a canvas fetched for an address, for the next layouts.
+void RememberPictureSize(const std::string& source, const ContentSize& size);
 
 }  // namespace klui
 

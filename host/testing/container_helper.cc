@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <QPointer>
+#include <QVBoxLayout>
+
 #include "framework/extension/extension.h"
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
@@ -11,6 +14,7 @@
 #include "host/framework/view_model_control.h"
 #include "host/klui/host_resources.h"
 #include "host/klui/layout.h"
+#include "host/klui/widget_canvas.h"
 #include "host/qtkit/qtkit_control.h"
 #include "klui/ext/kl_module_runtime.h"
 #include "klui/view.h"
@@ -46,6 +50,7 @@ void ShownContribution::Hide() {
   if (view_model_) view_model_->OnViewDisposed();
   // Destroy.
   if (view_) view_->DestroyFrame();
+  if (canvas_) canvas_->ReleaseTree();
   declarative_root_.reset();
   resources_.reset();
   delete frame_.data();
@@ -55,6 +60,8 @@ void ShownContribution::Hide() {
   extension_.reset();
   widget_ = nullptr;
 }
+
+klui::WidgetCanvas* ShownContribution::canvas() const { return canvas_.data(); }
 
 QObject* ShownContribution::view_object() const {
   if (!view_) return nullptr;
@@ -183,6 +190,18 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
           KLViewModel(std::weak_ptr<framework::ViewModel>(shown->view_model_)));
       widget->builder(context);
     }
+    // One canvas draws the widget, filling the frame; the frame is as
+    // high as the tree.
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* canvas = new klui::WidgetCanvas(shown->declarative_root_.get(), frame);
+    layout->addWidget(canvas);
+    shown->canvas_ = canvas;
+    QPointer<QWidget> sized(frame);
+    canvas->SetHeightListener([sized](int height) {
+      if (sized && sized->minimumHeight() != height) sized->setFixedHeight(height);
+    });
   }
   // Attached only now: a view model that publishes on attach reaches the
   // view bound above.

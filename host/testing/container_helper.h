@@ -17,9 +17,9 @@
 //
 // Qt widgets: a QApplication must exist. A declarative widget is built, as
 // the host builds it, under a node of the contribution's own whose
-// environment offers the host's resources, bound to the view model; it is
-// laid out in the frame's width (LayOutDeclarative), not painted yet. A
-// contribution without a view (ContributionView::kNone) makes no widget, so
+// environment offers the host's resources, bound to the view model, and
+// drawn on a canvas that fills the frame (klui::WidgetCanvas), the frame as
+// high as the tree. A contribution without a view (ContributionView::kNone) makes no widget, so
 // it needs no QApplication.
 #ifndef HOST_TESTING_CONTAINER_HELPER_H_
 #define HOST_TESTING_CONTAINER_HELPER_H_
@@ -45,6 +45,7 @@ class IModuleRuntime;
 namespace klui {
 class HostResources;
 class View;
+class WidgetCanvas;
 struct WidgetItem;
 }  // namespace klui
 
@@ -98,6 +99,9 @@ class ShownContribution {
   // environment offers; null for a Qt contribution and once hidden.
   klui::View* declarative_root() const { return declarative_root_.get(); }
   klui::HostResources* resources() const { return resources_.get(); }
+  // The canvas the declarative widget is drawn on, filling the frame; null
+  // for a Qt contribution and once hidden.
+  klui::WidgetCanvas* canvas() const;
   // Lays the declarative tree out in `width` (NaN: the frame's width), as
   // high as its content, when anything changed since; the frame then takes
   // the tree's height. False without a tree.
@@ -127,6 +131,7 @@ class ShownContribution {
   const klui::WidgetItem* widget_ = nullptr;
   std::shared_ptr<klui::HostResources> resources_;
   std::unique_ptr<klui::View> declarative_root_;
+  QPointer<klui::WidgetCanvas> canvas_;
   QPointer<QWidget> frame_;
   bool initially_visible_ = false;
   bool attached_ = false;

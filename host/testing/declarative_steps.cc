@@ -1,12 +1,20 @@
 #include "host/testing/declarative_steps.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <cmath>
 #include <string>
 
+#include "host/klui/button_view.h"
 #include "host/klui/view_inspector.h"
+#include "host/klui/widget_canvas.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/view_steps.h"
 #include "klui/view.h"
@@ -20,6 +28,15 @@ using Json = nlohmann::ordered_json;
 // Text advances carry the font's fractions; two decimals read well and
 // stay stable.
 double Rounded(double value) { return std::round(value * 100.0) / 100.0; }
+
+// Fetches from the loopback server move with this thread's sockets.
+constexpr int kMaxPictureWaitMs = 5000;
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPointF& at, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, target->mapToGlobal(at.toPoint()), Qt::LeftButton, held,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
 
 }  // namespace
 
@@ -62,6 +79,69 @@ StepPlay DeclarativeSteps::ReadInspect(StepFields& f) {
     ctx.Result(std::move(result));
     return true;
   };
+}
+
+}  // namespace testing
+}  // namespace host
+
+namespace host {
+namespace testing {
+
+StepPlay DeclarativeSteps::ReadClickTag(StepFields& f) {
+  const std::string as = f.Text("as");
+  const std::string tag = f.Text("tag");
+  if (f.ok() && tag.empty()) f.Fail("field \"tag\": expected a semantics tag", "tag");
+  f.Needs(kShownNames, as, "as");
+  return [as, tag](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    ShownContribution* shown = ctx.views().shown(as);
+    if (!shown) return ctx.Fail("nothing is shown as \"" + as + "\"");
+    QPointer<klui::WidgetCanvas> canvas = shown->canvas();
+    if (!canvas) return ctx.Fail("\"" + as + "\" is not a declarative widget");
+    if (QWidget* window = ctx.views().window()) {
+      if (window->layout()) window->layout()->activate();
+    }
+    if (!canvas->isVisible()) return ctx.Fail("\"" + as + "\" is not visible");
+    canvas->Settle();
+    const klui::View* node = klui::FindByTag(canvas->root(), tag);
+    if (!node) return ctx.Fail("no node of \"" + as + "\" is tagged \"" + tag + "\"");
+    if (!node->visible()) return ctx.Fail("\"" + tag + "\" is not visible");
+    const klui::Rect& frame = node->frame();
+    if (frame.width <= 0 || frame.height <= 0) return ctx.Fail("\"" + tag + "\" has no area");
+    const QPointF at(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    // What the pointer meets there: the topmost button, maybe another.
+    const klui::ButtonView* button = canvas->ButtonAt(at);
+    Json hit = button ? Json(button->Tag()) : Json();
+    SendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton);
+    if (canvas) SendMouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    // The click may take the canvas away.
+    if (canvas) SendMouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ctx.Result({{"as", as},
+                {"tag", tag},
+                {"at", {Rounded(at.x()), Rounded(at.y())}},
+                {"hit", hit}});
+    return true;
+  };
+}
+
+void DeclarativeSteps::WaitForPictures(StepContext& ctx) {
+  for (const std::string& as : ctx.views().Names(kShownNames)) {
+    ShownContribution* shown = ctx.views().shown(as);
+    if (shown && shown->canvas()) shown->canvas()->RequestPictures();
+  }
+  auto loading = [&ctx] {
+    for (const std::string& as : ctx.views().Names(kShownNames)) {
+      ShownContribution* shown = ctx.views().shown(as);
+      if (shown && shown->canvas() && shown->canvas()->pictures_loading() > 0) return true;
+    }
+    return false;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (loading() && waited.elapsed() < kMaxPictureWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
 }
 
 }  // namespace testing

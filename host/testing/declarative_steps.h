@@ -1,5 +1,7 @@
 // The declarative views' steps: inspect reads a node of a shown
-// declarative widget by its semantics tag, laid out in its frame.
+// declarative widget by its semantics tag, laid out in its frame; click
+// with a tag (read here for the click step) clicks the middle of that
+// node on the widget's canvas.
 #ifndef HOST_TESTING_DECLARATIVE_STEPS_H_
 #define HOST_TESTING_DECLARATIVE_STEPS_H_
 
@@ -13,6 +15,11 @@ namespace testing {
 class DeclarativeSteps {
  public:
   static const std::vector<StepKind>& Kinds();
+  // The click step's form with "tag".
+  static StepPlay ReadClickTag(StepFields& f);
+  // Turns the event loop until no canvas of a shown contribution is still
+  // fetching a picture (for at most a few seconds).
+  static void WaitForPictures(StepContext& ctx);
 
  private:
   static StepPlay ReadInspect(StepFields& f);

@@ -116,7 +116,9 @@ StepPlay HostValueSteps::ReadHostEvent(StepFields& f) {
   return [model, event, has_payload, payload](StepContext& ctx) {
     FakeModel& fake = ctx.host().Model(model);
     if (has_payload) {
-      fake.Fire(event, ToVariant(payload));
+      Json sent = payload;
+      if (!ctx.ExpandServer(&sent)) return false;
+      fake.Fire(event, ToVariant(sent));
     } else {
       fake.FireWithoutPayload(event);
     }

@@ -145,6 +145,28 @@ LoopbackHttpServer* StepContext::server() {
   return server_->is_listening() ? server_.get() : nullptr;
 }
 
+bool StepContext::ExpandServer(nlohmann::ordered_json* value) {
+  static const std::string kServer = "<server>";
+  if (value->is_object() || value->is_array()) {
+    for (auto& item : *value) {
+      if (!ExpandServer(&item)) return false;
+    }
+    return true;
+  }
+  if (!value->is_string()) return true;
+  std::string text = value->get<std::string>();
+  if (text.find(kServer) == std::string::npos) return true;
+  LoopbackHttpServer* loopback = server();
+  if (!loopback) return Fail("the loopback server does not listen");
+  const std::string address = loopback->Url("");
+  for (size_t at = text.find(kServer); at != std::string::npos;
+       at = text.find(kServer, at + address.size())) {
+    text.replace(at, kServer.size(), address);
+  }
+  *value = text;
+  return true;
+}
+
 void StepContext::StopServer() {
   if (server_) trace_->SetTextAlias(server_->Url(""), "");
   server_.reset();

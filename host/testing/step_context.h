@@ -114,6 +114,10 @@ class StepContext {
   // The loopback server, made on first use; null when it does not listen.
   LoopbackHttpServer* server();
   void StopServer();
+  // Writes the loopback server's address for every "<server>" in the
+  // texts of `value`, as the trace writes it back; false, with the step
+  // failed, when one is there and the server does not listen.
+  bool ExpandServer(nlohmann::ordered_json* value);
 
   // The families, for the few steps that look across them.
   LifecycleSteps& lifecycle() { return *lifecycle_; }

@@ -20,6 +20,7 @@
 #include "host/qtkit/qtkit_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
+#include "host/testing/declarative_steps.h"
 #include "host/testing/lifecycle_steps.h"
 #include "host/testing/trace_recorder.h"
 
@@ -345,6 +346,7 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 }
 
 StepPlay ViewSteps::ReadClick(StepFields& f) {
+  if (f.Has("tag")) return DeclarativeSteps::ReadClickTag(f);
   const std::string object = f.Text("object");
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
   // "at": [x, y] in the named widget's coordinates; the widget there gets
@@ -430,6 +432,7 @@ StepPlay ViewSteps::ReadScreenshot(StepFields& f) {
   return [file](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     QWidget* window = ctx.views().EnsureWindow();
+    DeclarativeSteps::WaitForPictures(ctx);
     QCoreApplication::processEvents();
     const std::string& shots = ctx.options().shots_dir;
     const QString dir = QString::fromStdString(shots);

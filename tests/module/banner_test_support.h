@@ -2,13 +2,19 @@
 // to, the module activated, banners as the host's operating content sends
 // them, and the banner's contribution shown as the host shows it: without a
 // view, or with its declarative layout built and laid out, read through the
-// inspector.
+// inspector, drawn on its canvas and clicked there.
 #ifndef TESTS_MODULE_BANNER_TEST_SUPPORT_H_
 #define TESTS_MODULE_BANNER_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPointF>
+#include <QWidget>
 
 #include <cmath>
 #include <memory>
@@ -25,6 +31,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/klui/view_inspector.h"
+#include "host/klui/widget_canvas.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
 #include "klui/view.h"
@@ -254,6 +261,56 @@ class BannerLayoutTest : public BannerTest {
 
   // Sends the slot's banner as the host does when a new one is there.
   void Publish(const Variant& banner) { content_->Fire(0, banner); }
+
+  // The canvas the banner is drawn on, its frame `width` wide and as high
+  // as the tree.
+  klui::WidgetCanvas* Canvas(int width = static_cast<int>(kWidth)) {
+    klui::WidgetCanvas* canvas = shown_ ? shown_->canvas() : nullptr;
+    if (!canvas) return nullptr;
+    shown_->frame()->resize(width, shown_->frame()->height());
+    shown_->frame()->layout()->activate();
+    canvas->Settle();
+    shown_->frame()->layout()->activate();
+    return canvas;
+  }
+  // The canvas as painted now, over nothing: what it leaves is transparent.
+  QImage Shot() {
+    klui::WidgetCanvas* canvas = Canvas();
+    if (!canvas) return QImage();
+    QImage shot(canvas->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    canvas->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shot;
+  }
+  // The pointer on the canvas: moved there, pressed, released.
+  void Mouse(QEvent::Type type, const QPointF& at) {
+    klui::WidgetCanvas* canvas = Canvas();
+    ASSERT_NE(canvas, nullptr);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && pressing_)
+            ? Qt::MouseButtons(Qt::LeftButton)
+            : Qt::MouseButtons(Qt::NoButton);
+    if (type == QEvent::MouseButtonPress) pressing_ = true;
+    if (type == QEvent::MouseButtonRelease) pressing_ = false;
+    QMouseEvent event(type, at, canvas->mapToGlobal(at.toPoint()), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &event);
+  }
+  // A click where a pointer would land at the middle of the tagged node.
+  void ClickTag(const std::string& tag) {
+    const klui::View* node = Node(tag);
+    ASSERT_NE(node, nullptr) << tag;
+    const klui::Rect& f = node->frame();
+    ClickAt(QPointF(f.x + f.width / 2, f.y + f.height / 2));
+  }
+  void ClickAt(const QPointF& at) {
+    Mouse(QEvent::MouseMove, at);
+    Mouse(QEvent::MouseButtonPress, at);
+    Mouse(QEvent::MouseButtonRelease, at);
+  }
+
+ private:
+  bool pressing_ = false;
 };
 
 }  // namespace testing

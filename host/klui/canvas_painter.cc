@@ -1,0 +1,252 @@
+#include "host/klui/canvas_painter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "host/klui/content_measure.h"
+#include "host/klui/picture_loader.h"
+#include "klui/background.h"
+#include "klui/color.h"
+#include "klui/dimension.h"
+#include "klui/drawable.h"
+#include "klui/layout_values.h"
+#include "klui/render_layer_properties.h"
+#include "klui/text_values.h"
+
+namespace klui {
+
+namespace {
+
+using base::variant::Variant;
+using Kind = ModifierElement::Kind;
+
+constexpr uint32_t kDefaultTextColor = 0xFF000000u;
+// A rounded clip over a larger view is cut straight, without a layer.
+constexpr double kMaxLayerPixels = 4096.0 * 4096.0;
+
+QColor ToQColor(Color color) { return QColor::fromRgba(color.argb()); }
+
+Variant FirstValue(const ModifierElement* element) {
+  return element && !element->values().empty() ? element->values().front().value() : Variant();
+}
+
+// The frame less every padding of the view: where its own content goes.
+QRectF ContentRect(const View* view) {
+  double start = 0, top = 0, end = 0, bottom = 0;
+  const ModifierBase& modifier = view->modifier();
+  for (size_t i = 0; i < modifier.ElementCount(); ++i) {
+    const ModifierElement* element = modifier.ElementAt(i);
+    if (element->kind() != Kind::kPadding) continue;
+    const KLPadding p = KLPadding::From(FirstValue(element));
+    auto add = [](double* sum, double value) {
+      if (std::isfinite(value) && value > 0) *sum += value;
+    };
+    add(&start, p.start);
+    add(&top, p.top);
+    add(&end, p.end);
+    add(&bottom, p.bottom);
+  }
+  const QRectF frame = FrameRect(view);
+  return QRectF(frame.x() + start, frame.y() + top, std::max(0.0, frame.width() - start - end),
+                std::max(0.0, frame.height() - top - bottom));
+}
+
+QPainterPath ShapePath(const Shape& shape, const QRectF& rect) {
+  QPainterPath path;
+  if (shape.kind() == Shape::kRoundedRect && shape.radius() > 0) {
+    const double r = std::min({shape.radius(), rect.width() / 2, rect.height() / 2});
+    path.addRoundedRect(rect, r, r);
+  } else {
+    path.addRect(rect);
+  }
+  return path;
+}
+
+void PaintBackground(QPainter* painter, const View* view) {
+  const ModifierBase& modifier = view->modifier();
+  for (size_t i = 0; i < modifier.ElementCount(); ++i) {
+    const ModifierElement* element = modifier.ElementAt(i);
+    if (element->kind() != Kind::kBackground) continue;
+    const Background background = Background::From(FirstValue(element));
+    if (background.color().alpha() == 0) continue;
+    const QRectF rect = FrameRect(view);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, background.shape().has_value());
+    painter->fillPath(ShapePath(background.shape().value_or(Shape::Rectangle()), rect),
+                      ToQColor(background.color()));
+    painter->restore();
+  }
+}
+
+void PaintText(QPainter* painter, const View* view) {
+  const QString text = QString::fromStdString(view->Property("text").AsStr());
+  if (text.isEmpty()) return;
+  double pixel_size = 0.0;
+  int weight = 400;
+  Color color(kDefaultTextColor);
+  if (const ModifierContext* context = view->modifier().modifier_context()) {
+    if (!context->font_size.IsEmpty()) pixel_size = context->font_size.Get().value;
+    if (!context->font_weight.IsEmpty()) weight = context->font_weight.Get().weight;
+    if (!context->text_color.IsEmpty()) color = context->text_color.Get();
+  }
+  if (color.alpha() == 0) return;
+  const QRectF box = ContentRect(view);
+  const QFont font = TextFont(pixel_size, weight);
+  const auto overflow = static_cast<TextOverflow>(view->PropertyElementValue("overflow").AsInteger());
+  // One line: what does not fit is cut off, or ends in an ellipsis.
+  QString line = text;
+  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (overflow == TextOverflow::kEllipsis)
+    line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
+  painter->save();
+  painter->setFont(font);
+  painter->setPen(ToQColor(color));
+  if (overflow != TextOverflow::kVisible) painter->setClipRect(box, Qt::IntersectClip);
+  painter->drawText(QRectF(box.x(), box.y(), std::max(box.width(), 1e6), box.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+  painter->restore();
+}
+
+// Where a picture of `own` size lands in `box` for its content scale.
+QRectF Placed(const QSizeF& own, const QRectF& box, ContentScale scale) {
+  const double sx = box.width() / own.width();
+  const double sy = box.height() / own.height();
+  double s = std::min(sx, sy);
+  switch (scale) {
+    case ContentScale::kNone: s = 1.0; break;
+    case ContentScale::kCrop: s = std::max(sx, sy); break;
+    case ContentScale::kFillBounds: return box;
+    case ContentScale::kFillWidth: s = sx; break;
+    case ContentScale::kFillHeight: s = sy; break;
+    case ContentScale::kInside: s = std::min(1.0, s); break;
+    case ContentScale::kFit: break;
+  }
+  const QSizeF size(own.width() * s, own.height() * s);
+  return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+                size.width(), size.height());
+}
+
+void PaintPicture(QPainter* painter, const View* view, PictureLoader* pictures) {
+  if (!pictures) return;
+  const QImage* picture = nullptr;
+  if (view->kind() == ViewKind::kComponentImage) {
+    picture = pictures->Picture(view->Property("url").AsStr());
+    if (!picture) picture = pictures->Picture(Drawable::From(view->Property("placeholder")).source());
+  } else {
+    picture = pictures->Picture(Drawable::From(view->Property("drawable")).source());
+  }
+  if (!picture || picture->isNull()) return;
+  const QRectF box = ContentRect(view);
+  if (box.isEmpty()) return;
+  const Variant scale_value = view->PropertyElementValue("content_scale");
+  const ContentScale scale =
+      scale_value.IsNull() ? ContentScale::kFit : static_cast<ContentScale>(scale_value.AsInteger());
+  const QRectF target = Placed(QSizeF(picture->size()), box, scale);
+  const Variant filter = view->PropertyElementValue("color_filter");
+  painter->save();
+  painter->setClipRect(box, Qt::IntersectClip);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  if (filter.IsNull()) {
+    painter->drawImage(target, *picture);
+  } else {
+    // The tint keeps the picture's shape (its alpha) in the filter colour.
+    QImage tinted = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&tinted);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(tinted.rect(), ToQColor(Color::From(filter)));
+    tint.end();
+    painter->drawImage(target, tinted);
+  }
+  painter->restore();
+}
+
+void PaintOwn(QPainter* painter, const View* view, PictureLoader* pictures) {
+  PaintBackground(painter, view);
+  switch (view->kind()) {
+    case ViewKind::kText:
+      PaintText(painter, view);
+      break;
+    case ViewKind::kImage:
+    case ViewKind::kComponentImage:
+      PaintPicture(painter, view, pictures);
+      break;
+    default:
+      break;
+  }
+}
+
+void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures);
+
+void PaintContentAndChildren(QPainter* painter, const View* view, PictureLoader* pictures) {
+  PaintOwn(painter, view, pictures);
+  for (const std::unique_ptr<View>& child : view->children())
+    PaintSubtree(painter, child.get(), pictures);
+}
+
+void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures) {
+  if (view->kind() == ViewKind::kVisibility && !view->Property("visible").AsBoolean()) return;
+  const ModifierElement* layer = view->FindElement(Kind::kSimpleLayer);
+  const RenderLayerProperties properties =
+      layer ? RenderLayerProperties::From(FirstValue(layer)) : RenderLayerProperties();
+  if (properties.alpha <= 0.0) return;
+  painter->save();
+  if (properties.alpha < 1.0) painter->setOpacity(painter->opacity() * properties.alpha);
+  const QRectF frame = FrameRect(view);
+  const bool layer_fits = frame.width() * frame.height() <= kMaxLayerPixels;
+  if (properties.clip && properties.shape.kind() == Shape::kRoundedRect &&
+      properties.shape.radius() > 0 && !frame.isEmpty() && layer_fits) {
+    // Painted apart, then laid through the rounded outline with smooth
+    // edges (a clip path would cut them jagged).
+    const QSize size(static_cast<int>(std::ceil(frame.width())),
+                     static_cast<int>(std::ceil(frame.height())));
+    QImage layer_image(size, QImage::Format_ARGB32_Premultiplied);
+    layer_image.fill(Qt::transparent);
+    {
+      QPainter inner(&layer_image);
+      inner.translate(-frame.topLeft());
+      PaintContentAndChildren(&inner, view, pictures);
+    }
+    QBrush brush(layer_image);
+    brush.setTransform(QTransform::fromTranslate(frame.x(), frame.y()));
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(ShapePath(properties.shape, frame), brush);
+  } else if (properties.clip && properties.shape.kind() == Shape::kRoundedRect) {
+    painter->setClipPath(ShapePath(properties.shape, frame), Qt::IntersectClip);
+    PaintContentAndChildren(painter, view, pictures);
+  } else {
+    if (properties.clip) painter->setClipRect(frame, Qt::IntersectClip);
+    PaintContentAndChildren(painter, view, pictures);
+  }
+  painter->restore();
+}
+
+}  // namespace
+
+QRectF FrameRect(const View* view) {
+  const Rect& f = view->frame();
+  return QRectF(f.x, f.y, f.width, f.height);
+}
+
+QPainterPath ClipPath(const View* view) {
+  const ModifierElement* layer = view->FindElement(Kind::kSimpleLayer);
+  if (!layer) return QPainterPath();
+  const RenderLayerProperties properties = RenderLayerProperties::From(FirstValue(layer));
+  if (!properties.clip) return QPainterPath();
+  return ShapePath(properties.shape, FrameRect(view));
+}
+
+bool ShownHere(const View* view) {
+  return !(view->kind() == ViewKind::kVisibility && !view->Property("visible").AsBoolean());
+}
+
+void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures) {
+  if (painter && root) PaintSubtree(painter, root, pictures);
+}
+
+}  // namespace klui

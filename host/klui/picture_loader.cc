@@ -1,0 +1,121 @@
+#include "host/klui/picture_loader.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+#include "host/klui/content_measure.h"
+#include "host/qtkit/image_fetch.h"
+#include "host/qtkit/local_source.h"
+
+namespace klui {
+
+struct PictureLoader::Entry {
+  QImage image;
+  std::unique_ptr<host::qtkit::ImageFetch> fetch;
+};
+
+namespace {
+
+constexpr char kHostPrefix[] = "host:";
+
+QImage Blank(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// A chevron pointing to the end, drawn in black: it is meant to be tinted.
+QImage DetailArrow() {
+  QImage image = Blank(8, 16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(2.0, 4.5), QPointF(5.5, 8.0), QPointF(2.0, 11.5)}));
+  return image;
+}
+
+// A cross; the active form sits on a light round plate.
+QImage CloseIcon(bool active) {
+  QImage image = Blank(16, 16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (active) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1F, 0x23, 0x29, 0x33));
+    p.drawEllipse(QRectF(0.5, 0.5, 15.0, 15.0));
+  }
+  p.setPen(QPen(active ? QColor(0x1F, 0x23, 0x29) : QColor(0x8F, 0x95, 0x9E), 1.5,
+                Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(5.0, 5.0), QPointF(11.0, 11.0));
+  p.drawLine(QPointF(11.0, 5.0), QPointF(5.0, 11.0));
+  return image;
+}
+
+}  // namespace
+
+PictureLoader::PictureLoader(std::function<void()> on_loaded)
+    : on_loaded_(std::move(on_loaded)) {}
+
+PictureLoader::~PictureLoader() = default;
+
+QImage PictureLoader::HostPicture(const std::string& name) {
+  if (name == "detail_arrow") return DetailArrow();
+  if (name == "close") return CloseIcon(false);
+  if (name == "close_active") return CloseIcon(true);
+  return QImage();
+}
+
+const QImage* PictureLoader::Picture(const std::string& source) {
+  if (source.empty()) return nullptr;
+  auto it = entries_.find(source);
+  if (it == entries_.end()) {
+    auto entry = std::make_unique<Entry>();
+    if (source.rfind(kHostPrefix, 0) == 0) {
+      entry->image = HostPicture(source.substr(sizeof(kHostPrefix) - 1));
+    } else {
+      const host::qtkit::Source where =
+          host::qtkit::ClassifySource(QString::fromStdString(source));
+      if (where.kind == host::qtkit::Source::kLocal) {
+        entry->image = host::qtkit::DecodeImageFile(where.path, nullptr);
+      } else if (where.kind == host::qtkit::Source::kLoopback) {
+        entry->fetch = std::make_unique<host::qtkit::ImageFetch>(
+            where.url, [this, source](bool ok, const QByteArray& body, const QString&) {
+              Fetched(source, ok, body);
+            });
+        ++loading_;
+      }
+    }
+    it = entries_.emplace(source, std::move(entry)).first;
+    if (it->second->fetch) it->second->fetch->Start();
+  }
+  return it->second->image.isNull() ? nullptr : &it->second->image;
+}
+
+int PictureLoader::loading() const { return loading_; }
+
+void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArray& body) {
+  const std::string source = fetched;
+  auto it = entries_.find(source);
+  if (it == entries_.end()) return;
+  --loading_;
+  if (ok) {
+    QByteArray bytes = body;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    it->second->image = host::qtkit::DecodeImage(&buffer, nullptr);
+  }
+  // A fetch may go inside its own end callback.
+  it->second->fetch.reset();
+  if (!it->second->image.isNull()) {
+    RememberPictureSize(source, ContentSize{static_cast<double>(it->second->image.width()),
+                                            static_cast<double>(it->second->image.height())});
+  }
+  if (on_loaded_) on_loaded_();
+}
+
+}  // namespace klui

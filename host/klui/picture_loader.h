@@ -1,0 +1,54 @@
+// The pictures a declarative canvas draws, by source: local files and Qt
+// resources are read at once, loopback http(s) addresses are fetched, and
+// any other address is refused at once, without a name lookup. The host's
+// own drawables ("host:" sources) are drawn here. A picture that is
+// missing, is no picture or is too large simply has none: the view shows
+// its placeholder.
+#ifndef HOST_KLUI_PICTURE_LOADER_H_
+#define HOST_KLUI_PICTURE_LOADER_H_
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+namespace host {
+namespace qtkit {
+class ImageFetch;
+}  // namespace qtkit
+}  // namespace host
+
+namespace klui {
+
+class PictureLoader {
+ public:
+  // `on_loaded` runs (from the event loop) when a fetched picture arrives.
+  explicit PictureLoader(std::function<void()> on_loaded);
+  PictureLoader(const PictureLoader&) = delete;
+  PictureLoader& operator=(const PictureLoader&) = delete;
+  // Cancels the fetches still running.
+  ~PictureLoader();
+
+  // The picture of the source; null while a fetch runs and when there is
+  // none. The first call for a loopback address starts its fetch.
+  const QImage* Picture(const std::string& source);
+  // Fetches still running.
+  int loading() const;
+
+  // The host drawable of a "host:" source; null for an unknown name.
+  static QImage HostPicture(const std::string& name);
+
+ private:
+  struct Entry;
+  void Fetched(const std::string& source, bool ok, const QByteArray& body);
+
+  std::function<void()> on_loaded_;
+  std::map<std::string, std::unique_ptr<Entry>> entries_;
+  int loading_ = 0;
+};
+
+}  // namespace klui
+
+#endif  // HOST_KLUI_PICTURE_LOADER_H_

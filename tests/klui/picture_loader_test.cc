@@ -1,0 +1,141 @@
+// Where a canvas takes its pictures from: local files and resources at
+// once, loopback addresses fetched and then known to the layout, any other
+// host refused at once; the host's own drawables drawn in code.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <string>
+
+#include "host/klui/content_measure.h"
+#include "host/klui/picture_loader.h"
+#include "host/testing/loopback_http_server.h"
+
+namespace {
+
+class PictureLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+
+  // Turns the event loop until `done` or a few seconds have passed.
+  template <class Done>
+  static bool Wait(Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+    return done();
+  }
+
+  int argc_ = 1;
+  char arg0_[8] = "tests";
+  char* argv_[2] = {arg0_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+TEST_F(PictureLoaderTest, LocalPicturesAreReadAtOnce) {
+  QTemporaryDir dir;
+  QImage red(3, 2, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const QString path = dir.filePath("red.png");
+  ASSERT_TRUE(red.save(path, "PNG"));
+  int loaded = 0;
+  klui::PictureLoader loader([&loaded] { ++loaded; });
+  for (const std::string& source :
+       {path.toStdString(), "file://" + path.toStdString()}) {
+    const QImage* picture = loader.Picture(source);
+    ASSERT_NE(picture, nullptr) << source;
+    EXPECT_EQ(picture->size(), QSize(3, 2));
+    EXPECT_EQ(picture->pixel(1, 1), 0xFFFF0000u);
+  }
+  EXPECT_EQ(loader.Picture("/no/such.png"), nullptr);
+  EXPECT_EQ(loader.Picture(""), nullptr);
+  EXPECT_EQ(loader.loading(), 0);
+  EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(PictureLoaderTest, OtherHostsAndSchemesAreRefusedAtOnce) {
+  klui::PictureLoader loader(nullptr);
+  for (const char* source : {"https://cdn.example.test/bg.png", "http://10.0.0.1/bg.png",
+                             "ftp://127.0.0.1/bg.png", "data:image/png;base64,AAAA",
+                             "javascript:alert(1)"}) {
+    EXPECT_EQ(loader.Picture(source), nullptr) << source;
+    EXPECT_EQ(loader.loading(), 0) << source;
+  }
+}
+
+TEST_F(PictureLoaderTest, LoopbackPictureArrivesLaterAndGivesItsSize) {
+  host::testing::LoopbackHttpServer server;
+  ASSERT_TRUE(server.is_listening());
+  QImage blue(30, 10, QImage::Format_ARGB32);
+  blue.fill(Qt::blue);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(blue.save(&buffer, "PNG"));
+  }
+  server.Serve("/blue.png", bytes.toStdString());
+  server.Serve("/text.png", "no picture here");
+  const std::string address = server.Url("/blue.png");
+  const std::string text = server.Url("/text.png");
+  const std::string missing = server.Url("/missing.png");
+  int loaded = 0;
+  klui::PictureLoader loader([&loaded] { ++loaded; });
+  EXPECT_EQ(loader.Picture(address), nullptr);
+  EXPECT_EQ(loader.Picture(text), nullptr);
+  EXPECT_EQ(loader.Picture(missing), nullptr);
+  EXPECT_EQ(loader.loading(), 3);
+  klui::ContentSize size;
+  EXPECT_FALSE(klui::ImageSourceSize(address, &size));
+  ASSERT_TRUE(Wait([&loader] { return loader.loading() == 0; }));
+  EXPECT_EQ(loaded, 3);
+  const QImage* picture = loader.Picture(address);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pixel(5, 5), 0xFF0000FFu);
+  EXPECT_EQ(loader.Picture(text), nullptr);
+  EXPECT_EQ(loader.Picture(missing), nullptr);
+  // Asked once: later asks find what came.
+  EXPECT_EQ(server.RequestCount("/blue.png"), 1u);
+  ASSERT_TRUE(klui::ImageSourceSize(address, &size));
+  EXPECT_EQ(size.width, 30);
+  EXPECT_EQ(size.height, 10);
+}
+
+TEST_F(PictureLoaderTest, LoaderGoneBeforeItsFetchEndsHearsNothing) {
+  host::testing::LoopbackHttpServer server;
+  server.SetResponse("/held.png", host::testing::LoopbackResponse::Held("x"));
+  int loaded = 0;
+  {
+    klui::PictureLoader loader([&loaded] { ++loaded; });
+    loader.Picture(server.Url("/held.png"));
+    ASSERT_TRUE(Wait([&server] { return server.HeldCount() == 1; }));
+  }
+  server.ReleaseAll();
+  Wait([] { return false; });
+  EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(PictureLoaderTest, HostDrawablesAreDrawnAtTheirSizes) {
+  klui::PictureLoader loader(nullptr);
+  const QImage* arrow = loader.Picture("host:detail_arrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->size(), QSize(8, 16));
+  ASSERT_NE(loader.Picture("host:close"), nullptr);
+  EXPECT_EQ(loader.Picture("host:close")->size(), QSize(16, 16));
+  ASSERT_NE(loader.Picture("host:close_active"), nullptr);
+  EXPECT_EQ(loader.Picture("host:no_such"), nullptr);
+}
+
+}  // namespace

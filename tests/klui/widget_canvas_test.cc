@@ -1,0 +1,142 @@
+// The canvas on trees of the library's own views: where a picture lands for
+// each content scale, and that the content of a KLVisibility whose value is
+// false is neither painted nor hit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/observable/mutable_observable.h"
+#include "host/klui/button_view.h"
+#include "host/klui/widget_canvas.h"
+#include "klui/builders.h"
+#include "klui/values.h"
+#include "klui/widget_context.h"
+
+namespace {
+
+using base::variant::Variant;
+using klui::View;
+using klui::ViewKind;
+
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kBlue = 0xFF0000FFu;
+
+KLEnvironmentObject Env() { return KLEnvironmentObject(nullptr); }
+
+class WidgetCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    // 20 by 10: the left half red, the right half blue.
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(kBlue);
+    QPainter(&picture).fillRect(0, 0, 10, 10, QColor::fromRgba(kRed));
+    path_ = dir_.filePath("halves.png").toStdString();
+    ASSERT_TRUE(picture.save(QString::fromStdString(path_), "PNG"));
+  }
+
+  std::unique_ptr<View> Build(std::function<void()> content) {
+    auto root = std::make_unique<View>(ViewKind::kWidget, nullptr);
+    KLStatefulExtensionWidget(klui::WidgetContext(root.get(), KLViewModel()), std::move(content),
+                              Env());
+    return root;
+  }
+
+  static QImage Paint(klui::WidgetCanvas* canvas, int width, int height) {
+    canvas->resize(width, height);
+    QImage shot(width, height, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    canvas->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shot;
+  }
+
+  QTemporaryDir dir_;
+  std::string path_;
+  int argc_ = 1;
+  char arg0_[8] = "tests";
+  char* argv_[2] = {arg0_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+TEST_F(WidgetCanvasTest, PictureLandsInItsBoxByItsContentScale) {
+  struct Sample {
+    int x, y;
+    QRgb colour;  // 0: nothing drawn there
+  };
+  const struct {
+    const char* name;
+    int scale;  // -1: none given
+    std::vector<Sample> samples;
+  } cases[] = {
+      // 40 by 20 in the middle of the 40 by 40 box.
+      {"fit", 3, {{5, 20, kRed}, {35, 20, kBlue}, {20, 5, 0}, {20, 35, 0}}},
+      {"none given is fit", -1, {{5, 20, kRed}, {35, 20, kBlue}, {20, 5, 0}}},
+      // 80 by 40 from x -20, cut to the box.
+      {"crop", 1, {{5, 2, kRed}, {35, 38, kBlue}, {28, 2, kBlue}, {12, 38, kRed}}},
+      {"fill bounds", 2, {{5, 2, kRed}, {35, 38, kBlue}}},
+      // Its own 20 by 10 in the middle.
+      {"none", 0, {{5, 20, 0}, {12, 20, kRed}, {28, 20, kBlue}, {20, 12, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = path_;
+    const int scale = c.scale;
+    std::unique_ptr<View> root = Build([url, scale] {
+      klui::ImageModifier scaled =
+          scale >= 0 ? klui::ImageModifier().ContentScale(static_cast<klui::ContentScale>(scale))
+                     : klui::ImageModifier();
+      klui::component::Image(
+          KLValue<std::string>(url),
+          klui::component::ImageModifier().Size(klui::Dp(40)).Then(std::move(scaled)),
+          klui::Drawable::Empty());
+    });
+    klui::WidgetCanvas canvas(root.get());
+    const QImage shot = Paint(&canvas, 40, 40);
+    for (const Sample& s : c.samples) {
+      const QRgb got = shot.pixel(s.x, s.y);
+      if (s.colour == 0) {
+        EXPECT_EQ(qAlpha(got), 0) << s.x << "," << s.y;
+      } else {
+        EXPECT_EQ(got, s.colour) << s.x << "," << s.y;
+      }
+    }
+  }
+}
+
+TEST_F(WidgetCanvasTest, HiddenContentIsNeitherPaintedNorHit) {
+  auto shown = std::make_shared<framework::MutableObservable>(Variant(false));
+  const std::string url = path_;
+  std::unique_ptr<View> root = Build([shown, url] {
+    KLVisibility(
+        KLValue<bool>(std::weak_ptr<framework::MutableObservable>(shown)),
+        [url] {
+          KLButton(klui::InteractionViewModifier(),
+                   [url](KLValue<klui::ButtonState>) {
+                     klui::component::Image(
+                         KLValue<std::string>(url),
+                         klui::component::ImageModifier().Size(klui::Dp(20)).Then(
+                             klui::ImageModifier().ContentScale(klui::ContentScale::kFillBounds)),
+                         klui::Drawable::Empty());
+                   },
+                   nullptr, klui::MutableInteractionSource::Create(), Env());
+        },
+        Env());
+  });
+  klui::WidgetCanvas canvas(root.get());
+  EXPECT_EQ(qAlpha(Paint(&canvas, 20, 20).pixel(2, 10)), 0);
+  EXPECT_EQ(canvas.ButtonAt(QPointF(10, 10)), nullptr);
+  shown->Set(Variant(true));
+  EXPECT_EQ(Paint(&canvas, 20, 20).pixel(2, 10), kRed);
+  EXPECT_NE(canvas.ButtonAt(QPointF(10, 10)), nullptr);
+  // The frame's far edges are outside it.
+  EXPECT_EQ(canvas.ButtonAt(QPointF(20, 10)), nullptr);
+}
+
+}  // namespace
