@@ -17,13 +17,14 @@
 #include "host/klui/content_measure.h"
 #include "host/klui/picture_loader.h"
 #include "host/testing/loopback_http_server.h"
+#include "host/testing/gui_application.h"
 
 namespace {
 
 class PictureLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    host::testing::EnsureGuiApplication();
   }
 
   // Turns the event loop until `done` or a few seconds have passed.
@@ -38,10 +39,6 @@ class PictureLoaderTest : public ::testing::Test {
     return done();
   }
 
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QApplication> app_;
 };
 
 TEST_F(PictureLoaderTest, LocalPicturesAreReadAtOnce) {

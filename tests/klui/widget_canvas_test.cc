@@ -15,6 +15,7 @@
 #include "framework/observable/mutable_observable.h"
 #include "host/klui/button_view.h"
 #include "host/klui/widget_canvas.h"
+#include "host/testing/gui_application.h"
 #include "klui/builders.h"
 #include "klui/values.h"
 #include "klui/widget_context.h"
@@ -33,7 +34,7 @@ KLEnvironmentObject Env() { return KLEnvironmentObject(nullptr); }
 class WidgetCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    host::testing::EnsureGuiApplication();
     // 20 by 10: the left half red, the right half blue.
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(kBlue);
@@ -59,10 +60,6 @@ class WidgetCanvasTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   std::string path_;
-  int argc_ = 1;
-  char arg0_[8] = "tests";
-  char* argv_[2] = {arg0_, nullptr};
-  std::unique_ptr<QApplication> app_;
 };
 
 TEST_F(WidgetCanvasTest, PictureLandsInItsBoxByItsContentScale) {

@@ -34,6 +34,7 @@
 #include "host/klui/widget_canvas.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/gui_application.h"
 #include "klui/view.h"
 
 namespace advertisements {
@@ -216,15 +217,7 @@ class BannerLayoutTest : public BannerTest {
 
  protected:
   void SetUp() override {
-    // One for the process: Qt's offscreen platform leaves its screen behind
-    // when an application is destroyed.
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char arg0[] = "tests";
-      static char* argv[] = {arg0, nullptr};
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
+    host::testing::EnsureGuiApplication();
     BannerTest::SetUp();
   }
   void TearDown() override {
