@@ -12,6 +12,7 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/trace_recorder.h"
+#include "util/crypto.h"
 
 namespace host {
 namespace testing {
@@ -70,8 +71,7 @@ bool StepContext::Fail(const std::string& message) {
 }
 
 int StepContext::FreshSerial() {
-  tokens_.push_back(std::make_unique<char>());
-  return trace_->SerialOf(tokens_.back().get());
+  return trace_->FreshSerial();
 }
 
 StepContext::Json StepContext::FreshSerialOrNull(const void* object) {
@@ -145,7 +145,15 @@ LoopbackHttpServer* StepContext::server() {
   return server_->is_listening() ? server_.get() : nullptr;
 }
 
+void StepContext::AliasServedDigest(const std::string& url) {
+  const std::string digest = util::crypto::Md5(url);
+  trace_->SetTextAlias(digest, "md5(" + trace_->Aliased(url) + ")");
+  served_digests_.push_back(digest);
+}
+
 void StepContext::StopServer() {
+  for (const std::string& digest : served_digests_) trace_->SetTextAlias(digest, "");
+  served_digests_.clear();
   if (server_) trace_->SetTextAlias(server_->Url(""), "");
   server_.reset();
 }

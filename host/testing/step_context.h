@@ -113,6 +113,10 @@ class StepContext {
   // The loopback server, made on first use; null when it does not listen.
   LoopbackHttpServer* server();
   void StopServer();
+  // The module names a downloaded file by the MD5 of its address, which
+  // holds the server's port: the trace shows "md5(<server>/path)" instead,
+  // so that two runs still give the same trace.
+  void AliasServedDigest(const std::string& url);
 
   // The families, for the few steps that look across them.
   LifecycleSteps& lifecycle() { return *lifecycle_; }
@@ -136,8 +140,7 @@ class StepContext {
   std::unique_ptr<QTemporaryDir> packages_dir_;
   std::unique_ptr<FixtureBackend> backend_;
   std::unique_ptr<LoopbackHttpServer> server_;
-  // Kept, so that no object ever sits at an address a serial stands for.
-  std::vector<std::unique_ptr<char>> tokens_;
+  std::vector<std::string> served_digests_;
   LifecycleSteps* lifecycle_ = nullptr;
   ViewSteps* views_ = nullptr;
   BackendSteps* backend_steps_ = nullptr;

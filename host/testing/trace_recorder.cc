@@ -496,6 +496,12 @@ int TraceRecorder::SerialOf(const void* object) {
   return SerialOfLocked(object);
 }
 
+int TraceRecorder::FreshSerial() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fresh_tokens_.push_back(std::make_unique<char>());
+  return SerialOfLocked(fresh_tokens_.back().get());
+}
+
 int TraceRecorder::SerialOfLocked(const void* object) {
   auto it = serials_.find(object);
   if (it != serials_.end()) return it->second;
