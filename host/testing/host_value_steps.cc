@@ -338,7 +338,13 @@ StepPlay HostValueSteps::ReadServerTime(StepFields& f) {
 StepPlay HostValueSteps::ReadAdvance(StepFields& f) {
   const uint64_t ms = f.Unsigned("ms");
   return [ms](StepContext& ctx) {
-    host::clock::Advance(ms);
+    if (ctx.options().real_time && QCoreApplication::instance()) {
+      WaitOnEventLoop(ms);
+      // Whatever fell due by now has fired, whichever timer woke first.
+      host::clock::Advance(0);
+    } else {
+      host::clock::Advance(ms);
+    }
     ctx.Result({{"now_ms", host::clock::NowMs()}});
     return true;
   };

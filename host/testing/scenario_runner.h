@@ -69,6 +69,10 @@ struct ScenarioOptions {
   std::string module_path;
   // Where "screenshot" writes; made when missing.
   std::string shots_dir = ".";
+  // On a real display with the event-loop clock: "advance" waits that long
+  // on Qt's event loop, so the host's timers and Qt's animations run at
+  // their own speed, and "screenshot" lets the window settle first.
+  bool real_time = false;
 };
 
 class ScenarioRunner {

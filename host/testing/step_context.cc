@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -23,6 +27,18 @@ base::variant::Variant ToVariant(const nlohmann::ordered_json& value) {
 
 nlohmann::ordered_json ToJson(const base::variant::Variant& value) {
   return TraceRecorder::VariantToJson(value);
+}
+
+void WaitOnEventLoop(uint64_t ms) {
+  // QTimer takes an int: a longer wait goes in pieces.
+  constexpr uint64_t kMaxPieceMs = 1u << 30;
+  while (ms > 0) {
+    const uint64_t piece = std::min(ms, kMaxPieceMs);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(piece), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    ms -= piece;
+  }
 }
 
 StepContext::StepContext(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)

@@ -7,6 +7,7 @@
 #define HOST_TESTING_STEP_CONTEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,11 @@ class StepContext {
 
 // Scenario JSON as a host value (integers that fit 32 bits become 32-bit
 // integers, objects maps), and back.
+// Runs the calling thread's Qt event loop for `ms` milliseconds of real time:
+// posted tasks, sockets, the event-loop clock's timers and Qt's animations
+// all move meanwhile.
+void WaitOnEventLoop(uint64_t ms);
+
 base::variant::Variant ToVariant(const nlohmann::ordered_json& value);
 nlohmann::ordered_json ToJson(const base::variant::Variant& value);
 

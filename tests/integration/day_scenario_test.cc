@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -145,6 +148,69 @@ TEST_F(DayScenarioTest, TwoRunsOfTheDemoWriteTheSameTrace) {
   EXPECT_EQ(traces[0].find("127.0.0.1"), std::string::npos);
   ASSERT_FALSE(traces[0].empty());
   EXPECT_TRUE(traces[0] == traces[1]) << "the two runs' traces differ";
+}
+
+// The window run on a display of its own: Xvfb, as ./dev demo --window
+// starts it when there is none. Skipped where Xvfb is not installed.
+TEST_F(DayScenarioTest, TheWindowRunPlaysTheDayInRealTimeAndEndsByItself) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
+  QProcess xvfb;
+  xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForStarted());
+  QByteArray display;
+  while (!display.contains('\n') && xvfb.waitForReadyRead(10000)) display += xvfb.readAllStandardOutput();
+  ASSERT_TRUE(display.contains('\n')) << "Xvfb named no display";
+
+  const QString trace = shots_.filePath("window.jsonl");
+  QProcess demo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+  env.remove("QT_QPA_PLATFORM");
+  // The display's client libraries keep what they allocate to the end;
+  // memory errors are still caught.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  demo.setProcessEnvironment(env);
+  demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer wall;
+  wall.start();
+  demo.start(ADV_DEMO_PATH, {"--window", "--trace", trace, "--shots", shots_.path()});
+  const bool finished = demo.waitForFinished(120000);
+  const qint64 took_ms = wall.elapsed();
+  xvfb.terminate();
+  xvfb.waitForFinished(5000);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(demo.exitCode(), 0);
+
+  QFile file(trace);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::vector<Json> entries;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) entries.push_back(Json::parse(line.toStdString()));
+  // The day, whole: no scenario line, since it plays alone.
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back(), (Json{{"kind", "step"}, {"name", "done"}}));
+  EXPECT_GE(IndexOf(entries, "visibility", {{"id", kEgg}, {"visible", true}}), 0);
+  // The host clock followed the wall clock: the two waits of the meeting
+  // (4 s held back, 3 s of delay) took their time, and the clock shows it.
+  std::vector<uint64_t> now;
+  for (const Json& e : entries)
+    if (e.value("kind", "") == "result" && e.value("step", "") == "advance")
+      now.push_back(e["now_ms"].get<uint64_t>());
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_GE(now[1] - now[0], 3000u);
+  EXPECT_GE(took_ms, 7000);
+  EXPECT_FALSE(QImage(shots_.filePath("day_waiting_room_picture.png")).isNull());
+}
+
+TEST_F(DayScenarioTest, TheWindowRunWithoutADisplayRefusesToStart) {
+  QProcess demo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  demo.setProcessEnvironment(env);
+  demo.start(ADV_DEMO_PATH, {"--window", "--shots", shots_.path()});
+  ASSERT_TRUE(demo.waitForFinished(60000));
+  EXPECT_EQ(demo.exitCode(), 2);
+  EXPECT_TRUE(demo.readAllStandardError().contains("DISPLAY is not set"));
 }
 
 }  // namespace
