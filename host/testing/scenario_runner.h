@@ -106,6 +106,13 @@ class ScenarioRunner {
   // library closed; each traced as a step with "cleanup": true.
   void Finish();
 
+  // Drops what the runner and its trace keep of the steps played so far
+  // (the trace's lines and numbering, the request logs of the loopback
+  // server and the fixture backend),
+  // leaving the module and what the steps made as they are: for a driver
+  // that plays one road many times in a process that must not grow.
+  void ForgetRecords();
+
   // What the steps made, for in-process tests; null when there is none.
   framework::module::IModuleRuntime* runtime() const;
   // The advertisement directory and the root of the dynamic-resource

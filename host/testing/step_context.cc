@@ -161,10 +161,19 @@ LoopbackHttpServer* StepContext::server() {
   return server_->is_listening() ? server_.get() : nullptr;
 }
 
+void StepContext::ForgetRecords() {
+  trace_->ForgetLines();
+  trace_->RestartNumbering();
+  if (server_) server_->ForgetRequests();
+  if (backend_) backend_->ForgetRequests();
+  mark_ = 0;
+}
+
 void StepContext::AliasServedDigest(const std::string& url) {
   const std::string digest = util::crypto::Md5(url);
   trace_->SetTextAlias(digest, "md5(" + trace_->Aliased(url) + ")");
-  served_digests_.push_back(digest);
+  if (std::find(served_digests_.begin(), served_digests_.end(), digest) == served_digests_.end())
+    served_digests_.push_back(digest);
 }
 
 void StepContext::StopServer() {

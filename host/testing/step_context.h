@@ -114,6 +114,8 @@ class StepContext {
   // The loopback server, made on first use; null when it does not listen.
   LoopbackHttpServer* server();
   void StopServer();
+  // ScenarioRunner::ForgetRecords.
+  void ForgetRecords();
   // The module names a downloaded file by the MD5 of its address, which
   // holds the server's port: the trace shows "md5(<server>/path)" instead,
   // so that two runs still give the same trace.

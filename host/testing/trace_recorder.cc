@@ -510,6 +510,11 @@ int TraceRecorder::SerialOfLocked(const void* object) {
   return serial;
 }
 
+void TraceRecorder::ForgetLines() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.clear();
+}
+
 std::vector<std::string> TraceRecorder::Lines() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return lines_;

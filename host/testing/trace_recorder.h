@@ -74,6 +74,9 @@ class TraceRecorder {
   int FreshSerial();
 
   std::vector<std::string> Lines() const;
+  // Drops the lines kept so far (the sink has had them): for a driver that
+  // plays one road many times and must not grow with them.
+  void ForgetLines();
   std::vector<Json> Entries() const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
