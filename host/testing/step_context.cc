@@ -56,6 +56,9 @@ void StepContext::SetFamilies(LifecycleSteps* lifecycle, ViewSteps* views,
 
 void StepContext::BeginScenario(const Scenario& scenario) {
   module_ = scenario.module();
+  // One trace may hold several scenarios (the demo's): "since start" looks
+  // at this one's lines only.
+  scenario_mark_ = trace_->Lines().size();
   trace_->SetTextAlias(base_dir_, "");
   base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
   // The scenario's own files are named from its directory, wherever the
@@ -167,6 +170,7 @@ void StepContext::ForgetRecords() {
   if (server_) server_->ForgetRequests();
   if (backend_) backend_->ForgetRequests();
   mark_ = 0;
+  scenario_mark_ = 0;
 }
 
 void StepContext::AliasServedDigest(const std::string& url) {

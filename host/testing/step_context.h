@@ -75,6 +75,8 @@ class StepContext {
   void BeginStep(const std::string& kind);
   const std::string& step() const { return step_; }
   size_t mark() const { return mark_; }
+  // Where the trace stood when the scenario being played began.
+  size_t scenario_mark() const { return scenario_mark_; }
 
   // A result line of the step being played.
   void Result(Json fields);
@@ -137,6 +139,7 @@ class StepContext {
   std::string base_dir_ = ".";
   std::string step_;
   size_t mark_ = 0;
+  size_t scenario_mark_ = 0;
   std::string error_;
   framework::module::IModuleRuntime* runtime_ = nullptr;
   std::unique_ptr<QTemporaryDir> advertisements_dir_;
