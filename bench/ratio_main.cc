@@ -16,6 +16,22 @@ struct Ratio {
   double goal;
 };
 
+struct Limit {
+  std::string name;
+  double limit;
+  std::string unit;
+};
+
+std::vector<Limit>& Limits() {
+  static std::vector<Limit> limits;
+  return limits;
+}
+
+std::map<std::string, double>& Figures() {
+  static std::map<std::string, double> figures;
+  return figures;
+}
+
 std::vector<Ratio>& Ratios() {
   static std::vector<Ratio> ratios;
   return ratios;
@@ -46,6 +62,13 @@ bool AddRatio(const std::string& numerator, const std::string& denominator,
   return true;
 }
 
+void SetFigure(const std::string& name, double value) { Figures()[name] = value; }
+
+bool AddLimit(const std::string& name, double limit, const std::string& unit) {
+  Limits().push_back({name, limit, unit});
+  return true;
+}
+
 bool AddShareRatio(const std::string& total, const std::string& part,
                    const std::string& denominator, double goal) {
   Ratios().push_back({total, part, denominator, goal});
@@ -58,8 +81,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& times = reporter.times();
+  std::map<std::string, double> times = reporter.times();
+  for (const auto& [name, value] : bench::Figures()) times[name] = value;
   int missed = 0;
+  for (const auto& l : bench::Limits()) {
+    auto f = times.find(l.name);
+    if (f == times.end()) {
+      std::printf("%s: not measured MISSED\n", l.name.c_str());
+      ++missed;
+      continue;
+    }
+    const bool ok = f->second <= l.limit;
+    if (!ok) ++missed;
+    std::printf("%s = %.0f %s (goal: at most %.0f) %s\n", l.name.c_str(), f->second,
+                l.unit.c_str(), l.limit, ok ? "met" : "MISSED");
+  }
   for (const auto& r : bench::Ratios()) {
     auto n = times.find(r.numerator);
     auto d = times.find(r.denominator);

@@ -17,6 +17,12 @@ bool AddRatio(const std::string& numerator, const std::string& denominator,
 bool AddShareRatio(const std::string& total, const std::string& part,
                    const std::string& denominator, double goal);
 
+// A figure a benchmark measured by itself (a time in seconds, a size in
+// bytes), which ratios may name as they name a benchmark run.
+void SetFigure(const std::string& name, double value);
+// A goal on a figure alone: at most `limit`, printed in `unit`.
+bool AddLimit(const std::string& name, double limit, const std::string& unit);
+
 }  // namespace bench
 
 #define BENCH_RATIO(num, den, goal) \

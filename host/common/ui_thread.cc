@@ -72,5 +72,7 @@ size_t RunUntilIdle(size_t max_turns) {
 
 size_t PendingTaskCount() { return g_pending.load(); }
 
+size_t RanTaskCount() { return g_ran.load(); }
+
 }  // namespace ui_thread
 }  // namespace host

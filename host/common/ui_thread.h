@@ -25,6 +25,9 @@ size_t RunPendingTasksOnce();
 size_t RunUntilIdle(size_t max_turns = 1000);
 // Posted tasks that have neither run nor been dropped.
 size_t PendingTaskCount();
+// Posted tasks that have run since the process began, however they were run
+// (a test's turns or Qt's own event loop).
+size_t RanTaskCount();
 
 }  // namespace ui_thread
 }  // namespace host

@@ -5,7 +5,8 @@
 // scenario of host/demo/scenarios/ in name order, each with its own host
 // and module load. Exit status 0 when every step succeeded, 1 when one
 // failed, 2 on bad arguments or a scenario that does not parse or check
-// (then nothing plays).
+// (then nothing plays). With --window it plays the day of use (day.json)
+// on the display DISPLAY names, with the host clock following real time.
 
 #include <QApplication>
 #include <QByteArray>
@@ -41,6 +42,8 @@
 namespace {
 
 constexpr int kDefaultLogLevel = 6;
+// What --window plays when no --scenario is given.
+constexpr char kWindowScenario[] = "day.json";
 
 struct Options {
   std::string module_path = ADV_MODULE_PATH;
@@ -48,20 +51,24 @@ struct Options {
   std::string shots_dir = ADV_DEFAULT_SHOTS_DIR;
   std::string trace_path;  // empty: standard output
   int log_level = kDefaultLogLevel;
+  // A real display (the xcb platform) and the event-loop clock.
+  bool window = false;
 };
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: demo [--scenario FILE] [--module PATH] [--shots DIR]\n"
-               "            [--trace FILE] [--log-level N]\n"
+               "            [--trace FILE] [--log-level N] [--window]\n"
                "  --scenario FILE  the one scenario to play (default: every\n"
-               "                   scenario of %s, in name order)\n"
+               "                   scenario of %s, in name order;\n"
+               "                   with --window, %s)\n"
                "  --module PATH    the module library (default %s)\n"
                "  --shots DIR      where screenshots go (default %s)\n"
                "  --trace FILE     write the trace there instead of stdout\n"
-               "  --log-level N    host log level, 0-7 (default %d)\n",
-               ADV_SCENARIOS_DIR, ADV_MODULE_PATH, ADV_DEFAULT_SHOTS_DIR,
-               kDefaultLogLevel);
+               "  --log-level N    host log level, 0-7 (default %d)\n"
+               "  --window         on the display DISPLAY names, in real time\n",
+               ADV_SCENARIOS_DIR, kWindowScenario, ADV_MODULE_PATH,
+               ADV_DEFAULT_SHOTS_DIR, kDefaultLogLevel);
 }
 
 // 0: go on; -1: done (help); otherwise the exit status.
@@ -72,6 +79,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       return -1;
+    } else if (arg == "--window") {
+      options->window = true;
     } else if (arg == "--scenario" && has_value) {
       options->scenario_path = argv[++i];
     } else if (arg == "--module" && has_value) {
@@ -101,8 +110,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
 // The scenario files to play, in name order.
 std::vector<std::string> ScenarioPaths(const Options& options) {
   if (!options.scenario_path.empty()) return {options.scenario_path};
-  std::vector<std::string> paths;
   const QDir dir(ADV_SCENARIOS_DIR);
+  // In real time the whole set would take minutes of waiting.
+  if (options.window) return {dir.filePath(kWindowScenario).toStdString()};
+  std::vector<std::string> paths;
   for (const QString& name : dir.entryList({"*.json"}, QDir::Files, QDir::Name))
     paths.push_back(dir.filePath(name).toStdString());
   return paths;
@@ -145,8 +156,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+  if (options.window) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+      std::fprintf(stderr,
+                   "demo: --window needs a display: DISPLAY is not set "
+                   "(./dev demo --window starts Xvfb then)\n");
+      return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray("xcb"));
+  } else if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+  }
   QApplication app(argc, argv);
 
   std::FILE* out = stdout;
@@ -159,8 +179,13 @@ int main(int argc, char** argv) {
   }
 
   // Time moves only when the scenario says so: a trace that does not depend
-  // on the machine's speed can be compared run to run.
-  host::clock::UseManualClock();
+  // on the machine's speed can be compared run to run. On a real display it
+  // follows the wall clock, so that delays and animations take their time.
+  if (options.window) {
+    host::clock::UseEventLoopClock();
+  } else {
+    host::clock::UseManualClock();
+  }
 
   bool ok = true;
   {
@@ -183,7 +208,8 @@ int main(int argc, char** argv) {
                                    .toStdString()}});
       }
       host::testing::ScenarioRunner runner(&trace, &host,
-                                           {options.module_path, options.shots_dir});
+                                           {options.module_path, options.shots_dir,
+                                            options.window});
       ok = runner.Play(scenarios[i]);
       if (!ok) std::fprintf(stderr, "demo: %s: %s\n", paths[i].c_str(), runner.error().c_str());
       // Whatever failed, the module leaves the process in order.

@@ -86,6 +86,8 @@ void ResetExtensionService() {
   State().commands.clear();
 }
 
+void ForgetVisibilityChanges() { State().visibility.clear(); }
+
 void RecordExtensionCommand(const ExtensionCommand& command) {
   State().commands.push_back(command);
   State().command_observers.Notify(command);

@@ -52,6 +52,8 @@ void RemoveExtensionCommandObserver(int observer_id);
 
 // Forgets registrations, visibility changes and commands; observers stay.
 void ResetExtensionService();
+// Forgets the visibility changes alone.
+void ForgetVisibilityChanges();
 
 // Internal: an extension changed its item's visibility.
 void RecordVisibility(const std::string& extension_id, bool visible);

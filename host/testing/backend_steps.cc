@@ -49,6 +49,7 @@ bool PictureFromFile(StepContext& ctx, const Json& source, std::string* descript
     const std::string path = "/" + name;
     server->Serve(path, bytes.toStdString());
     url = server->Url(path);
+    ctx.AliasServedDigest(url);
   } else {
     url = "file://" + file.fileName().toStdString();
   }

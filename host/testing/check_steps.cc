@@ -29,7 +29,7 @@ StepPlay CheckSteps::ReadExpect(StepFields& f) {
   return [kind, match, exact, count, since](StepContext& ctx) {
     const std::vector<Json> entries = ctx.trace().Entries();
     size_t found = 0;
-    for (size_t i = since == "step" ? ctx.mark() : 0; i < entries.size(); ++i) {
+    for (size_t i = since == "step" ? ctx.mark() : ctx.scenario_mark(); i < entries.size(); ++i) {
       const Json& entry = entries[i];
       if (!entry.is_object() || entry.value("kind", "") != kind) continue;
       bool matches = true;
@@ -49,7 +49,7 @@ StepPlay CheckSteps::ReadExpect(StepFields& f) {
       why << "expected " << (exact ? std::to_string(count) : "at least one") << " \"" << kind
           << "\" entr" << (exact && count == 1 ? "y" : "ies");
       if (match.is_object()) why << " matching " << match.dump();
-      why << (since == "step" ? " since the previous step" : " in the trace") << ", found "
+      why << (since == "step" ? " since the previous step" : " since the scenario began") << ", found "
           << found;
       return ctx.Fail(why.str());
     }

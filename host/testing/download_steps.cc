@@ -122,7 +122,11 @@ StepPlay DownloadSteps::ReadListAdvertisements(StepFields&) {
       QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) names.push_back(QDir(dir).relativeFilePath(it.next()));
     }
-    std::sort(names.begin(), names.end());
+    // In the order the trace shows them: a name may stand for a digest
+    // that changes run to run.
+    std::sort(names.begin(), names.end(), [&ctx](const QString& a, const QString& b) {
+      return ctx.trace().Aliased(a.toStdString()) < ctx.trace().Aliased(b.toStdString());
+    });
     for (const QString& name : names) {
       QFile file(QDir(dir).filePath(name));
       const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

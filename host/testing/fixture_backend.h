@@ -131,6 +131,7 @@ class FixtureBackend : public signal::SignalTransport {
 
   // Requests that arrived, in order.
   const std::vector<ServerRequest>& Requests() const { return requests_; }
+  void ForgetRequests() { requests_.clear(); }
   std::vector<ServerRequest> RequestsTo(const std::string& path) const;
   // Null when none arrived.
   const ServerRequest* LastRequest() const;

@@ -340,7 +340,13 @@ StepPlay HostValueSteps::ReadServerTime(StepFields& f) {
 StepPlay HostValueSteps::ReadAdvance(StepFields& f) {
   const uint64_t ms = f.Unsigned("ms");
   return [ms](StepContext& ctx) {
-    host::clock::Advance(ms);
+    if (ctx.options().real_time && QCoreApplication::instance()) {
+      WaitOnEventLoop(ms);
+      // Whatever fell due by now has fired, whichever timer woke first.
+      host::clock::Advance(0);
+    } else {
+      host::clock::Advance(ms);
+    }
     ctx.Result({{"now_ms", host::clock::NowMs()}});
     return true;
   };
@@ -349,7 +355,10 @@ StepPlay HostValueSteps::ReadAdvance(StepFields& f) {
 StepPlay HostValueSteps::ReadPump(StepFields& f) {
   const bool downloads = f.Flag("downloads", false);
   return [downloads](StepContext& ctx) {
-    size_t tasks = host::ui_thread::RunUntilIdle();
+    // Counted however they ran: with sockets in play, whether a task runs in
+    // a turn of its own or inside Qt's loop depends on the machine's timing.
+    const size_t ran_before = host::ui_thread::RanTaskCount();
+    host::ui_thread::RunUntilIdle();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
     if (downloads) {
       // Downloads from the loopback server move with the sockets of this
@@ -363,14 +372,14 @@ StepPlay HostValueSteps::ReadPump(StepFields& f) {
            turn < kMaxTurns && (fetching() > 0 || host::ui_thread::PendingTaskCount() > 0);
            ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
-        tasks += host::ui_thread::RunUntilIdle();
+        host::ui_thread::RunUntilIdle();
       }
       if (fetching() > 0) {
         return ctx.Fail(std::to_string(fetching()) + " downloads still under way after " +
                         std::to_string(kMaxTurns) + " turns");
       }
     }
-    ctx.Result({{"tasks", tasks}});
+    ctx.Result({{"tasks", host::ui_thread::RanTaskCount() - ran_before}});
     return true;
   };
 }

@@ -71,6 +71,7 @@ class LoopbackHttpServer {
   // Requests answered or held, in arrival order: their targets as sent.
   std::vector<std::string> RequestTargets() const;
   size_t RequestCount(const std::string& path) const;
+  void ForgetRequests() { targets_.clear(); }
 
   size_t HeldCount() const;
   // Sends every held answer. Returns how many.

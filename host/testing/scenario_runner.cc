@@ -171,6 +171,7 @@ class ScenarioRunner::Player {
   std::string packages_dir() const { return ctx_.packages_dir(); }
   ShownContribution* shown(const std::string& name) const { return views_.shown(name); }
   QWidget* window() const { return views_.window(); }
+  void ForgetRecords() { ctx_.ForgetRecords(); }
 
  private:
   StepContext ctx_;
@@ -348,6 +349,8 @@ bool ScenarioRunner::Play(const Scenario& scenario) {
 }
 
 void ScenarioRunner::Finish() { player_->Finish(); }
+
+void ScenarioRunner::ForgetRecords() { player_->ForgetRecords(); }
 
 framework::module::IModuleRuntime* ScenarioRunner::runtime() const { return player_->runtime(); }
 

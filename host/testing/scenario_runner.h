@@ -69,6 +69,10 @@ struct ScenarioOptions {
   std::string module_path;
   // Where "screenshot" writes; made when missing.
   std::string shots_dir = ".";
+  // On a real display with the event-loop clock: "advance" waits that long
+  // on Qt's event loop, so the host's timers and Qt's animations run at
+  // their own speed, and "screenshot" lets the window settle first.
+  bool real_time = false;
 };
 
 class ScenarioRunner {
@@ -101,6 +105,13 @@ class ScenarioRunner {
   // contributions hidden and released, Qt UI unloaded, module deactivated,
   // library closed; each traced as a step with "cleanup": true.
   void Finish();
+
+  // Drops what the runner and its trace keep of the steps played so far
+  // (the trace's lines and numbering, the request logs of the loopback
+  // server and the fixture backend),
+  // leaving the module and what the steps made as they are: for a driver
+  // that plays one road many times in a process that must not grow.
+  void ForgetRecords();
 
   // What the steps made, for in-process tests; null when there is none.
   framework::module::IModuleRuntime* runtime() const;

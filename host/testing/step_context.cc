@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -12,6 +16,7 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/trace_recorder.h"
+#include "util/crypto.h"
 
 namespace host {
 namespace testing {
@@ -22,6 +27,18 @@ base::variant::Variant ToVariant(const nlohmann::ordered_json& value) {
 
 nlohmann::ordered_json ToJson(const base::variant::Variant& value) {
   return TraceRecorder::VariantToJson(value);
+}
+
+void WaitOnEventLoop(uint64_t ms) {
+  // QTimer takes an int: a longer wait goes in pieces.
+  constexpr uint64_t kMaxPieceMs = 1u << 30;
+  while (ms > 0) {
+    const uint64_t piece = std::min(ms, kMaxPieceMs);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(piece), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    ms -= piece;
+  }
 }
 
 StepContext::StepContext(TraceRecorder* trace, FakeHost* host, ScenarioOptions options)
@@ -39,6 +56,9 @@ void StepContext::SetFamilies(LifecycleSteps* lifecycle, ViewSteps* views,
 
 void StepContext::BeginScenario(const Scenario& scenario) {
   module_ = scenario.module();
+  // One trace may hold several scenarios (the demo's): "since start" looks
+  // at this one's lines only.
+  scenario_mark_ = trace_->Lines().size();
   trace_->SetTextAlias(base_dir_, "");
   base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
   // The scenario's own files are named from its directory, wherever the
@@ -70,8 +90,7 @@ bool StepContext::Fail(const std::string& message) {
 }
 
 int StepContext::FreshSerial() {
-  tokens_.push_back(std::make_unique<char>());
-  return trace_->SerialOf(tokens_.back().get());
+  return trace_->FreshSerial();
 }
 
 StepContext::Json StepContext::FreshSerialOrNull(const void* object) {
@@ -167,7 +186,25 @@ bool StepContext::ExpandServer(nlohmann::ordered_json* value) {
   return true;
 }
 
+void StepContext::ForgetRecords() {
+  trace_->ForgetLines();
+  trace_->RestartNumbering();
+  if (server_) server_->ForgetRequests();
+  if (backend_) backend_->ForgetRequests();
+  mark_ = 0;
+  scenario_mark_ = 0;
+}
+
+void StepContext::AliasServedDigest(const std::string& url) {
+  const std::string digest = util::crypto::Md5(url);
+  trace_->SetTextAlias(digest, "md5(" + trace_->Aliased(url) + ")");
+  if (std::find(served_digests_.begin(), served_digests_.end(), digest) == served_digests_.end())
+    served_digests_.push_back(digest);
+}
+
 void StepContext::StopServer() {
+  for (const std::string& digest : served_digests_) trace_->SetTextAlias(digest, "");
+  served_digests_.clear();
   if (server_) trace_->SetTextAlias(server_->Url(""), "");
   server_.reset();
 }

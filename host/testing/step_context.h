@@ -7,6 +7,7 @@
 #define HOST_TESTING_STEP_CONTEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ class StepContext {
   void BeginStep(const std::string& kind);
   const std::string& step() const { return step_; }
   size_t mark() const { return mark_; }
+  // Where the trace stood when the scenario being played began.
+  size_t scenario_mark() const { return scenario_mark_; }
 
   // A result line of the step being played.
   void Result(Json fields);
@@ -118,6 +121,12 @@ class StepContext {
   // texts of `value`, as the trace writes it back; false, with the step
   // failed, when one is there and the server does not listen.
   bool ExpandServer(nlohmann::ordered_json* value);
+  // ScenarioRunner::ForgetRecords.
+  void ForgetRecords();
+  // The module names a downloaded file by the MD5 of its address, which
+  // holds the server's port: the trace shows "md5(<server>/path)" instead,
+  // so that two runs still give the same trace.
+  void AliasServedDigest(const std::string& url);
 
   // The families, for the few steps that look across them.
   LifecycleSteps& lifecycle() { return *lifecycle_; }
@@ -137,14 +146,14 @@ class StepContext {
   std::string base_dir_ = ".";
   std::string step_;
   size_t mark_ = 0;
+  size_t scenario_mark_ = 0;
   std::string error_;
   framework::module::IModuleRuntime* runtime_ = nullptr;
   std::unique_ptr<QTemporaryDir> advertisements_dir_;
   std::unique_ptr<QTemporaryDir> packages_dir_;
   std::unique_ptr<FixtureBackend> backend_;
   std::unique_ptr<LoopbackHttpServer> server_;
-  // Kept, so that no object ever sits at an address a serial stands for.
-  std::vector<std::unique_ptr<char>> tokens_;
+  std::vector<std::string> served_digests_;
   LifecycleSteps* lifecycle_ = nullptr;
   ViewSteps* views_ = nullptr;
   BackendSteps* backend_steps_ = nullptr;
@@ -154,6 +163,11 @@ class StepContext {
 
 // Scenario JSON as a host value (integers that fit 32 bits become 32-bit
 // integers, objects maps), and back.
+// Runs the calling thread's Qt event loop for `ms` milliseconds of real time:
+// posted tasks, sockets, the event-loop clock's timers and Qt's animations
+// all move meanwhile.
+void WaitOnEventLoop(uint64_t ms);
+
 base::variant::Variant ToVariant(const nlohmann::ordered_json& value);
 nlohmann::ordered_json ToJson(const base::variant::Variant& value);
 

@@ -496,12 +496,23 @@ int TraceRecorder::SerialOf(const void* object) {
   return SerialOfLocked(object);
 }
 
+int TraceRecorder::FreshSerial() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fresh_tokens_.push_back(std::make_unique<char>());
+  return SerialOfLocked(fresh_tokens_.back().get());
+}
+
 int TraceRecorder::SerialOfLocked(const void* object) {
   auto it = serials_.find(object);
   if (it != serials_.end()) return it->second;
   const int serial = static_cast<int>(serials_.size()) + 1;
   serials_[object] = serial;
   return serial;
+}
+
+void TraceRecorder::ForgetLines() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.clear();
 }
 
 std::vector<std::string> TraceRecorder::Lines() const {

@@ -68,8 +68,15 @@ class TraceRecorder {
   // A stable name for an object: 1, 2, ... in the order objects are first
   // asked about. Traces never show addresses.
   int SerialOf(const void* object);
+  // A serial no object has had: for what a step makes. Its token lives as
+  // long as the recorder, so no later object, of this runner or the next,
+  // can sit at its address.
+  int FreshSerial();
 
   std::vector<std::string> Lines() const;
+  // Drops the lines kept so far (the sink has had them): for a driver that
+  // plays one road many times and must not grow with them.
+  void ForgetLines();
   std::vector<Json> Entries() const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
@@ -132,6 +139,7 @@ class TraceRecorder {
   int image_view_observer_ = 0;
   std::map<int, int> view_model_serials_;
   std::vector<std::unique_ptr<char>> view_model_tokens_;
+  std::vector<std::unique_ptr<char>> fresh_tokens_;
   // Timers by the order the trace first met them.
   std::map<uint64_t, int> timer_serials_;
   std::vector<std::pair<std::string, std::string>> aliases_;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ using Json = nlohmann::ordered_json;
 using base::variant::Variant;
 
 constexpr int kWindowWidth = 960;
+// How long a screenshot on a real display waits for the window to settle.
+constexpr uint64_t kSettleMs = 800;
 constexpr int kWindowHeight = 640;
 
 }  // namespace
@@ -434,10 +437,16 @@ StepPlay ViewSteps::ReadScreenshot(StepFields& f) {
     QWidget* window = ctx.views().EnsureWindow();
     DeclarativeSteps::WaitForPictures(ctx);
     QCoreApplication::processEvents();
+    // On a real display the window is left to settle (animations end, the
+    // window system draws it), and then taken as the display shows it.
+    if (ctx.options().real_time) WaitOnEventLoop(kSettleMs);
     const std::string& shots = ctx.options().shots_dir;
     const QString dir = QString::fromStdString(shots);
     if (!QDir().mkpath(dir)) return ctx.Fail("cannot make the directory " + shots);
-    const QPixmap shot = window->grab();
+    QPixmap shot;
+    if (ctx.options().real_time && window->windowHandle() && window->screen())
+      shot = window->screen()->grabWindow(window->winId());
+    if (shot.isNull()) shot = window->grab();
     const QString path = QDir(dir).filePath(QString::fromStdString(file));
     if (!shot.save(path, "PNG")) return ctx.Fail("cannot write " + path.toStdString());
     ctx.Result({{"file", file}, {"width", shot.width()}, {"height", shot.height()}});

@@ -91,11 +91,14 @@ TEST_F(DefaultRoadTest, ThePicturesLandUnderTheirAddressMd5) {
                                              {"url", "<server>/pictures/" +
                                                          std::string(p.picture)}});
     ASSERT_GE(started, 0);
-    // The server's port changes from run to run, and so does the digest of
-    // the address: the name is read back from the trace.
+    // The file is named by the digest of its address. The server's port
+    // changes from run to run, and so does the digest: the trace writes it
+    // as the digest of the address it shows.
+    const std::string shown_name = "md5(<server>/pictures/" + std::string(p.picture) + ")";
     const std::string save_path = At(started)["save_path"];
-    ASSERT_EQ(save_path.rfind("<advertisements>/", 0), 0u) << save_path;
-    const std::string name = save_path.substr(save_path.find('/') + 1);
+    EXPECT_EQ(save_path, "<advertisements>/" + shown_name);
+    const std::string name =
+        integration::FileWithContent(runner_->advertisement_dir(), FileMd5(source));
     EXPECT_EQ(name.size(), 32u);
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
     EXPECT_EQ(At(started)["md5"], FileMd5(source));
@@ -106,10 +109,10 @@ TEST_F(DefaultRoadTest, ThePicturesLandUnderTheirAddressMd5) {
 
     const std::string saved = runner_->advertisement_dir() + "/" + name;
     EXPECT_EQ(FileMd5(saved), FileMd5(source));
-    EXPECT_EQ(record[p.local_path_key], "<advertisements>/" + name);
+    EXPECT_EQ(record[p.local_path_key], save_path);
     bool listed = false;
     for (const Json& file : At(IndexOf("result", {{"step", "list_advertisements"}}))["files"])
-      listed |= file["name"] == name && file["md5"] == FileMd5(source);
+      listed |= file["name"] == shown_name && file["md5"] == FileMd5(source);
     EXPECT_TRUE(listed);
   }
   const int done =

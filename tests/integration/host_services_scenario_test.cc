@@ -164,8 +164,8 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
 
     EXPECT_EQ(started[before]["url"], "<server>/pictures/easter_egg.png");
 
-    // The listing names each file by the MD5 of its address and gives the
-    // MD5 of its bytes, the picture's own.
+    // The listing names each file by the MD5 of its address (as the trace
+    // shows the address) and gives the MD5 of its bytes, the picture's own.
     std::vector<std::string> names;
     std::vector<std::string> md5s;
     const Json listing = LastResult("list_advertisements");
@@ -176,15 +176,17 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
     std::vector<std::string> expected_names;
     for (size_t i = before; i < started.size(); ++i) {
       const std::string saved = started[i]["save_path"];
-      expected_names.push_back(saved.substr(saved.rfind('/') + 1));
+      const std::string dir = "<advertisements>/";
+      ASSERT_EQ(saved.rfind(dir, 0), 0u) << saved;
+      expected_names.push_back(saved.substr(dir.size()));
     }
     for (const std::string& name : expected_names) {
       EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
           << name;
-      EXPECT_TRUE(QFile::exists(
-          QDir(QString::fromStdString(runner_->advertisement_dir()))
-              .filePath(QString::fromStdString(name))));
     }
+    EXPECT_EQ(expected_names[0], "md5(<server>/pictures/easter_egg.png)");
+    for (const std::string& md5 : md5s)
+      EXPECT_NE(integration::FileWithContent(runner_->advertisement_dir(), md5), "") << md5;
     EXPECT_NE(std::find(md5s.begin(), md5s.end(),
                         FileMd5(ScenariosDir() + "/pictures/easter_egg.png")),
               md5s.end());

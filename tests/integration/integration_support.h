@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,6 +51,17 @@ inline std::string FileMd5(const std::string& path) {
   const QByteArray bytes = file.readAll();
   return util::crypto::Md5(bytes.constData(),
                            static_cast<size_t>(bytes.size()));
+}
+
+// The name of the file directly in `dir` whose bytes have that MD5; "" when
+// none has. The trace names a downloaded picture by the digest of its address
+// as the trace shows it, so the file's own name is found by its bytes.
+inline std::string FileWithContent(const std::string& dir, const std::string& md5) {
+  const QDir directory(QString::fromStdString(dir));
+  for (const QString& name : directory.entryList(QDir::Files)) {
+    if (FileMd5(directory.filePath(name).toStdString()) == md5) return name.toStdString();
+  }
+  return "";
 }
 
 // A scenario of the current format around the given steps.
