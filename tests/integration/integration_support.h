@@ -16,23 +16,15 @@
 #include <vector>
 
 #include "host/testing/fake_host.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "util/crypto.h"
 
 namespace integration {
 
-// One per process, kept to the end: the offscreen platform does not free
-// its screens when the application object goes.
-inline void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "integration_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+// The one Qt application of the process.
+inline void EnsureApplication() { host::testing::EnsureGuiApplication(); }
 
 // From the build: a compiler cache that rewrites paths relative to a base
 // directory makes __FILE__ relative to the compile's directory, which is not

@@ -42,6 +42,7 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/material_fixture.h"
 
 namespace advertisements {
@@ -67,18 +68,6 @@ constexpr char kVideo[] = "https://cdn.zorvan.test/v.mp4";
 // kVideo as the page's query carries it.
 constexpr char kVideoInPage[] = "https%3A%2F%2Fcdn.zorvan.test%2Fv.mp4";
 constexpr char kPicture[] = "https://cdn.zorvan.test/p.png";
-
-// One per process, kept to the end: the offscreen platform does not free its
-// screens when the application object goes.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "module_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Every item the waiting room reads, as the backend sends them; `key` takes
 // `value` instead, or is left out when `value` is null.
@@ -160,7 +149,7 @@ void WriteFile(const QString& path, const std::string& content) {
 class WaitRoomAdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    host::testing::EnsureGuiApplication();
     host_.Model(kHostMeetingModel);
     host_.Model(kHostThemeModel);
     host_.SetConfig("meeting", "waiting_room_ad_switch", true);

@@ -46,6 +46,7 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/material_fixture.h"
 #include "qtkit/app_base_qt_view.h"
@@ -66,16 +67,6 @@ constexpr char kErrorText[] = "No video";
 constexpr char kLogoText[] = "Ad";
 constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "module_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 QByteArray Png(const QColor& color) {
   QImage image(16, 9, QImage::Format_ARGB32);
@@ -153,7 +144,7 @@ class WaitingRoomMediaViewTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    EnsureApplication();
+    host::testing::EnsureGuiApplication();
     host_.Model(kHostMeetingModel);
     host_.Model(kHostThemeModel);
     host_.SetConfig("meeting", "waiting_room_ad_switch", true);
@@ -664,7 +655,7 @@ TEST_F(WaitingRoomMediaViewTest, NothingReachesAViewThatIsGone) {
 // The view before its frame and after its release ---------------------------------
 
 TEST(WaitingRoomMediaViewAloneTest, ValuesWithoutAFrameOrAfterTheReleaseAreDropped) {
-  EnsureApplication();
+  host::testing::EnsureGuiApplication();
   host::testing::FakeHost host;
   auto vm = std::make_shared<framework::StatefulViewModel>();
   std::vector<int> actions;
