@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/common_utils_control.h"
+#include "host/common/meeting_state_control.h"
+#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/gui_application.h"
 #include "host/testing/scenario_runner.h"
@@ -100,6 +103,25 @@ class ScenarioFixture : public ::testing::Test {
   host::testing::FakeHost host_;
   host::testing::TraceRecorder trace_;
   std::unique_ptr<host::testing::ScenarioRunner> runner_;
+};
+
+// The same, for tests that start and end outside any meeting, in the
+// client's default UI state, whatever an earlier test left.
+class HostResetScenarioFixture : public ScenarioFixture {
+ protected:
+  void SetUp() override {
+    ResetHostState();
+    ScenarioFixture::SetUp();
+  }
+  void TearDown() override {
+    ScenarioFixture::TearDown();
+    ResetHostState();
+  }
+  static void ResetHostState() {
+    host::common_utils::Reset();
+    host::meeting_state::Reset();
+    host::ui_state::Reset();
+  }
 };
 
 }  // namespace integration

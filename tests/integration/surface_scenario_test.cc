@@ -45,22 +45,8 @@ std::vector<Json> Matching(const TraceRecorder& trace, const std::string& kind,
 }
 
 // Each test starts outside any meeting, in the client's default UI state.
-class SurfaceScenarioTest : public integration::ScenarioFixture {
+class SurfaceScenarioTest : public integration::HostResetScenarioFixture {
  protected:
-  void SetUp() override {
-    ResetHostState();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-    host::ui_state::Reset();
-  }
-
   bool PlayFile(const std::string& name) {
     Scenario scenario;
     std::string error;
