@@ -30,13 +30,6 @@ constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice
 
 class EasterEggViewScenarioTest : public integration::HostResetScenarioFixture {
  protected:
-  bool PlayFile(const std::string& name) {
-    Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
-    return runner_->Play(scenario);
-  }
-
   // Each entry found after the one before it; -1 for the first one missing.
   int InOrder(const std::vector<std::pair<std::string, Json>>& road) {
     const std::vector<Json> entries = trace_.Entries();

@@ -99,6 +99,22 @@ class ScenarioFixture : public ::testing::Test {
     trace_.Stop();
   }
 
+  // The demo's scenario file of that name; a file that does not load fails
+  // the test.
+  bool PlayFile(const std::string& name) {
+    host::testing::Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
+    return runner_->Play(scenario);
+  }
+  // Steps played as if the file sat with the demo's scenarios, so that
+  // "pictures/..." names the demo's pictures.
+  bool Play(const std::string& steps) {
+    host::testing::Scenario scenario = Parsed(steps);
+    scenario.set_base_dir(ScenariosDir());
+    return runner_->Play(scenario);
+  }
+
   QTemporaryDir shots_;
   host::testing::FakeHost host_;
   host::testing::TraceRecorder trace_;
