@@ -35,7 +35,6 @@ using base::variant::Variant;
 using biz_model_internal::HostModelProvider;
 using biz_model_internal::OwnAdvertisementModel;
 using biz_model_internal::SecondsToMs;
-using Handler = void (InmeetingAdvertisementsBizModel::*)(const Variant*);
 
 constexpr int kHostMeetingModelId = 514;
 constexpr int kHostMeetingDurationModelId = 516;
@@ -68,14 +67,8 @@ InmeetingAdvertisementsBizModel::~InmeetingAdvertisementsBizModel() = default;
 // Lifecycle and switches -------------------------------------------------
 
 void InmeetingAdvertisementsBizModel::Init() {
-  struct Row {
-    int model_id;
-    bool own;
-    unsigned event;
-    Handler handler;
-  };
   using Self = InmeetingAdvertisementsBizModel;
-  const Row rows[] = {
+  const EventRow rows[] = {
       {kHostControlConfigModelId, false, 1, &Self::OnEventControlConfigChanged},
       {kHostMeetingModelId, false, 1, &Self::OnEventJoinComplete},
       {kHostMeetingModelId, false, 2, &Self::OnEventLeaveComplete},
@@ -98,10 +91,16 @@ void InmeetingAdvertisementsBizModel::Init() {
       {kHostMeetingDurationModelId, false, 3,
        &Self::OnEventMeetingDurationUpdate},
   };
+  if (!SubscribeEventRows(rows, std::size(rows))) return;
+  InitAbility();
+  SubscribeWillConflictBiz();
+}
+
+bool InmeetingAdvertisementsBizModel::SubscribeEventRows(const EventRow* rows,
+                                                         size_t count) {
   framework::ModelImpl* model = nullptr;
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    const Row& row = rows[i];
-    // Each group of rows looks its model up afresh.
+  for (size_t i = 0; i < count; ++i) {
+    const EventRow& row = rows[i];
     if (i == 0 || row.model_id != rows[i - 1].model_id) {
       framework::IModelProvider* provider = nullptr;
       if (row.own) {
@@ -111,19 +110,18 @@ void InmeetingAdvertisementsBizModel::Init() {
       } else {
         provider = HostModelProvider();
       }
-      if (!provider) return;
+      if (!provider) return false;
       model = provider->ModelOf(row.model_id);
     }
     if (!model) continue;
-    const Handler handler = row.handler;
+    const EventHandler handler = row.handler;
     model->SubscribeWithLocation(
         row.event, observer(),
         std::make_unique<EventCallback>(
             [this, handler](const Variant* payload) { (this->*handler)(payload); }),
         base::Location("", 0));
   }
-  InitAbility();
-  SubscribeWillConflictBiz();
+  return true;
 }
 
 void InmeetingAdvertisementsBizModel::UnInit() {

@@ -5,6 +5,7 @@
 #ifndef ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_H_
 #define ADVERTISEMENTS_EASTER_EGG_INMEETING_ADVERTISEMENTS_BIZ_MODEL_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,20 @@ class InmeetingAdvertisementsBizModel
   static EasterEggImageFormat ConvertImgFmtStrToFmt(const std::string& fmt);
 
  private:
+  // One event of a model and the member that takes it; `own` rows name the
+  // module's own models, the others the host's.
+  using EventHandler =
+      void (InmeetingAdvertisementsBizModel::*)(const Variant*);
+  struct EventRow {
+    int model_id;
+    bool own;
+    unsigned event;
+    EventHandler handler;
+  };
+  // Each run of rows of one model looks the model up afresh. False, with the
+  // rows before it subscribed, where a run's provider is missing.
+  bool SubscribeEventRows(const EventRow* rows, size_t count);
+
   // Lifecycle and switches.
   void InitAbility();
   bool ReadEasterEggEnabled() const;

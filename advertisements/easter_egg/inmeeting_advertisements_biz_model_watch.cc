@@ -20,7 +20,6 @@
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
-#include "base/location.h"
 #include "framework/model/model_impl.h"
 #include "framework/module/module_service.h"
 #include "util/time.h"
@@ -33,8 +32,6 @@ namespace advertisements {
 namespace {
 
 using base::variant::Variant;
-using biz_model_internal::HostModelProvider;
-using Handler = void (InmeetingAdvertisementsBizModel::*)(const Variant*);
 
 constexpr int kHostCloudRecordModelId = 1000018;
 constexpr int kHostScreenShareModelId = 1000021;
@@ -88,45 +85,31 @@ uint64_t ServerSeconds() {
 void InmeetingAdvertisementsBizModel::SubscribeWillConflictBiz() {
   ADV_LOG(6) << "start SubscribeWillConflictBiz";
   using Self = InmeetingAdvertisementsBizModel;
-  const struct Row {
-    int model_id;
-    unsigned event;
-    Handler handler;
-  } rows[] = {
-      {kHostCloudRecordModelId, 23, &Self::OnEventRecordStateChanged},
-      {kHostScreenShareModelId, 1, &Self::OnEventScreenShareComplete},
-      {kHostScreenShareModelId, 96, &Self::OnEventCooperationStatusChanged},
-      {kHostWebAppLauncherModelId, 22, &Self::OnEventOpenWebAppMarket},
-      {kHostTranscriptionModelId, 6, &Self::OnEventTranscriptionOpenStateUpdate},
-      {kHostDriveModeModelId, 0, &Self::OnEventInDriveModeChanged},
-      {kHostTogetherModeModelId, 3, &Self::OnEventTogetherModeInfoChange},
-      {kHostSolicitudeTipsModelId, 121,
+  const EventRow rows[] = {
+      {kHostCloudRecordModelId, false, 23, &Self::OnEventRecordStateChanged},
+      {kHostScreenShareModelId, false, 1, &Self::OnEventScreenShareComplete},
+      {kHostScreenShareModelId, false, 96,
+       &Self::OnEventCooperationStatusChanged},
+      {kHostWebAppLauncherModelId, false, 22, &Self::OnEventOpenWebAppMarket},
+      {kHostTranscriptionModelId, false, 6,
+       &Self::OnEventTranscriptionOpenStateUpdate},
+      {kHostDriveModeModelId, false, 0, &Self::OnEventInDriveModeChanged},
+      {kHostTogetherModeModelId, false, 3,
+       &Self::OnEventTogetherModeInfoChange},
+      {kHostSolicitudeTipsModelId, false, 121,
        &Self::OnEventSolicitudeTipsVisibleChanged},
-      {kHostLiveStreamModelId, 9, &Self::OnEventLiveInfoChanged},
-      {kHostBreakoutRoomModelId, 2, &Self::OnEventBreakoutRoomStateUpdate},
-      {kHostMemberModelId, 2, &Self::OnEventUserUpdate},
-      {kHostMemberModelId, 68, &Self::OnEventScreenShareStateChange},
-      {kHostWebAppContainerModelId, 6, &Self::OnEventWebAppClosed},
-      {kHostSidebarModelId, 7, &Self::OnEventSidebarAppOpened},
-      {kHostSidebarModelId, 9, &Self::OnEventSidebarAppClosed},
-      {kHostVmsLifecycleModelId, 0, &Self::OnEventSetVmsLifecycleState},
+      {kHostLiveStreamModelId, false, 9, &Self::OnEventLiveInfoChanged},
+      {kHostBreakoutRoomModelId, false, 2,
+       &Self::OnEventBreakoutRoomStateUpdate},
+      {kHostMemberModelId, false, 2, &Self::OnEventUserUpdate},
+      {kHostMemberModelId, false, 68, &Self::OnEventScreenShareStateChange},
+      {kHostWebAppContainerModelId, false, 6, &Self::OnEventWebAppClosed},
+      {kHostSidebarModelId, false, 7, &Self::OnEventSidebarAppOpened},
+      {kHostSidebarModelId, false, 9, &Self::OnEventSidebarAppClosed},
+      {kHostVmsLifecycleModelId, false, 0,
+       &Self::OnEventSetVmsLifecycleState},
   };
-  framework::ModelImpl* model = nullptr;
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    const Row& row = rows[i];
-    if (i == 0 || row.model_id != rows[i - 1].model_id) {
-      framework::IModelProvider* provider = HostModelProvider();
-      if (!provider) return;
-      model = provider->ModelOf(row.model_id);
-    }
-    if (!model) continue;
-    const Handler handler = row.handler;
-    model->SubscribeWithLocation(
-        row.event, observer(),
-        std::make_unique<EventCallback>(
-            [this, handler](const Variant* payload) { (this->*handler)(payload); }),
-        base::Location("", 0));
-  }
+  SubscribeEventRows(rows, std::size(rows));
 }
 
 void InmeetingAdvertisementsBizModel::UnsubscribeWillConflictBiz() {

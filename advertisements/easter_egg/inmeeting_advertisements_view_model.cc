@@ -12,7 +12,6 @@
 #include "framework/strings/string_formatter.h"
 #include "zorvan/navigate_params.h"
 #include "zorvan/web_page.h"
-#include "zorvan_common/utils/analytics.h"
 #include "zorvan_common/utils/web.h"
 
 namespace advertisements {
@@ -160,13 +159,7 @@ void InmeetingAdvertisementsViewModel::OpenThirdAppAlertCallback(int64_t,
 
 void InmeetingAdvertisementsViewModel::HandleAction(int action,
                                                     const Variant* params) {
-  if (params && params->IsMap()) {
-    if (const Variant* report_id = params->Get("statistics_report_id")) {
-      zorvan_common::utils::analytics::LogEvent(
-          report_id->IsString() ? report_id->AsString()
-                                : framework::VariantToString(*report_id));
-    }
-  }
+  LogActionStatisticsReport(params);
   switch (action) {
     case kActionOpenAdvertisements:
       HandleOpenAdvertisements(params);

@@ -3,6 +3,7 @@
 #include "framework/model/model_impl.h"
 #include "framework/module/module_runtime.h"
 #include "framework/module/module_service.h"
+#include "zorvan_common/utils/analytics.h"
 
 namespace advertisements {
 
@@ -55,6 +56,15 @@ framework::ModelImpl* UnsubscribeModelEvents(int model_id,
       framework::module::GetModuleService();
   return UnsubscribeRuntimeModelEvents(
       service ? service->GetHostModuleRuntime() : nullptr, model_id, observer);
+}
+
+void LogActionStatisticsReport(const Variant* params) {
+  if (!params || !params->IsMap()) return;
+  if (const Variant* report_id = params->Get("statistics_report_id")) {
+    zorvan_common::utils::analytics::LogEvent(
+        report_id->IsString() ? report_id->AsString()
+                              : framework::VariantToString(*report_id));
+  }
 }
 
 }  // namespace advertisements

@@ -1,4 +1,5 @@
-// Configuration switches and model lookups that every feature shares.
+// Configuration switches, model lookups and the action report that every
+// feature shares.
 #ifndef ADVERTISEMENTS_MODULE_HOST_HELPERS_H_
 #define ADVERTISEMENTS_MODULE_HOST_HELPERS_H_
 
@@ -40,6 +41,10 @@ framework::ModelImpl* UnsubscribeRuntimeModelEvents(
 // The same for a model of the host.
 framework::ModelImpl* UnsubscribeModelEvents(int model_id,
                                              unsigned long observer);
+
+// The analytics event a view's action names in its "statistics_report_id",
+// a string or any value as its text; nothing without one.
+void LogActionStatisticsReport(const base::variant::Variant* params);
 
 }  // namespace advertisements
 

@@ -15,7 +15,6 @@
 #include "zorvan/navigate_params.h"
 #include "zorvan/web_page.h"
 #include "zorvan_common/utils/ability_switch.h"
-#include "zorvan_common/utils/analytics.h"
 #include "zorvan_common/utils/business_report.h"
 #include "zorvan_common/utils/ui_utils.h"
 #include "zorvan_common/utils/web.h"
@@ -266,13 +265,7 @@ void WaitRoomAdViewModel::OnEventThemeChanged(const Variant*) {
 // Actions ---------------------------------------------------------------------
 
 void WaitRoomAdViewModel::HandleAction(int action, const Variant* params) {
-  if (params && params->IsMap()) {
-    if (const Variant* report_id = params->Get("statistics_report_id")) {
-      zorvan_common::utils::analytics::LogEvent(
-          report_id->IsString() ? report_id->AsString()
-                                : framework::VariantToString(*report_id));
-    }
-  }
+  LogActionStatisticsReport(params);
   switch (action) {
     case kActionAdvertisementShown:
       HandleAdvertisementShown(params);

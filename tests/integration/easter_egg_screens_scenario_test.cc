@@ -39,21 +39,8 @@ std::vector<Json> Actions(const TraceRecorder& trace) {
   return out;
 }
 
-class EasterEggScreensScenarioTest : public integration::ScenarioFixture {
+class EasterEggScreensScenarioTest : public integration::HostResetScenarioFixture {
  protected:
-  void SetUp() override {
-    ResetHostState();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-  }
-
   // The demo's egg scenario up to its first screenshot: the toast on
   // screen after its entry animation.
   static Json ToastSteps() {

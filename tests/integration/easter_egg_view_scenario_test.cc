@@ -28,26 +28,8 @@ constexpr int kHideProp = 0x3b43f;
 constexpr char kEgg[] = "extension:advertisements.easter_egg";
 constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 
-class EasterEggViewScenarioTest : public integration::ScenarioFixture {
+class EasterEggViewScenarioTest : public integration::HostResetScenarioFixture {
  protected:
-  void SetUp() override {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-  }
-
-  bool PlayFile(const std::string& name) {
-    Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
-    return runner_->Play(scenario);
-  }
-
   // Each entry found after the one before it; -1 for the first one missing.
   int InOrder(const std::vector<std::pair<std::string, Json>>& road) {
     const std::vector<Json> entries = trace_.Entries();

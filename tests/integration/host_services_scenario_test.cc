@@ -63,15 +63,6 @@ constexpr char kPush[] =
 
 class HostServicesScenarioTest : public integration::ScenarioFixture {
  protected:
-
-  // Steps played as if the file sat with the demo's scenarios, so that
-  // "pictures/..." names the demo's pictures.
-  bool Play(const std::string& steps) {
-    Scenario scenario = integration::Parsed(steps);
-    scenario.set_base_dir(ScenariosDir());
-    return runner_->Play(scenario);
-  }
-
   std::vector<Json> Downloads(const std::string& event) const {
     std::vector<Json> out;
     for (const Json& e : trace_.EntriesOfKind("download"))

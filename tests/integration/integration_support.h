@@ -16,24 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "host/common/common_utils_control.h"
+#include "host/common/meeting_state_control.h"
+#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "util/crypto.h"
 
 namespace integration {
 
-// One per process, kept to the end: the offscreen platform does not free
-// its screens when the application object goes.
-inline void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "integration_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+// The one Qt application of the process.
+inline void EnsureApplication() { host::testing::EnsureGuiApplication(); }
 
 // From the build: a compiler cache that rewrites paths relative to a base
 // directory makes __FILE__ relative to the compile's directory, which is not
@@ -116,10 +111,45 @@ class ScenarioFixture : public ::testing::Test {
     trace_.Stop();
   }
 
+  // The demo's scenario file of that name; a file that does not load fails
+  // the test.
+  bool PlayFile(const std::string& name) {
+    host::testing::Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
+    return runner_->Play(scenario);
+  }
+  // Steps played as if the file sat with the demo's scenarios, so that
+  // "pictures/..." names the demo's pictures.
+  bool Play(const std::string& steps) {
+    host::testing::Scenario scenario = Parsed(steps);
+    scenario.set_base_dir(ScenariosDir());
+    return runner_->Play(scenario);
+  }
+
   QTemporaryDir shots_;
   host::testing::FakeHost host_;
   host::testing::TraceRecorder trace_;
   std::unique_ptr<host::testing::ScenarioRunner> runner_;
+};
+
+// The same, for tests that start and end outside any meeting, in the
+// client's default UI state, whatever an earlier test left.
+class HostResetScenarioFixture : public ScenarioFixture {
+ protected:
+  void SetUp() override {
+    ResetHostState();
+    ScenarioFixture::SetUp();
+  }
+  void TearDown() override {
+    ScenarioFixture::TearDown();
+    ResetHostState();
+  }
+  static void ResetHostState() {
+    host::common_utils::Reset();
+    host::meeting_state::Reset();
+    host::ui_state::Reset();
+  }
 };
 
 }  // namespace integration

@@ -45,34 +45,7 @@ std::vector<Json> Matching(const TraceRecorder& trace, const std::string& kind,
 }
 
 // Each test starts outside any meeting, in the client's default UI state.
-class SurfaceScenarioTest : public integration::ScenarioFixture {
- protected:
-  void SetUp() override {
-    ResetHostState();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-    host::ui_state::Reset();
-  }
-
-  bool PlayFile(const std::string& name) {
-    Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(scenario.Load(ScenariosDir() + "/" + name, &error)) << error;
-    return runner_->Play(scenario);
-  }
-  bool Play(const std::string& steps) {
-    Scenario scenario = Parsed(steps);
-    scenario.set_base_dir(ScenariosDir());
-    return runner_->Play(scenario);
-  }
-};
+using SurfaceScenarioTest = integration::HostResetScenarioFixture;
 
 // The zero byte makes the picture unreadable: no download starts under the
 // cut address, the pendant still comes, and the next advertisement's two

@@ -37,22 +37,8 @@ constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
 constexpr char kShowFlag[] = "WaitRoomAdUiDataFields_kBooleanShowAdvertisement";
 
-class WaitingRoomScenarioTest : public integration::ScenarioFixture {
+class WaitingRoomScenarioTest : public integration::HostResetScenarioFixture {
  protected:
-  void SetUp() override {
-    ResetHostState();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-    host::ui_state::Reset();
-  }
-
   // Where the next entry after `from` of `kind` with `fields` is; fails the
   // test, naming what is missing, when there is none.
   int Next(const std::vector<Json>& entries, const std::string& kind, const Json& fields,

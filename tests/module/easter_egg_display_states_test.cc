@@ -33,7 +33,7 @@ constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
 constexpr char kToastExposure[] = "e#meeting_easteregg_ad_toast_exposure";
 constexpr char kPendantExposure[] = "e#meeting_easteregg_ad_pendant_exposure";
 
-enum class Face { kEntering, kToast, kPendant };
+using Face = EasterEggTest::EggFace;
 
 const char* FaceName(Face face) {
   switch (face) {
@@ -53,18 +53,9 @@ class EasterEggDisplayTest : public EasterEggTest {
   void ShowUpTo(Face face, const MaterialFixture& fixture = MaterialFixture()) {
     testing::AllowEverySwitch(host_);
     Start();
-    JoinMeeting();
-    Push(fixture);
-    CompleteDownloads();
-    host::clock::Advance(static_cast<uint64_t>(fixture.delay_time) * 1000);
-    ASSERT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 1u);
-    if (face == Face::kEntering) return;
-    ASSERT_TRUE(AnimationEnd(1));
-    if (face == Face::kToast) return;
-    host::clock::Advance(static_cast<uint64_t>(fixture.easter_egg_show_time) *
-                         1000);
-    ASSERT_EQ(EggEventCount(typed::kNotifyShowPendant), 1u);
-    ASSERT_TRUE(AnimationEnd(2));
+    AnnounceEgg(fixture);
+    if (HasFatalFailure()) return;
+    EndEggAnimationsUpTo(face, fixture);
   }
 
   bool AdvertisementModelHolds(const std::string& task_id = "t1") {

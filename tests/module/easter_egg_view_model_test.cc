@@ -100,11 +100,8 @@ class EasterEggViewModelTest : public EasterEggTest {
   // BringEggUp without starting the module again; the view's own actions
   // end the animations.
   void BringEggUpShown(EggFace face, const MaterialFixture& fixture) {
-    JoinMeeting();
-    Push(fixture);
-    CompleteDownloads();
-    host::clock::Advance(static_cast<uint64_t>(fixture.delay_time) * 1000);
-    ASSERT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 1u);
+    AnnounceEgg(fixture);
+    if (HasFatalFailure()) return;
     host::testing::FixtureBackend::Pump();
     if (face == EggFace::kEntering) return;
     ASSERT_EQ(Act(kActionAnimationDidEnd, Type(1)), "");

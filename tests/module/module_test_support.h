@@ -348,15 +348,30 @@ class EasterEggTest : public ::testing::Test {
   enum class EggFace { kEntering, kToast, kPendant };
   void BringEggUp(EggFace face, const host::testing::MaterialFixture& fixture =
                                     host::testing::MaterialFixture()) {
-    namespace typed = TypedBizModel::InmeetingAdvertisements;
     Start();
+    AnnounceEgg(fixture);
+    if (HasFatalFailure()) return;
+    // The "shown" notice's answer, so that the next notice may go.
+    host::testing::FixtureBackend::Pump();
+    EndEggAnimationsUpTo(face, fixture);
+  }
+
+  // In a meeting joined now, a pushed, downloaded advertisement announced
+  // after its delay.
+  void AnnounceEgg(const host::testing::MaterialFixture& fixture) {
+    namespace typed = TypedBizModel::InmeetingAdvertisements;
     JoinMeeting();
     Push(fixture);
     CompleteDownloads();
     host::clock::Advance(static_cast<uint64_t>(fixture.delay_time) * 1000);
     ASSERT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 1u);
-    // The "shown" notice's answer, so that the next notice may go.
-    host::testing::FixtureBackend::Pump();
+  }
+
+  // The announced egg taken on to `face` by the ends of its animations, the
+  // pendant after the toast's time.
+  void EndEggAnimationsUpTo(EggFace face,
+                            const host::testing::MaterialFixture& fixture) {
+    namespace typed = TypedBizModel::InmeetingAdvertisements;
     if (face == EggFace::kEntering) return;
     ASSERT_TRUE(AnimationEnd(1));
     if (face == EggFace::kToast) return;

@@ -42,21 +42,23 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/waiting_room_test_support.h"
 
 namespace advertisements {
 namespace {
 
 using base::json::JsonValue;
 using base::variant::Variant;
+using testing::kHostMeetingModel;
+using testing::kHostThemeModel;
 using host::business_report::RecordedReport;
 using host::business_report::ReportKind;
 using host::testing::BackendReply;
 using host::testing::FixtureBackend;
 using host::testing::ShownContribution;
 
-constexpr int kHostMeetingModel = 514;
-constexpr int kHostThemeModel = 10074;
 constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
 constexpr char kErrorText[] = "The advertisement failed to load";
@@ -67,18 +69,6 @@ constexpr char kVideo[] = "https://cdn.zorvan.test/v.mp4";
 // kVideo as the page's query carries it.
 constexpr char kVideoInPage[] = "https%3A%2F%2Fcdn.zorvan.test%2Fv.mp4";
 constexpr char kPicture[] = "https://cdn.zorvan.test/p.png";
-
-// One per process, kept to the end: the offscreen platform does not free its
-// screens when the application object goes.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "module_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Every item the waiting room reads, as the backend sends them; `key` takes
 // `value` instead, or is left out when `value` is null.
@@ -157,18 +147,10 @@ void WriteFile(const QString& path, const std::string& content) {
   file.write(content.data(), static_cast<qint64>(content.size()));
 }
 
-class WaitRoomAdTest : public ::testing::Test {
+class WaitRoomAdTest : public testing::WaitingRoomTest {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    host_.Model(kHostMeetingModel);
-    host_.Model(kHostThemeModel);
-    host_.SetConfig("meeting", "waiting_room_ad_switch", true);
-    host::SetLocalizedString(kWaitRoomAdVideoErrorAsset, kErrorText);
-    host::SetLocalizedString(kWaitRoomAdLogoTextAsset, kLogoText);
-    host::SetLocalizedString(kWaitRoomAdLinkTextAsset, kLinkText);
-    backend_.SetRoute(host::testing::kClientEventNoticePath,
-                      BackendReply::Success(JsonValue()));
+    SetUpWaitingRoomHost(kErrorText, kLogoText, kLinkText);
     observer_ = host::AddViewModelObserver(
         [this](const host::ViewModelOutput& out) {
           if (out.kind == host::ViewModelOutput::Kind::kProp)
@@ -180,20 +162,7 @@ class WaitRoomAdTest : public ::testing::Test {
               host::ability_config::AbilityConfigEventName(e.kind));
         });
 
-    Activate();
-    started_ = true;
-    runtime_ = host::CreateAndActivateRuntime(kModuleName);
-    ASSERT_NE(runtime_, nullptr);
-    model_ = runtime_->GetModelProvider()->ModelOf(
-        kInmeetingAdvertisementsModelId);
-    ASSERT_NE(model_, nullptr);
-    ASSERT_TRUE(host::LoadQtUi(kModuleName, runtime_));
-
-    // In the waiting room the meeting is known but not joined.
-    Variant item = Variant::EmptyMap();
-    item.Set("meeting_id", uint64_t{9001});
-    item.Set("creator_uid", "creator-1");
-    host::common_utils::SetCurrentMeetingItem(item);
+    StartModule();
   }
 
   void TearDown() override {
@@ -201,14 +170,8 @@ class WaitRoomAdTest : public ::testing::Test {
     shown_.reset();
     host::RemoveViewModelObserver(observer_);
     host::ability_config::RemoveObserver(ability_observer_);
-    if (started_) {
-      host::UnloadQtUi(kModuleName);
-      Deactivate();
-    }
-    base::EndSingletonScope();
+    StopModule();
     host::ability_config::Reset();
-    host::ui_state::Reset();
-    host::common_utils::Reset();
   }
 
   // The backend's answer to the waiting room's query, cached by the model.
@@ -289,11 +252,6 @@ class WaitRoomAdTest : public ::testing::Test {
     ability_events_.clear();
   }
 
-  host::testing::FakeHost host_;
-  FixtureBackend backend_;
-  framework::module::IModuleRuntime* runtime_ = nullptr;
-  framework::ModelImpl* model_ = nullptr;
-  bool started_ = false;
   std::unique_ptr<ShownContribution> shown_;
   std::vector<std::pair<int, Variant>> props_;
   std::vector<std::string> ability_events_;

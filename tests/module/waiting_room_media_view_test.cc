@@ -46,36 +46,27 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/fake_meeting.h"
 #include "host/testing/fixture_backend.h"
+#include "host/testing/gui_application.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/material_fixture.h"
 #include "qtkit/app_base_qt_view.h"
 #include "qtkit/app_base_ui_view.h"
+#include "tests/module/waiting_room_test_support.h"
 
 namespace advertisements {
 namespace {
 
 using base::json::JsonValue;
 using base::variant::Variant;
+using testing::kHostThemeModel;
 using host::qtkit::WebViewEvent;
 using host::testing::BackendReply;
 using host::testing::FixtureBackend;
 
-constexpr int kHostMeetingModel = 514;
-constexpr int kHostThemeModel = 10074;
 constexpr char kErrorText[] = "No video";
 constexpr char kLogoText[] = "Ad";
 constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-  static int argc = 1;
-  static char name[] = "module_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 QByteArray Png(const QColor& color) {
   QImage image(16, 9, QImage::Format_ARGB32);
@@ -144,7 +135,7 @@ Screen Read(QWidget* frame) {
   return s;
 }
 
-class WaitingRoomMediaViewTest : public ::testing::Test {
+class WaitingRoomMediaViewTest : public testing::WaitingRoomTest {
  public:
   // The media page on the loopback server.
   void UseServedMediaPage(const std::string& path = "/video") {
@@ -153,15 +144,7 @@ class WaitingRoomMediaViewTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    EnsureApplication();
-    host_.Model(kHostMeetingModel);
-    host_.Model(kHostThemeModel);
-    host_.SetConfig("meeting", "waiting_room_ad_switch", true);
-    host::SetLocalizedString(kWaitRoomAdVideoErrorAsset, kErrorText);
-    host::SetLocalizedString(kWaitRoomAdLogoTextAsset, kLogoText);
-    host::SetLocalizedString(kWaitRoomAdLinkTextAsset, "Details");
-    backend_.SetRoute(host::testing::kClientEventNoticePath,
-                      BackendReply::Success(JsonValue()));
+    SetUpWaitingRoomHost(kErrorText, kLogoText, "Details");
     vm_observer_ = host::AddViewModelObserver([this](const host::ViewModelOutput& out) {
       if (out.kind == host::ViewModelOutput::Kind::kAction &&
           out.view_model_type == kWaitRoomAdViewModelType)
@@ -176,17 +159,7 @@ class WaitingRoomMediaViewTest : public ::testing::Test {
     server_->Serve("/p.png", Png(Qt::red).toStdString());
     server_->Serve("/video", "<html><body><p>Playing</p></body></html>");
 
-    Activate();
-    started_ = true;
-    runtime_ = host::CreateAndActivateRuntime(kModuleName);
-    ASSERT_NE(runtime_, nullptr);
-    model_ = runtime_->GetModelProvider()->ModelOf(kInmeetingAdvertisementsModelId);
-    ASSERT_NE(model_, nullptr);
-    ASSERT_TRUE(host::LoadQtUi(kModuleName, runtime_));
-    Variant item = Variant::EmptyMap();
-    item.Set("meeting_id", uint64_t{9001});
-    item.Set("creator_uid", "creator-1");
-    host::common_utils::SetCurrentMeetingItem(item);
+    StartModule();
   }
 
   void TearDown() override {
@@ -194,13 +167,7 @@ class WaitingRoomMediaViewTest : public ::testing::Test {
     host::RemoveViewModelObserver(vm_observer_);
     host::qtkit::RemoveWebViewObserver(web_observer_);
     host::qtkit::RemoveImageLoadObserver(image_observer_);
-    if (started_) {
-      host::UnloadQtUi(kModuleName);
-      Deactivate();
-    }
-    base::EndSingletonScope();
-    host::ui_state::Reset();
-    host::common_utils::Reset();
+    StopModule();
   }
 
   // The backend's answer for the waiting room with these items.
@@ -280,13 +247,8 @@ class WaitingRoomMediaViewTest : public ::testing::Test {
     host_.ClearLogs();
   }
 
-  host::testing::FakeHost host_;
-  FixtureBackend backend_;
   // Made once the application is there: its sockets need the event loop.
   std::unique_ptr<host::testing::LoopbackHttpServer> server_;
-  framework::module::IModuleRuntime* runtime_ = nullptr;
-  framework::ModelImpl* model_ = nullptr;
-  bool started_ = false;
   std::unique_ptr<host::testing::ShownContribution> shown_;
   std::vector<int> actions_;
   std::vector<WebViewEvent> web_;
@@ -664,7 +626,7 @@ TEST_F(WaitingRoomMediaViewTest, NothingReachesAViewThatIsGone) {
 // The view before its frame and after its release ---------------------------------
 
 TEST(WaitingRoomMediaViewAloneTest, ValuesWithoutAFrameOrAfterTheReleaseAreDropped) {
-  EnsureApplication();
+  host::testing::EnsureGuiApplication();
   host::testing::FakeHost host;
   auto vm = std::make_shared<framework::StatefulViewModel>();
   std::vector<int> actions;
