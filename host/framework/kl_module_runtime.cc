@@ -19,6 +19,13 @@ LiveRuntimes& Live() {
   return *live;
 }
 
+// Registrations come from static initialisers and from any thread that
+// reaches the module first.
+std::mutex& RegistryMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+
 }  // namespace
 
 KLModuleConfig KLModuleConfig::Of(
@@ -42,10 +49,12 @@ KLModuleRuntimeBase::~KLModuleRuntimeBase() {
 void KLModuleRuntimeBase::CreateResources() {}
 
 void KLModuleRuntimeBase::RegisterWidget(const WidgetItem& item) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
   widgets_[item.name] = item;
 }
 
 void KLModuleRuntimeBase::RegisterEntry(const EntryItem& item) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
   entries_[item.name] = item;
 }
 
@@ -72,6 +81,7 @@ void* KLModuleRuntimeBase::GetWidgetManager() { return &widgets_; }
 void KLModuleRuntimeBase::InitAssets(const std::string&, bool) {}
 
 const WidgetItem* KLModuleRuntimeBase::FindWidget(const std::string& name) const {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
   auto it = widgets_.find(name);
   return it == widgets_.end() ? nullptr : &it->second;
 }
