@@ -2,7 +2,8 @@
 // advertisement record and handed to the model: any bytes, never a crash.
 // A record the model fires maps all of its 41 keys with their kinds; an
 // answer that is no record, or a failed reply, fires nothing and leaves the
-// kept records as they were.
+// kept records as they were. The record and its outcome are those of the
+// long way round: the answer parsed into a tree and each step run on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +53,27 @@ void CheckRecordMap(const Variant& map) {
   }
 }
 
+advertisements::MaterialAnswer ReadThroughATree(
+    const std::string& text, advertisements::AdvertisementDataInfo* record) {
+  using advertisements::MaterialAnswer;
+  JsonValue json;
+  if (json.ParseFromJson(text) != 0) return MaterialAnswer::kNotJson;
+  if (!json.IsObject()) return MaterialAnswer::kNotObject;
+  advertisements::ParseAdvertisementDataInfo(json, record);
+  advertisements::ParseMaterialDataInfo(record);
+  advertisements::ParsePendantDataInfo(record);
+  advertisements::ParseAppboxThirdAppDataInfo(json, record);
+  advertisements::ParseThirdAppDataInfo(json, record);
+  advertisements::ParseAdvLogoDataInfo(json, record);
+  return MaterialAnswer::kRecord;
+}
+
+std::string MapText(const advertisements::AdvertisementDataInfo& record) {
+  Variant map;
+  advertisements::AdvertisementDataInfoToVariant(record, &map);
+  return framework::VariantToString(map);
+}
+
 Variant Ids(const std::string& task_id, const std::string& material_id) {
   Variant ids = Variant::EmptyMap();
   ids.Set("task_id", task_id);
@@ -87,9 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const JsonValue answer(text);
 
   advertisements::AdvertisementDataInfo record;
-  const bool is_record =
-      advertisements::ParseAdvertisementResponse(&answer, &record) ==
-      advertisements::MaterialAnswer::kRecord;
+  const advertisements::MaterialAnswer outcome =
+      advertisements::ParseAdvertisementResponse(&answer, &record);
+  const bool is_record = outcome == advertisements::MaterialAnswer::kRecord;
+  advertisements::AdvertisementDataInfo tree_record;
+  if (ReadThroughATree(text, &tree_record) != outcome) abort();
+  if (is_record && MapText(record) != MapText(tree_record)) abort();
   if (is_record) {
     Variant map;
     advertisements::AdvertisementDataInfoToVariant(record, &map);

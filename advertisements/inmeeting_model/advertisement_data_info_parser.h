@@ -29,8 +29,9 @@ enum class MaterialAnswer {
 MaterialAnswer ParseAdvertisementResponse(const base::json::JsonValue* data,
                                           AdvertisementDataInfo* record);
 
-// The six steps of that reading, in the order it runs them; each writes only
-// its own fields.
+// The six steps of that reading, in its order, on an answer already read
+// into a tree; each writes only its own fields. ParseAdvertisementResponse
+// reads the text in one pass instead, and gives the same record and lines.
 // The answer's own keys; nothing happens unless `json` is an object.
 void ParseAdvertisementDataInfo(const base::json::JsonValue& json,
                                 AdvertisementDataInfo* record);

@@ -819,30 +819,83 @@ void InmeetingAdvertisementsModel::ParseWebUrlInfo(
 
 // Material answers ---------------------------------------------------------
 
+namespace {
+
+void ParseAppboxThirdAppDataInfo(const PartSource& source,
+                                 AdvertisementDataInfo* record) {
+  static const NestedObject appbox{
+      "app_box_open_app_data",
+      "appbox third app json parse error",
+      "appbox third app json is not object",
+      {{"open_app_id", &AdvertisementDataInfo::open_app_id},
+       {"open_app_url", &AdvertisementDataInfo::open_app_url}}};
+  std::optional<std::string> decoded;
+  const char* warning = ReadNestedObject(source, appbox, record, &decoded);
+  if (decoded) {
+    ADV_LOG(6) << "appbox third app info: " << *decoded;
+  }
+  if (warning) {
+    ADV_LOG(3) << warning;
+  }
+}
+
+void ParseThirdAppDataInfo(const PartSource& source,
+                           AdvertisementDataInfo* record) {
+  static const NestedObject third_app{
+      "third_app_data",
+      "third app json parse error",
+      "third app json is not object",
+      {{"u_link", &AdvertisementDataInfo::app_u_link},
+       {"deep_link", &AdvertisementDataInfo::app_deep_link},
+       {"h5", &AdvertisementDataInfo::app_h5_link}}};
+  if (const char* warning = ReadNestedObject(source, third_app, record)) {
+    ADV_LOG(3) << warning;
+  }
+}
+
+void ParseAdvLogoDataInfo(const PartSource& source,
+                          AdvertisementDataInfo* record) {
+  static const NestedObject logo{
+      "ad_logo_data",
+      "adv logo json parse error",
+      "adv logo json is not object",
+      {{"ad_logo_text", &AdvertisementDataInfo::ad_logo_text},
+       {"ad_logo_text_color", &AdvertisementDataInfo::ad_logo_text_color}}};
+  if (const char* warning = ReadNestedObject(source, logo, record)) {
+    ADV_LOG(3) << warning;
+  }
+}
+
+}  // namespace
+
 MaterialAnswer ParseAdvertisementResponse(const JsonValue* data,
                                           AdvertisementDataInfo* record) {
   if (!record) {
     ADV_LOG(3) << "null pointer";
     return MaterialAnswer::kNotObject;
   }
-  // Read in place: the answer's text is not copied out of its value first.
-  const std::string* text =
-      data ? data->raw().get_ptr<const std::string*>() : nullptr;
-  JsonValue json;
-  if (!data || json.ParseFromJson(text ? *text : std::string()) != 0) {
-    return MaterialAnswer::kNotJson;
-  }
-  // A blank record would replace an advertisement the easter egg already
-  // holds and stall the download queue, so JSON that is no object ends here.
-  if (!json.IsObject()) return MaterialAnswer::kNotObject;
-
+  if (!data) return MaterialAnswer::kNotJson;
+  // Read in place and in one pass: no tree of the answer is built, and only
+  // the record's own values are kept.
+  const std::string* text = data->raw().get_ptr<const std::string*>();
   AdvertisementDataInfo parsed;
-  ParseAdvertisementDataInfo(json, &parsed);
+  AnswerParts parts;
+  switch (ReadAnswerFields(text ? *text : std::string(), &parsed, &parts)) {
+    case AnswerText::kNotJson:
+      return MaterialAnswer::kNotJson;
+    case AnswerText::kNotObject:
+      // A blank record would replace an advertisement the easter egg already
+      // holds and stall the download queue, so JSON that is no object ends
+      // here.
+      return MaterialAnswer::kNotObject;
+    case AnswerText::kObject:
+      break;
+  }
   ParseMaterialDataInfo(&parsed);
   ParsePendantDataInfo(&parsed);
-  ParseAppboxThirdAppDataInfo(json, &parsed);
-  ParseThirdAppDataInfo(json, &parsed);
-  ParseAdvLogoDataInfo(json, &parsed);
+  ParseAppboxThirdAppDataInfo(PartSource{nullptr, &parts.app_box}, &parsed);
+  ParseThirdAppDataInfo(PartSource{nullptr, &parts.third_app}, &parsed);
+  ParseAdvLogoDataInfo(PartSource{nullptr, &parts.logo}, &parsed);
   *record = std::move(parsed);
   return MaterialAnswer::kRecord;
 }
@@ -918,47 +971,17 @@ void ParsePendantDataInfo(AdvertisementDataInfo* record) {
 
 void ParseAppboxThirdAppDataInfo(const JsonValue& json,
                                  AdvertisementDataInfo* record) {
-  static const NestedObject appbox{
-      "app_box_open_app_data",
-      "appbox third app json parse error",
-      "appbox third app json is not object",
-      {{"open_app_id", &AdvertisementDataInfo::open_app_id},
-       {"open_app_url", &AdvertisementDataInfo::open_app_url}}};
-  std::optional<std::string> decoded;
-  const char* warning = ReadNestedObject(json, appbox, record, &decoded);
-  if (decoded) {
-    ADV_LOG(6) << "appbox third app info: " << *decoded;
-  }
-  if (warning) {
-    ADV_LOG(3) << warning;
-  }
+  ParseAppboxThirdAppDataInfo(PartSource{&json, nullptr}, record);
 }
 
 void ParseThirdAppDataInfo(const JsonValue& json,
                            AdvertisementDataInfo* record) {
-  static const NestedObject third_app{
-      "third_app_data",
-      "third app json parse error",
-      "third app json is not object",
-      {{"u_link", &AdvertisementDataInfo::app_u_link},
-       {"deep_link", &AdvertisementDataInfo::app_deep_link},
-       {"h5", &AdvertisementDataInfo::app_h5_link}}};
-  if (const char* warning = ReadNestedObject(json, third_app, record)) {
-    ADV_LOG(3) << warning;
-  }
+  ParseThirdAppDataInfo(PartSource{&json, nullptr}, record);
 }
 
 void ParseAdvLogoDataInfo(const JsonValue& json,
                           AdvertisementDataInfo* record) {
-  static const NestedObject logo{
-      "ad_logo_data",
-      "adv logo json parse error",
-      "adv logo json is not object",
-      {{"ad_logo_text", &AdvertisementDataInfo::ad_logo_text},
-       {"ad_logo_text_color", &AdvertisementDataInfo::ad_logo_text_color}}};
-  if (const char* warning = ReadNestedObject(json, logo, record)) {
-    ADV_LOG(3) << warning;
-  }
+  ParseAdvLogoDataInfo(PartSource{&json, nullptr}, record);
 }
 
 }  // namespace advertisements

@@ -88,12 +88,43 @@ class CappedWriter {
       }
       Close(']', indent);
     } else {
-      Write(value.ToJson().raw(), indent);
+      WriteScalar(value, indent);
     }
   }
 
  private:
   void Put(const char* s, size_t n) { output_->write_characters(s, n); }
+
+  // The text Variant::ToJson's node would give, without building the
+  // value's own tree for each scalar.
+  void WriteScalar(const Variant& value, unsigned int indent) {
+    switch (value.GetType()) {
+      case Variant::kTypeString: {
+        const std::string& text = value.AsString();
+        if (PlainKey(text)) {
+          // Nothing in it to escape: written as the serialiser would.
+          Put("\"", 1);
+          Put(text.data(), text.size());
+          Put("\"", 1);
+        } else {
+          serializer_.dump(Json(text), pretty_, false, step_, indent);
+        }
+        return;
+      }
+      case Variant::kTypeInt32:
+      case Variant::kTypeInt64:
+        serializer_.dump(Json(value.AsInteger()), pretty_, false, step_,
+                         indent);
+        return;
+      case Variant::kTypeUInt64:
+        serializer_.dump(Json(value.AsUint64()), pretty_, false, step_,
+                         indent);
+        return;
+      default:
+        Write(value.ToJson().raw(), indent);
+        return;
+    }
+  }
 
   static bool PlainKey(const std::string& key) {
     for (const char c : key) {

@@ -24,6 +24,25 @@ enum class Nested { kObject, kParseError, kNotObject };
 Nested ReadNestedStrings(const std::string& text, const char* const* keys,
                          std::string* values, size_t count);
 
+// The answer's Base64 parts, as the answer gives them ("" for one absent
+// or not a string).
+struct AnswerParts {
+  std::string app_box;    // "app_box_open_app_data"
+  std::string third_app;  // "third_app_data"
+  std::string logo;       // "ad_logo_data"
+};
+
+enum class AnswerText { kObject, kNotJson, kNotObject };
+
+// Reads the answer's data text in one pass, with no tree built: the
+// answer's own string and number keys into `record` (the fields a tree read
+// with JsonValue's AsString / AsInteger / ReadPositiveInteger would give, the
+// last of duplicate keys counting), and its Base64 parts into `parts`.
+// `record` and `parts` are to start blank; on anything but kObject they hold
+// no meaning. Nesting deeper than JsonValue::kMaxDepth is not JSON.
+AnswerText ReadAnswerFields(const std::string& text,
+                            AdvertisementDataInfo* record, AnswerParts* parts);
+
 // A number that the answer gives only when it is an integer: kept as the
 // field's unsigned value, with anything not above 0 read as 0. Anything
 // else leaves the field as it was.
@@ -63,6 +82,22 @@ struct NestedObject {
 // given, receives the decoded text once there is any.
 const char* ReadNestedObject(const base::json::JsonValue& json,
                              const NestedObject& part,
+                             AdvertisementDataInfo* record,
+                             std::optional<std::string>* decoded = nullptr);
+// The same, from the part's value (`encoded`: the string under
+// `part.answer_key` of an answer that is an object).
+const char* ReadNestedObjectValue(const std::string& encoded,
+                                  const NestedObject& part,
+                                  AdvertisementDataInfo* record,
+                                  std::optional<std::string>* decoded = nullptr);
+
+// Where a part is read from: the answer as a tree (`json`), or the part's
+// value a one-pass read took out of the answer's text (`encoded`).
+struct PartSource {
+  const base::json::JsonValue* json;
+  const std::string* encoded;
+};
+const char* ReadNestedObject(const PartSource& source, const NestedObject& part,
                              AdvertisementDataInfo* record,
                              std::optional<std::string>* decoded = nullptr);
 

@@ -557,5 +557,72 @@ TEST_F(AdvertisementRecordTest, HugeValuesAreCarriedAndLogLinesStayCapped) {
   for (const auto& line : host_.Logs()) EXPECT_LE(line.text.size(), 1024u);
 }
 
+// The answer read the long way: a tree first, then each step on it.
+MaterialAnswer ReadThroughATree(const std::string& text,
+                                AdvertisementDataInfo* record) {
+  JsonValue json;
+  if (json.ParseFromJson(text) != 0) return MaterialAnswer::kNotJson;
+  if (!json.IsObject()) return MaterialAnswer::kNotObject;
+  AdvertisementDataInfo parsed;
+  ParseAdvertisementDataInfo(json, &parsed);
+  ParseMaterialDataInfo(&parsed);
+  ParsePendantDataInfo(&parsed);
+  ParseAppboxThirdAppDataInfo(json, &parsed);
+  ParseThirdAppDataInfo(json, &parsed);
+  ParseAdvLogoDataInfo(json, &parsed);
+  *record = parsed;
+  return MaterialAnswer::kRecord;
+}
+
+TEST_F(AdvertisementRecordTest, TheAnswerReadsAsTheStepsReadItsTree) {
+  const std::string full = Text(MaterialData(MaterialFixture()));
+  const std::string body = full.substr(1, full.size() - 2);
+  std::vector<std::string> texts = {
+      full,
+      "{}",
+      "{\"x\":{\"task_id\":\"in\",\"start_time\":5},\"task_id\":\"out\"}",
+      "[{\"task_id\":\"t\"}]",
+      "{\"task\\u005fid\":\"escaped\"}",
+      "{\"task_id\\u0000\":\"cut\"}",
+      "{\"task_id\":\"t\"} ",
+      "{\"task_id\":\"t\"} x",
+      "{\"task_id\":\"t\",}",
+      "{\"x\":" + std::string(255, '[') + std::string(255, ']') + "}",
+      "{\"x\":" + std::string(256, '[') + std::string(256, ']') + "}",
+  };
+  // Every key of the answer given twice, the other value of another kind or
+  // the same: of duplicate keys, the last counts.
+  const std::vector<std::string> values = {
+      "\"x\"", "5", "-5", "2.5", "-1e300", "18446744073709551615", "true",
+      "null", "{\"task_id\":\"in\"}", "[1]", "\"e30=\""};
+  const JsonValue fixture = MaterialData(MaterialFixture());
+  for (const std::string& key : fixture.GetMemberNames()) {
+    for (const std::string& value : values) {
+      const std::string pair = "\"" + key + "\":" + value;
+      texts.push_back("{" + body + "," + pair + "}");
+      texts.push_back("{" + pair + "," + body + "}");
+    }
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    host_.ClearLogs();
+    AdvertisementDataInfo expected;
+    const MaterialAnswer expected_answer = ReadThroughATree(text, &expected);
+    const auto expected_logs = host_.Logs();
+    host_.ClearLogs();
+    AdvertisementDataInfo record;
+    EXPECT_EQ(Parse(text, &record), expected_answer);
+    EXPECT_EQ(ToMap(record), ToMap(expected));
+    const auto logs = host_.Logs();
+    ASSERT_EQ(logs.size(), expected_logs.size());
+    for (size_t i = 0; i < logs.size(); ++i) {
+      EXPECT_EQ(logs[i].level, expected_logs[i].level);
+      EXPECT_EQ(logs[i].function, expected_logs[i].function);
+      EXPECT_EQ(logs[i].file, expected_logs[i].file);
+      EXPECT_EQ(logs[i].text, expected_logs[i].text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace advertisements

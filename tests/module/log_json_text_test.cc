@@ -2,6 +2,7 @@
 // exactly the start of the value's full text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,30 @@ TEST(LogJsonTextTest, VariantTextIsTheStartOfTheFullVariantText) {
     }
   }
   EXPECT_EQ(advertisements::VariantLogText(Variant()), "");
+}
+
+TEST(LogJsonTextTest, VariantTextOfEveryScalarKindIsTheFullVariantText) {
+  Variant map = Variant::EmptyMap();
+  map.Set("int32", Variant(-7));
+  map.Set("int64", Variant(static_cast<long long>(INT64_MIN)));
+  map.Set("uint64", Variant(static_cast<unsigned long long>(UINT64_MAX)));
+  map.Set("double", Variant(2.5));
+  map.Set("bool", Variant(false));
+  map.Set("empty", Variant(""));
+  map.Set("plain", Variant("a/b c\x7f~"));
+  map.Set("escaped", Variant("q\"b\\s\tc\x01"));
+  map.Set("utf-8", Variant("\xc3\xa9"));
+  map.Set("invalid utf-8", Variant("x\xff\xfey"));
+  map.Set("pointer", Variant(static_cast<void*>(&map)));
+  Variant list = Variant::EmptyArray();
+  list.Append(Variant("e"));
+  list.Append(Variant(static_cast<unsigned long long>(3)));
+  map.Set("list", list);
+  const std::string full = framework::VariantToString(map);
+  for (size_t limit : {size_t{5}, full.size() - 1, full.size(), size_t{1024}}) {
+    EXPECT_EQ(advertisements::VariantLogText(map, limit), full.substr(0, limit))
+        << full << " limit " << limit;
+  }
 }
 
 }  // namespace
