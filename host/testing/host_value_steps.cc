@@ -101,7 +101,9 @@ StepPlay HostValueSteps::ReadHostAnswer(StepFields& f) {
     if (clear) {
       fake.ClearCallAnswer(call);
     } else {
-      fake.SetCallAnswer(call, ToVariant(answer), handled);
+      Json sent = answer;
+      if (!ctx.ExpandServer(&sent)) return false;
+      fake.SetCallAnswer(call, ToVariant(sent), handled);
     }
     return true;
   };
