@@ -8,6 +8,7 @@
 #include "qtkit/qf_click_callback.h"
 
 class QMouseEvent;
+class QPaintEvent;
 
 class QFLabel : public QLabel {
  public:
@@ -25,6 +26,10 @@ class QFLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Draws as QLabel does; a still picture scaled to the label is scaled
+  // once per picture and size for every label of the process, not once per
+  // label.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QFClickSlot click_;
