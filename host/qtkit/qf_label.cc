@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QChar>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
@@ -71,6 +73,77 @@ void QFLabel::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   event->accept();
   if (rect().contains(event->pos())) click_.Run(this);
+}
+
+QSize QFLabel::sizeHint() const {
+  const QSize* hint = SingleLineHint();
+  return hint ? *hint : QLabel::sizeHint();
+}
+
+QSize QFLabel::minimumSizeHint() const {
+  const QSize* hint = SingleLineHint();
+  return hint ? *hint : QLabel::minimumSizeHint();
+}
+
+const QSize* QFLabel::SingleLineHint() const {
+  const QString shown = text();
+  // Wrapped, selectable, mnemonic or multi-variant texts and pictures keep
+  // QLabel's own measure.
+  if (shown.isEmpty() || wordWrap() || textFormat() != Qt::PlainText ||
+      buddy() || shown.contains(QLatin1Char('&')) ||
+      shown.contains(QChar(0x9c)) ||
+      (textInteractionFlags() &
+       (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))) {
+    return nullptr;
+  }
+  // The style sheet gives the font and the frame.
+  ensurePolished();
+  const int align = QStyle::visualAlignment(
+      shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+  // Centring is left out as QLabel leaves it out: only the size counts.
+  const int flags = (align | Qt::TextExpandTabs) &
+                    ~(Qt::AlignVCenter | Qt::AlignHCenter);
+  TextHint key;
+  key.text = shown;
+  key.font = font();
+  key.flags = flags;
+  key.margin = margin();
+  key.indent = indent();
+  key.frame_width = frameWidth();
+  key.contents_margins = contentsMargins();
+  key.minimum = minimumSize();
+  if (text_hint_.valid && text_hint_.text == key.text &&
+      text_hint_.font == key.font && text_hint_.flags == key.flags &&
+      text_hint_.margin == key.margin && text_hint_.indent == key.indent &&
+      text_hint_.frame_width == key.frame_width &&
+      text_hint_.contents_margins == key.contents_margins &&
+      text_hint_.minimum == key.minimum) {
+    return &text_hint_.hint;
+  }
+  // QLabel's measure of a text label, for any of the widths it tries: an
+  // unwrapped line has one size whatever the width.
+  const QFontMetrics metrics = fontMetrics();
+  int hextra = 2 * key.margin;
+  int vextra = hextra;
+  int indented = key.indent;
+  if (indented < 0 && key.frame_width)
+    indented = metrics.horizontalAdvance(QLatin1Char('x')) - key.margin * 2;
+  if (indented > 0) {
+    if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += indented;
+    if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += indented;
+  }
+  const QSize margins(
+      key.contents_margins.left() + key.contents_margins.right(),
+      key.contents_margins.top() + key.contents_margins.bottom());
+  int width = 2000;
+  if (key.minimum.width() > 0) width = qMax(width, key.minimum.width());
+  width -= hextra + margins.width();
+  const QRect box = metrics.boundingRect(0, 0, width, 2000, flags, shown);
+  key.hint = (QSize(box.width() + hextra, box.height() + vextra) + margins)
+                 .expandedTo(key.minimum);
+  key.valid = true;
+  text_hint_ = std::move(key);
+  return &text_hint_.hint;
 }
 
 void QFLabel::paintEvent(QPaintEvent* event) {
