@@ -290,6 +290,17 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
   if (!data || data->IsNull()) return;
   ADV_LOG(6) << "toast info: " << framework::VariantToString(data);
 
+  // A new sheet on the bubble polishes its row and both texts again as
+  // well: set first, that happens while the texts still go without sheets
+  // of their own, the lighter polish.
+  const QString background =
+      ColorOr(TextOf(*data, "background_color"), kDefaultBackgroundColor);
+  if (bubble_container_) {
+    bubble_container_->setObjectName(QString::fromLatin1(kBubbleName));
+    SetSheet(bubble_container_, QString::fromLatin1(kBubbleSheet)
+                                    .arg(background, 0, QLatin1Char(' ')));
+  }
+
   const QString link_color =
       ColorOr(TextOf(*data, "link_text_color"), kDefaultTextColor);
   UpdateLinkTextColor(link_color);
@@ -299,14 +310,6 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
       ColorOr(TextOf(*data, "content_color"), kDefaultTextColor);
   if (content_label_) content_label_->setText(TextOf(*data, "content"));
   UpdateContentTextColor(content_color);
-
-  const QString background =
-      ColorOr(TextOf(*data, "background_color"), kDefaultBackgroundColor);
-  if (bubble_container_) {
-    bubble_container_->setObjectName(QString::fromLatin1(kBubbleName));
-    SetSheet(bubble_container_, QString::fromLatin1(kBubbleSheet)
-                                    .arg(background, 0, QLatin1Char(' ')));
-  }
 
   const QString picture = TextOf(*data, "animation_img_path");
   if (logo_label_) logo_label_->setText(TextOf(*data, "adv_logo_text"));
