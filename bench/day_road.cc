@@ -1,5 +1,8 @@
 #include "bench/day_road.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <QFile>
 
 #include "host/base/analytics_recorder.h"
@@ -76,6 +79,8 @@ std::vector<Json> MeetingRoad(const std::vector<Json>& day) {
 }
 
 void ForgetHostRecords(host::testing::FakeHost& host, const std::vector<Json>& day) {
+  // Between meetings the host's event loop would have turned.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   host::signal::ClearRecordedRequests();
   host::download::ClearStartedDownloads();
   host::business_report::ClearRecordedReports();

@@ -361,7 +361,12 @@ StepPlay HostValueSteps::ReadPump(StepFields& f) {
     // a turn of its own or inside Qt's loop depends on the machine's timing.
     const size_t ran_before = host::ui_thread::RanTaskCount();
     host::ui_thread::RunUntilIdle();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (QCoreApplication::instance()) {
+      QCoreApplication::processEvents();
+      // A host's own event loop deletes what was handed to deleteLater();
+      // processEvents() at the outermost level never does.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (downloads) {
       // Downloads from the loopback server move with the sockets of this
       // thread; the loop turns until every one that is not held has ended.
