@@ -12,29 +12,14 @@ namespace {
 
 using base::json::JsonValue;
 
-// Receives the parser's events and keeps the top-level strings asked for.
-class NestedStrings {
+// What both readers of the parser's events share: only the keys of the
+// top-level object count, and nesting past the limit ends the parse as not
+// JSON. `Derived::Other()` drops a key's value of a kind it does not take.
+template <class Derived>
+class TopLevelKeys {
  public:
-  using Json = JsonValue::Json;
-
-  NestedStrings(const char* const* keys, std::string* values, size_t count)
-      : keys_(keys), values_(values), count_(count) {}
-
   bool root_is_object() const { return root_is_object_; }
 
-  bool null() { return Scalar(); }
-  bool boolean(bool) { return Scalar(); }
-  bool number_integer(Json::number_integer_t) { return Scalar(); }
-  bool number_unsigned(Json::number_unsigned_t) { return Scalar(); }
-  bool number_float(Json::number_float_t, const Json::string_t&) {
-    return Scalar();
-  }
-  bool binary(Json::binary_t&) { return Scalar(); }
-  bool string(Json::string_t& text) {
-    if (depth_ == 1 && target_) *target_ = text;
-    target_ = nullptr;
-    return true;
-  }
   bool start_object(std::size_t) {
     if (depth_ == 0) root_is_object_ = true;
     return Open();
@@ -42,9 +27,53 @@ class NestedStrings {
   bool start_array(std::size_t) { return Open(); }
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ protected:
+  bool AtTopLevel() const { return depth_ == 1; }
+  bool AtTopLevelKey() const { return depth_ == 1 && root_is_object_; }
+
+ private:
+  bool Open() {
+    static_cast<Derived*>(this)->Other();
+    return ++depth_ <= JsonValue::kMaxDepth;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool root_is_object_ = false;
+};
+
+// Receives the parser's events and keeps the top-level strings asked for.
+class NestedStrings : public TopLevelKeys<NestedStrings> {
+ public:
+  using Json = JsonValue::Json;
+
+  NestedStrings(const char* const* keys, std::string* values, size_t count)
+      : keys_(keys), values_(values), count_(count) {}
+
+  bool null() { return Other(); }
+  bool boolean(bool) { return Other(); }
+  bool number_integer(Json::number_integer_t) { return Other(); }
+  bool number_unsigned(Json::number_unsigned_t) { return Other(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) {
+    return Other();
+  }
+  bool binary(Json::binary_t&) { return Other(); }
+  bool string(Json::string_t& text) {
+    if (AtTopLevel() && target_) *target_ = text;
+    target_ = nullptr;
+    return true;
+  }
   bool key(Json::string_t& name) {
     target_ = nullptr;
-    if (depth_ != 1 || !root_is_object_) return true;
+    if (!AtTopLevelKey()) return true;
     for (size_t i = 0; i < count_; ++i) {
       if (name == keys_[i]) {
         target_ = &values_[i];
@@ -53,24 +82,13 @@ class NestedStrings {
     }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception&) {
-    return false;
-  }
 
  private:
+  friend class TopLevelKeys<NestedStrings>;
   // A value of another kind under a key asked for reads as "".
-  bool Scalar() {
+  bool Other() {
     if (target_) target_->clear();
     target_ = nullptr;
-    return true;
-  }
-  bool Open() {
-    Scalar();
-    return ++depth_ <= JsonValue::kMaxDepth;
-  }
-  bool Close() {
-    --depth_;
     return true;
   }
 
@@ -78,8 +96,6 @@ class NestedStrings {
   std::string* values_;
   size_t count_;
   std::string* target_ = nullptr;
-  int depth_ = 0;
-  bool root_is_object_ = false;
 };
 
 // How a top-level key of the answer lands in the record.
@@ -152,14 +168,12 @@ constexpr AnswerKey kAnswerKeys[] = {
 
 // Receives the parser's events for the whole answer and keeps the values of
 // its own keys the way JsonValue's reads would give them from a tree.
-class AnswerFields {
+class AnswerFields : public TopLevelKeys<AnswerFields> {
  public:
   using Json = JsonValue::Json;
 
   AnswerFields(AdvertisementDataInfo* record, AnswerParts* parts)
       : record_(record), parts_(parts) {}
-
-  bool root_is_object() const { return root_is_object_; }
 
   bool null() { return Other(); }
   bool boolean(bool) { return Other(); }
@@ -213,16 +227,9 @@ class AnswerFields {
     }
     return true;
   }
-  bool start_object(std::size_t) {
-    if (depth_ == 0) root_is_object_ = true;
-    return Open();
-  }
-  bool start_array(std::size_t) { return Open(); }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
   bool key(Json::string_t& name) {
     target_ = nullptr;
-    if (depth_ != 1 || !root_is_object_) return true;
+    if (!AtTopLevelKey()) return true;
     for (const AnswerKey& key : kAnswerKeys) {
       if (key.length == name.size() &&
           std::memcmp(key.name, name.data(), key.length) == 0) {
@@ -231,10 +238,6 @@ class AnswerFields {
       }
     }
     return true;
-  }
-  bool parse_error(std::size_t, const std::string&,
-                   const nlohmann::detail::exception&) {
-    return false;
   }
 
  private:
@@ -272,24 +275,15 @@ class AnswerFields {
         break;
     }
   }
+  friend class TopLevelKeys<AnswerFields>;
   bool Other() {
     if (const AnswerKey* key = Take()) Clear(*key);
-    return true;
-  }
-  bool Open() {
-    Other();
-    return ++depth_ <= JsonValue::kMaxDepth;
-  }
-  bool Close() {
-    --depth_;
     return true;
   }
 
   AdvertisementDataInfo* record_;
   AnswerParts* parts_;
   const AnswerKey* target_ = nullptr;
-  int depth_ = 0;
-  bool root_is_object_ = false;
 };
 
 enum class Picture { kRead, kParseError, kNotObject, kContentError };
