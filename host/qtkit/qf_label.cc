@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -17,27 +16,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-namespace {
-
-// The picture at size (device pixels) as QLabel scales it for its scaled
-// contents. A pixmap's cache key changes with its pixels, so a picture set
-// again (the default picture of every toast and pendant) is found.
-QPixmap ScaledPicture(const QPixmap& source, const QSize& size, qreal ratio) {
-  const QString key = QStringLiteral("qf_label_scaled:%1:%2x%3@%4")
-                          .arg(source.cacheKey())
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(ratio);
-  QPixmap scaled;
-  if (QPixmapCache::find(key, &scaled)) return scaled;
-  scaled = QPixmap::fromImage(source.toImage().scaled(
-      size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  scaled.setDevicePixelRatio(ratio);
-  if (!scaled.isNull()) QPixmapCache::insert(key, scaled);
-  return scaled;
-}
-
-}  // namespace
+#include "host/qtkit/scaled_picture_cache.h"
 
 QFLabel::QFLabel(QWidget* parent, Qt::WindowFlags flags)
     : QLabel(parent, flags) {
@@ -161,7 +140,8 @@ void QFLabel::paintEvent(QPaintEvent* event) {
   const int inset = margin();
   area.adjust(inset, inset, -inset, -inset);
   const qreal ratio = devicePixelRatioF();
-  QPixmap shown = ScaledPicture(source, area.size() * ratio, ratio);
+  QPixmap shown = host::qtkit::ScaledPictureCache::Shared().Scaled(
+      source, area.size() * ratio, ratio);
   QStyle* const widget_style = style();
   if (!isEnabled()) {
     QStyleOption option;

@@ -16,6 +16,7 @@
 #include <QPixmapCache>
 #include <QSize>
 
+#include "host/qtkit/scaled_picture_cache.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_label.h"
 
@@ -128,6 +129,47 @@ TEST(QFLabelPictureTest, SharedScaledPictureFollowsThePictureAndTheSize) {
   plain.setText("text");
   kit.setText("text");
   EXPECT_EQ(Drawn(&kit), Drawn(&plain));
+}
+
+TEST(ScaledPictureCacheTest, KeepsWhatIsStillShownAndDropsWhatCannotBeFound) {
+  using host::qtkit::ScaledPictureCache;
+  const QSize size(60, 50);
+  ScaledPictureCache cache;
+  // A picture held elsewhere (the default picture in the resource cache) is
+  // scaled once for every label that shows it.
+  const QPixmap kept = Pattern(QSize(120, 100), 1);
+  const QPixmap scaled = cache.Scaled(kept, size, 1.0);
+  EXPECT_EQ(scaled.size(), size);
+  EXPECT_EQ(cache.Scaled(kept, size, 1.0).cacheKey(), scaled.cacheKey());
+  EXPECT_NE(cache.Scaled(kept, QSize(40, 70), 1.0).cacheKey(), scaled.cacheKey());
+  EXPECT_NE(cache.Scaled(kept, size * 2, 2.0).cacheKey(), scaled.cacheKey());
+  EXPECT_EQ(cache.size(), 3u);
+
+  // Every meeting's downloaded picture is a new pixmap: once nobody holds
+  // it, its entry goes at the next scaling instead of piling up.
+  for (int meeting = 0; meeting < 50; ++meeting) {
+    const QPixmap downloaded = Pattern(QSize(120, 100), 10 + meeting);
+    cache.Scaled(downloaded, size, 1.0);
+  }
+  EXPECT_LE(cache.size(), 4u);
+  EXPECT_EQ(cache.Scaled(kept, size, 1.0).cacheKey(), scaled.cacheKey());
+
+  // A picture changed in place has new pixels and a new key.
+  QPixmap changed = Pattern(QSize(120, 100), 2);
+  const qint64 before = cache.Scaled(changed, size, 1.0).cacheKey();
+  changed.fill(Qt::red);
+  EXPECT_NE(cache.Scaled(changed, size, 1.0).cacheKey(), before);
+  EXPECT_EQ(cache.Scaled(changed, size, 1.0).toImage().pixelColor(3, 3),
+            QColor(Qt::red));
+
+  // Many pictures shown at once are bounded too, the oldest going first.
+  std::vector<QPixmap> shown;
+  for (size_t i = 0; i < ScaledPictureCache::kMaxEntries + 5; ++i) {
+    shown.push_back(Pattern(QSize(12, 10), 100 + static_cast<int>(i)));
+    cache.Scaled(shown.back(), size, 1.0);
+  }
+  EXPECT_EQ(cache.size(), ScaledPictureCache::kMaxEntries);
+  EXPECT_NE(cache.Scaled(kept, size, 1.0).cacheKey(), scaled.cacheKey());
 }
 
 }  // namespace
