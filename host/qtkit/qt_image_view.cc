@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QPixmap>
 
+#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/image_frame_widget.h"
 #include "host/framework/image_view_model.h"
@@ -36,7 +37,7 @@ void QtImageView::SetImageUrl(const QString& url, int mode,
   }
   if (source.kind == host::qtkit::Source::kLocal) {
     QString failure;
-    const QImage image = host::qtkit::DecodeImageFile(source.path, &failure);
+    const QImage image = host::qtkit::DecodeImageFileOnce(source.path, &failure);
     Show(url, QPixmap::fromImage(image), !image.isNull(), failure);
     return;
   }
@@ -71,7 +72,7 @@ void QtImageView::SetImagePath(const QString& path, int mode,
     return;
   }
   QString failure;
-  const QImage image = host::qtkit::DecodeImageFile(source.path, &failure);
+  const QImage image = host::qtkit::DecodeImageFileOnce(source.path, &failure);
   Show(path, QPixmap::fromImage(image), !image.isNull(), failure);
 }
 

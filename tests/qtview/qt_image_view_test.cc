@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "host/framework/image_view_model.h"
+#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
@@ -167,6 +168,57 @@ TEST_F(ImageViewTest, ALaterSourceOrTheViewsEndCancelsALoadUnderWay) {
   server.ReleaseAll();
   kit_test::Pump(20);
   EXPECT_EQ(loads_.size(), 1u);
+}
+
+TEST_F(ImageViewTest, APictureIsDecodedOncePerContentAndARewrittenFileAnew) {
+  QTemporaryDir dir;
+  const QString first = kit_test::WritePng(dir, "first.png", QSize(6, 6), Qt::red);
+  const QString copy = dir.filePath("copy.png");
+  kit_test::WriteBytes(copy, kit_test::PngBytes(QSize(6, 6), Qt::red));
+  const int decodes = host::qtkit::DecodedPictureCache().decodes;
+
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 1);
+  // The same bytes elsewhere, as a package unpacked again.
+  view_->SetImageUrl(copy, QtImageView::kStretch, false, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 1);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_EQ(view_->shown_source(), copy);
+
+  kit_test::WriteBytes(first, kit_test::PngBytes(QSize(6, 6), Qt::blue));
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 2);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::blue));
+
+  // A file that was no picture is read again once it is one.
+  kit_test::WriteBytes(first, "not yet a picture");
+  loads_.clear();
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::green);
+  kit_test::WriteBytes(first, kit_test::PngBytes(QSize(6, 6), Qt::red));
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::green);
+  ASSERT_EQ(loads_.size(), 2u);
+  EXPECT_EQ(loads_[0].failure, "not a picture");
+  EXPECT_TRUE(loads_[1].ok);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+}
+
+TEST_F(ImageViewTest, DecodedPicturesKeptAreBounded) {
+  QTemporaryDir dir;
+  for (int i = 0; i < host::qtkit::kDecodedPictureCacheEntries + 4; ++i) {
+    const QColor colour = QColor::fromRgb(i * 8, 0, 255 - i * 8);
+    view_->SetImagePath(kit_test::WritePng(dir, QString("p%1.png").arg(i), QSize(8, 8), colour),
+                        QtImageView::kStretch, Qt::transparent);
+    EXPECT_EQ(kit_test::CentreColour(view_->frame()), colour);
+  }
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().entries,
+            host::qtkit::kDecodedPictureCacheEntries);
+  // One picture larger than all that is kept is shown, and not kept.
+  const QString large = kit_test::WritePng(dir, "large.png", QSize(1600, 1400), Qt::red);
+  view_->SetImagePath(large, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_LE(host::qtkit::DecodedPictureCache().bytes, host::qtkit::kDecodedPictureCacheBytes);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().entries,
+            host::qtkit::kDecodedPictureCacheEntries);
 }
 
 TEST(ImageViewWithoutFrameTest, SourcesAreStillAnsweredWithoutAFrameOrViewModel) {
