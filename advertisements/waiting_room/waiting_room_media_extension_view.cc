@@ -107,6 +107,10 @@ QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget* parent, Variant*) {
     root->setFixedSize(kAreaWidth, kAreaHeight);
     root->setObjectName(QStringLiteral("AdWidget"));
     root->setStyleSheet(QString::fromLatin1(kRootStyle));
+    // Styled before its children exist: its palette and font are not
+    // pushed again into children already styled, and children stay
+    // unstyled until they are first shown.
+    root->ensurePolished();
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
