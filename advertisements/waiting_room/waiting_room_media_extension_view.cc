@@ -350,8 +350,10 @@ void WaitingRoomMediaExtensionView::OnMaskColorChanged(const Variant* value) {
     if (IsColor(given)) color = given;
   }
   if (mask_widget_) {
-    mask_widget_->setStyleSheet(
-        QStringLiteral("background: %0;").arg(color, 0, QLatin1Char(' ')));
+    const QString sheet =
+        QStringLiteral("background: %0;").arg(color, 0, QLatin1Char(' '));
+    // Qt styles a shown widget anew for any sheet set, even the same one.
+    if (mask_widget_->styleSheet() != sheet) mask_widget_->setStyleSheet(sheet);
   }
 }
 
