@@ -4,8 +4,12 @@
 #define HOST_QTKIT_IMAGE_FRAME_WIDGET_H_
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
+
+class QPainter;
 
 namespace host {
 namespace qtkit {
@@ -22,9 +26,18 @@ class ImageFrameWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The picture in its mode within area, as painter draws it.
+  void DrawPicture(QPainter* painter, const QRect& area) const;
+  // The picture scaled into area once, on a transparent image, for as long
+  // as the picture, its mode and the area's size stay.
+  const QImage& Scaled(const QRect& area, qreal ratio);
+
   QPixmap pixmap_;
   int mode_ = 2;
   QColor background_ = Qt::transparent;
+  QImage scaled_;
+  qint64 scaled_key_ = 0;
+  int scaled_mode_ = -1;
 };
 
 }  // namespace qtkit

@@ -221,6 +221,43 @@ TEST_F(ImageViewTest, DecodedPicturesKeptAreBounded) {
             host::qtkit::kDecodedPictureCacheEntries);
 }
 
+TEST_F(ImageViewTest, AScaledPictureFollowsANewPictureModeOrSize) {
+  QTemporaryDir dir;
+  // Left half red, right half blue, twice as wide as high.
+  QImage halves(8, 4, QImage::Format_ARGB32);
+  halves.fill(Qt::red);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) halves.setPixelColor(x, y, Qt::blue);
+  const QString path = dir.filePath("halves.png");
+  ASSERT_TRUE(halves.save(path, "PNG"));
+
+  // 40 x 20: the picture fills the area in every mode.
+  view_->SetImagePath(path, QtImageView::kFit, Qt::green);
+  QImage image = Drawn();
+  EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(35, 10), QColor(Qt::blue));
+  // Drawn again from what was scaled, the same.
+  EXPECT_EQ(Drawn(), image);
+
+  // A taller area: fitted, the picture leaves the background above and
+  // below; filled, it is cut at its sides.
+  view_->frame()->setFixedSize(20, 40);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(10, 2), QColor(Qt::green));
+  EXPECT_EQ(image.pixelColor(2, 20), QColor(Qt::red));
+  view_->SetImagePath(path, QtImageView::kFill, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(1, 2), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(18, 2), QColor(Qt::blue));
+  view_->SetImagePath(path, QtImageView::kStretch, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(18, 38), QColor(Qt::blue));
+
+  view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::green);
+  EXPECT_EQ(Drawn().pixelColor(2, 2), QColor(Qt::blue));
+}
+
 TEST(ImageViewWithoutFrameTest, SourcesAreStillAnsweredWithoutAFrameOrViewModel) {
   QtImageView view(10, 10);
   std::vector<host::qtkit::ImageLoad> loads;
