@@ -2,19 +2,56 @@
 
 #include <QPainter>
 
+#include <deque>
+#include <utility>
+
 #include "qtkit/qt_image_view.h"
 
 namespace host {
 namespace qtkit {
+namespace {
+
+struct Scaled {
+  qint64 picture = 0;
+  int mode = 0;
+  qreal ratio = 1;
+  QImage image;
+};
+
+struct ScaledCache {
+  std::deque<Scaled> entries;
+  qint64 bytes = 0;
+  int scalings = 0;
+};
+
+ScaledCache& TheScaledCache() {
+  static auto* cache = new ScaledCache();
+  return *cache;
+}
+
+void Keep(ScaledCache* cache, Scaled scaled) {
+  const qint64 size = scaled.image.sizeInBytes();
+  if (size > kScaledPictureBytes) return;
+  while (!cache->entries.empty() &&
+         (static_cast<int>(cache->entries.size()) >= kScaledPictureEntries ||
+          cache->bytes + size > kScaledPictureBytes)) {
+    cache->bytes -= cache->entries.front().image.sizeInBytes();
+    cache->entries.pop_front();
+  }
+  cache->bytes += size;
+  cache->entries.push_back(std::move(scaled));
+}
+
+}  // namespace
 
 ImageFrameWidget::ImageFrameWidget(QWidget* parent) : QWidget(parent) {}
 
-void ImageFrameWidget::SetPicture(const QPixmap& pixmap, int mode,
+void ImageFrameWidget::SetPicture(const QImage& image, int mode,
                                   const QColor& background) {
-  pixmap_ = pixmap;
+  pixmap_ = QPixmap::fromImage(image);
+  picture_key_ = image.isNull() ? 0 : image.cacheKey();
   mode_ = mode;
   background_ = background;
-  scaled_ = QImage();
   update();
 }
 
@@ -47,21 +84,29 @@ void ImageFrameWidget::DrawPicture(QPainter* painter, const QRect& area) const {
   painter->drawPixmap(target, pixmap_);
 }
 
-const QImage& ImageFrameWidget::Scaled(const QRect& area, qreal ratio) {
+QImage ImageFrameWidget::Scaled(const QRect& area, qreal ratio) {
+  ScaledCache& cache = TheScaledCache();
   const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
-  if (!scaled_.isNull() && scaled_key_ == pixmap_.cacheKey() &&
-      scaled_mode_ == mode_ && scaled_.size() == pixels &&
-      qFuzzyCompare(scaled_.devicePixelRatio(), ratio)) {
-    return scaled_;
+  for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
+    if (it->picture != picture_key_ || it->mode != mode_ ||
+        it->image.size() != pixels || !qFuzzyCompare(it->ratio, ratio)) {
+      continue;
+    }
+    host::qtkit::Scaled found = std::move(*it);
+    cache.entries.erase(it);
+    cache.entries.push_back(std::move(found));
+    return cache.entries.back().image;
   }
-  scaled_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  scaled_.setDevicePixelRatio(ratio);
-  scaled_.fill(Qt::transparent);
-  QPainter painter(&scaled_);
-  DrawPicture(&painter, area);
-  scaled_key_ = pixmap_.cacheKey();
-  scaled_mode_ = mode_;
-  return scaled_;
+  ++cache.scalings;
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    DrawPicture(&painter, area);
+  }
+  Keep(&cache, {picture_key_, mode_, ratio, image});
+  return image;
 }
 
 void ImageFrameWidget::paintEvent(QPaintEvent*) {
@@ -70,15 +115,24 @@ void ImageFrameWidget::paintEvent(QPaintEvent*) {
   if (background_.isValid() && background_.alpha() > 0)
     painter.fillRect(area, background_);
   if (pixmap_.isNull() || area.isEmpty()) return;
-  // Scaling a picture smoothly costs more than the rest of the window's
-  // paint: it is scaled once and then only copied.
   const qreal ratio = painter.device()->devicePixelRatioF();
   if (mode_ == QtImageView::kOriginal &&
       qFuzzyCompare(pixmap_.devicePixelRatio(), ratio)) {
     DrawPicture(&painter, area);
     return;
   }
+  // Scaling a picture smoothly costs more than the rest of the window's
+  // paint: it is scaled once and then only copied.
   painter.drawImage(QPoint(0, 0), Scaled(area, ratio));
+}
+
+ScaledPictureCacheState ScaledPictureCache() {
+  const ScaledCache& cache = TheScaledCache();
+  ScaledPictureCacheState state;
+  state.entries = static_cast<int>(cache.entries.size());
+  state.bytes = cache.bytes;
+  state.scalings = cache.scalings;
+  return state;
 }
 
 }  // namespace qtkit

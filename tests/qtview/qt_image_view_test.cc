@@ -11,6 +11,7 @@
 
 #include "host/framework/image_view_model.h"
 #include "host/qtkit/decoded_picture_cache.h"
+#include "host/qtkit/image_frame_widget.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
@@ -256,6 +257,32 @@ TEST_F(ImageViewTest, AScaledPictureFollowsANewPictureModeOrSize) {
 
   view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::green);
   EXPECT_EQ(Drawn().pixelColor(2, 2), QColor(Qt::blue));
+}
+
+TEST_F(ImageViewTest, APictureShownAgainIsNotScaledAgainAndScaledOnesKeptAreBounded) {
+  QTemporaryDir dir;
+  const QString red = kit_test::WritePng(dir, "red.png", QSize(4, 2), Qt::red);
+  const int scalings = host::qtkit::ScaledPictureCache().scalings;
+  view_->SetImagePath(red, QtImageView::kFit, Qt::green);
+  EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+
+  // A second view of the same size, as the waiting room shown again.
+  QWidget other_window;
+  auto other = std::make_shared<QtImageView>(40, 20);
+  ASSERT_TRUE(other->Build(std::weak_ptr<AppBaseView>(), &other_window, nullptr, true));
+  other->SetImageUrl(red, QtImageView::kFit, false, Qt::transparent);
+  EXPECT_EQ(other->frame()->grab().toImage(), Drawn());
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+
+  for (int side = 10; side < 10 + 2 * host::qtkit::kScaledPictureEntries; ++side) {
+    other->frame()->setFixedSize(side, side);
+    EXPECT_EQ(kit_test::CentreColour(other->frame()), QColor(Qt::red));
+  }
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().entries, host::qtkit::kScaledPictureEntries);
+  EXPECT_LE(host::qtkit::ScaledPictureCache().bytes, host::qtkit::kScaledPictureBytes);
+  // What a frame shows stays with it when the kept ones move on.
+  EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
 }
 
 TEST(ImageViewWithoutFrameTest, SourcesAreStillAnsweredWithoutAFrameOrViewModel) {
