@@ -97,13 +97,20 @@ void WaitingRoomMediaExtensionView::OnDeactivate() { AppQTView::OnDeactivate(); 
 
 void WaitingRoomMediaExtensionView::OnActivate() { AppQTView::OnActivate(); }
 
-// The root has no parent of its own: the host places it as the frame.
-QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget*, Variant*) {
+// The root is made inside the widget the host shows it in: a root with a
+// sheet that is moved there only after its tree is built has the whole tree
+// styled again by Qt. Without such a widget it has no parent and the host
+// places it.
+QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget* parent, Variant*) {
   if (!ad_widget_) {
-    auto* root = new QWidget(nullptr, Qt::WindowFlags());
+    auto* root = new QWidget(parent, Qt::WindowFlags());
     root->setFixedSize(kAreaWidth, kAreaHeight);
     root->setObjectName(QStringLiteral("AdWidget"));
     root->setStyleSheet(QString::fromLatin1(kRootStyle));
+    // Styled before its children exist: its palette and font are not
+    // pushed again into children already styled, and children stay
+    // unstyled until they are first shown.
+    root->ensurePolished();
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -343,8 +350,10 @@ void WaitingRoomMediaExtensionView::OnMaskColorChanged(const Variant* value) {
     if (IsColor(given)) color = given;
   }
   if (mask_widget_) {
-    mask_widget_->setStyleSheet(
-        QStringLiteral("background: %0;").arg(color, 0, QLatin1Char(' ')));
+    const QString sheet =
+        QStringLiteral("background: %0;").arg(color, 0, QLatin1Char(' '));
+    // Qt styles a shown widget anew for any sheet set, even the same one.
+    if (mask_widget_->styleSheet() != sheet) mask_widget_->setStyleSheet(sheet);
   }
 }
 

@@ -91,12 +91,12 @@ void QssSetter::SetNoneBorder() {
 
 bool QssSetter::UseQss() {
   if (!widget_) return false;
-  if (object_name_.isEmpty()) {
-    widget_->setStyleSheet(BuildQss());
-    return true;
-  }
-  widget_->setStyleSheet(WithoutBuiltRules(widget_->styleSheet(), object_name_) +
-                         BuildQss());
+  const QString sheet =
+      object_name_.isEmpty()
+          ? BuildQss()
+          : WithoutBuiltRules(widget_->styleSheet(), object_name_) + BuildQss();
+  // Qt styles a shown widget anew for any sheet set, even the same one.
+  if (sheet != widget_->styleSheet()) widget_->setStyleSheet(sheet);
   return true;
 }
 

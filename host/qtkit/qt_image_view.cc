@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QPixmap>
 
+#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/image_frame_widget.h"
 #include "host/framework/image_view_model.h"
@@ -31,13 +32,13 @@ void QtImageView::SetImageUrl(const QString& url, int mode,
   background_ = background;
   const host::qtkit::Source source = host::qtkit::ClassifySource(url);
   if (source.kind == host::qtkit::Source::kRefused) {
-    Show(url, QPixmap(), false, QStringLiteral("refused"));
+    Show(url, QImage(), false, QStringLiteral("refused"));
     return;
   }
   if (source.kind == host::qtkit::Source::kLocal) {
     QString failure;
-    const QImage image = host::qtkit::DecodeImageFile(source.path, &failure);
-    Show(url, QPixmap::fromImage(image), !image.isNull(), failure);
+    const QImage image = host::qtkit::DecodeImageFileOnce(source.path, &failure);
+    Show(url, image, !image.isNull(), failure);
     return;
   }
   if (!keep_while_loading) Clear();
@@ -47,7 +48,7 @@ void QtImageView::SetImageUrl(const QString& url, int mode,
         // Ends the fetch that called: nothing of it is used afterwards.
         std::unique_ptr<host::qtkit::ImageFetch> done = std::move(fetch_);
         if (!ok) {
-          Show(url, QPixmap(), false, failure);
+          Show(url, QImage(), false, failure);
           return;
         }
         QByteArray bytes = body;
@@ -55,7 +56,7 @@ void QtImageView::SetImageUrl(const QString& url, int mode,
         buffer.open(QIODevice::ReadOnly);
         QString decode_failure;
         const QImage image = host::qtkit::DecodeImage(&buffer, &decode_failure);
-        Show(url, QPixmap::fromImage(image), !image.isNull(), decode_failure);
+        Show(url, image, !image.isNull(), decode_failure);
       });
   fetch_->Start();
 }
@@ -67,20 +68,20 @@ void QtImageView::SetImagePath(const QString& path, int mode,
   background_ = background;
   const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
   if (source.kind != host::qtkit::Source::kLocal) {
-    Show(path, QPixmap(), false, QStringLiteral("refused"));
+    Show(path, QImage(), false, QStringLiteral("refused"));
     return;
   }
   QString failure;
-  const QImage image = host::qtkit::DecodeImageFile(source.path, &failure);
-  Show(path, QPixmap::fromImage(image), !image.isNull(), failure);
+  const QImage image = host::qtkit::DecodeImageFileOnce(source.path, &failure);
+  Show(path, image, !image.isNull(), failure);
 }
 
-void QtImageView::Show(const QString& source, const QPixmap& pixmap, bool ok,
+void QtImageView::Show(const QString& source, const QImage& image, bool ok,
                        const QString& failure) {
   shown_source_ = ok ? source : QString();
   if (auto* frame =
           static_cast<host::qtkit::ImageFrameWidget*>(image_widget_.data())) {
-    frame->SetPicture(pixmap, mode_, background_);
+    frame->SetPicture(image, mode_, background_);
   }
   host::qtkit::ImageLoad load;
   load.source = QTStringUtils::QStr2StdStr(source);
@@ -99,6 +100,6 @@ void QtImageView::Clear() {
   shown_source_.clear();
   if (auto* frame =
           static_cast<host::qtkit::ImageFrameWidget*>(image_widget_.data())) {
-    frame->SetPicture(QPixmap(), mode_, background_);
+    frame->SetPicture(QImage(), mode_, background_);
   }
 }

@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/qtkit_state.h"
 
@@ -37,7 +38,7 @@ QPixmap LoadHdpiImage(const QString& path, qreal ratio) {
   if (ratio > 1.0) {
     const QString dense = HighDensityPath(path);
     if (QFileInfo(dense).isFile()) {
-      QImage image = host::qtkit::DecodeImageFile(dense, nullptr);
+      QImage image = host::qtkit::DecodeImageFileOnce(dense, nullptr);
       if (!image.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(std::move(image));
         pixmap.setDevicePixelRatio(2.0);
@@ -45,7 +46,7 @@ QPixmap LoadHdpiImage(const QString& path, qreal ratio) {
       }
     }
   }
-  QImage image = host::qtkit::DecodeImageFile(path, nullptr);
+  QImage image = host::qtkit::DecodeImageFileOnce(path, nullptr);
   if (image.isNull()) return QPixmap();
   return QPixmap::fromImage(std::move(image));
 }

@@ -58,7 +58,7 @@ void StepContext::BeginScenario(const Scenario& scenario) {
   module_ = scenario.module();
   // One trace may hold several scenarios (the demo's): "since start" looks
   // at this one's lines only.
-  scenario_mark_ = trace_->Lines().size();
+  scenario_mark_ = trace_->LineCount();
   trace_->SetTextAlias(base_dir_, "");
   base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
   // The scenario's own files are named from its directory, wherever the
@@ -75,7 +75,7 @@ std::string StepContext::ScenarioFile(const std::string& name) const {
 void StepContext::BeginStep(const std::string& kind) {
   step_ = kind;
   error_.clear();
-  if (kind != "expect") mark_ = trace_->Lines().size();
+  if (kind != "expect") mark_ = trace_->LineCount();
 }
 
 void StepContext::Result(Json fields) {

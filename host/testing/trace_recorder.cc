@@ -515,6 +515,11 @@ void TraceRecorder::ForgetLines() {
   lines_.clear();
 }
 
+size_t TraceRecorder::LineCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_.size();
+}
+
 std::vector<std::string> TraceRecorder::Lines() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return lines_;

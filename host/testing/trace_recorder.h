@@ -74,6 +74,8 @@ class TraceRecorder {
   int FreshSerial();
 
   std::vector<std::string> Lines() const;
+  // How many lines Lines() would give, without copying them.
+  size_t LineCount() const;
   // Drops the lines kept so far (the sink has had them): for a driver that
   // plays one road many times and must not grow with them.
   void ForgetLines();

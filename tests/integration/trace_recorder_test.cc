@@ -80,7 +80,10 @@ TEST(TraceRecorderTest, RecordsEveryKindOfInteractionInOrder) {
       R"("function":"OnUninit","text":"OperatingBannerExtension unInit"})",
   };
   EXPECT_EQ(trace.Lines(), expected);
+  EXPECT_EQ(trace.LineCount(), expected.size());
   EXPECT_EQ(streamed, expected);
+  trace.ForgetLines();
+  EXPECT_EQ(trace.LineCount(), 0u);
 }
 
 TEST(TraceRecorderTest, TracesOnlyWhatHappensWhileRunning) {

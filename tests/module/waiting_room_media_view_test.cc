@@ -535,6 +535,48 @@ TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
   EXPECT_EQ(mask->styleSheet(), "background: #00000000;");
 }
 
+// Counts the times Qt styles a widget anew.
+class StyleChanges : public QObject {
+ public:
+  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+TEST_F(WaitingRoomMediaViewTest, AnUpdateThatChangesNoSheetLeavesTheWidgetsAsStyled) {
+  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  CachePicture(server_->Url("/p.png"));
+  Show();
+  const Screen screen = Now();
+  ASSERT_TRUE(Shown(screen.link));
+  const QString link_sheet = screen.link->styleSheet();
+  StyleChanges link(screen.link);
+  StyleChanges mask(screen.mask);
+
+  CachePicture(server_->Url("/p.png"));
+  host_.SetConfig(kMaskGroup, kMaskKey, Variant("#33000000"));
+  host::ability_config::Notify(kMaskGroup, kMaskKey);
+  host::ability_config::Notify(kMaskGroup, kMaskKey);
+  EXPECT_EQ(link.count(), 0);
+  EXPECT_EQ(mask.count(), 1);
+  EXPECT_EQ(screen.link->styleSheet(), link_sheet);
+  EXPECT_EQ(screen.mask->styleSheet(), "background: #33000000;");
+
+  // Another link colour is styled at once.
+  Cache({{"waiting_room_ad_type", "0"},
+         {"waiting_room_picture_material", server_->Url("/p.png")},
+         {"waiting_room_link", "Details"},
+         {"waiting_room_link_color", "#0000FF"}});
+  EXPECT_EQ(link.count(), 1);
+  EXPECT_EQ(screen.link->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+}
+
 // The window ------------------------------------------------------------------
 
 TEST_F(WaitingRoomMediaViewTest, MinimisingPausesTheLoadedPageAndRestoringResumesIt) {

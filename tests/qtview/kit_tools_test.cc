@@ -22,6 +22,20 @@
 
 namespace {
 
+// Counts the times Qt styles a widget anew.
+class StyleChanges : public QObject {
+ public:
+  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
 TEST(QssSetterTest, BuildsOneRuleForTheNamedWidgetAlone) {
   QWidget parent;
   auto* logo = new QFLabel(&parent);
@@ -68,6 +82,24 @@ TEST(QssSetterTest, TheRuleFollowsTheWidgetsOwnSheetAndReplacesAnEarlierOne) {
   }
   button.ensurePolished();
   EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::blue));
+}
+
+TEST(QssSetterTest, TheSameRuleAgainLeavesAShownWidgetAsStyled) {
+  QWidget window;
+  auto* button = new QPushButton(&window);
+  button->setStyleSheet("QPushButton {color: white;}");
+  window.show();
+  StyleChanges restyled(button);
+  for (const char* color : {"#00FF00", "#00FF00", "#0000FF"}) {
+    QssSetter setter;
+    setter.Bind(button);
+    ASSERT_TRUE(setter.SetObjectName("Link", true));
+    ASSERT_TRUE(setter.SetColor(color));
+    ASSERT_TRUE(setter.UseQss());
+  }
+  // The first rule and the blue one; the same green again changes nothing.
+  EXPECT_EQ(restyled.count(), 2);
+  EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::blue));
 }
 
 TEST(QssSetterTest, WhatIsNoColourOrNameIsRefusedAndLeavesTheSheet) {

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include "host/framework/image_view_model.h"
+#include "host/qtkit/decoded_picture_cache.h"
+#include "host/qtkit/image_frame_widget.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
@@ -167,6 +169,120 @@ TEST_F(ImageViewTest, ALaterSourceOrTheViewsEndCancelsALoadUnderWay) {
   server.ReleaseAll();
   kit_test::Pump(20);
   EXPECT_EQ(loads_.size(), 1u);
+}
+
+TEST_F(ImageViewTest, APictureIsDecodedOncePerContentAndARewrittenFileAnew) {
+  QTemporaryDir dir;
+  const QString first = kit_test::WritePng(dir, "first.png", QSize(6, 6), Qt::red);
+  const QString copy = dir.filePath("copy.png");
+  kit_test::WriteBytes(copy, kit_test::PngBytes(QSize(6, 6), Qt::red));
+  const int decodes = host::qtkit::DecodedPictureCache().decodes;
+
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 1);
+  // The same bytes elsewhere, as a package unpacked again.
+  view_->SetImageUrl(copy, QtImageView::kStretch, false, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 1);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_EQ(view_->shown_source(), copy);
+
+  kit_test::WriteBytes(first, kit_test::PngBytes(QSize(6, 6), Qt::blue));
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + 2);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::blue));
+
+  // A file that was no picture is read again once it is one.
+  kit_test::WriteBytes(first, "not yet a picture");
+  loads_.clear();
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::green);
+  kit_test::WriteBytes(first, kit_test::PngBytes(QSize(6, 6), Qt::red));
+  view_->SetImagePath(first, QtImageView::kStretch, Qt::green);
+  ASSERT_EQ(loads_.size(), 2u);
+  EXPECT_EQ(loads_[0].failure, "not a picture");
+  EXPECT_TRUE(loads_[1].ok);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+}
+
+TEST_F(ImageViewTest, DecodedPicturesKeptAreBounded) {
+  QTemporaryDir dir;
+  for (int i = 0; i < host::qtkit::kDecodedPictureCacheEntries + 4; ++i) {
+    const QColor colour = QColor::fromRgb(i * 8, 0, 255 - i * 8);
+    view_->SetImagePath(kit_test::WritePng(dir, QString("p%1.png").arg(i), QSize(8, 8), colour),
+                        QtImageView::kStretch, Qt::transparent);
+    EXPECT_EQ(kit_test::CentreColour(view_->frame()), colour);
+  }
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().entries,
+            host::qtkit::kDecodedPictureCacheEntries);
+  // One picture larger than all that is kept is shown, and not kept.
+  const QString large = kit_test::WritePng(dir, "large.png", QSize(1600, 1400), Qt::red);
+  view_->SetImagePath(large, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_LE(host::qtkit::DecodedPictureCache().bytes, host::qtkit::kDecodedPictureCacheBytes);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().entries,
+            host::qtkit::kDecodedPictureCacheEntries);
+}
+
+TEST_F(ImageViewTest, AScaledPictureFollowsANewPictureModeOrSize) {
+  QTemporaryDir dir;
+  // Left half red, right half blue, twice as wide as high.
+  QImage halves(8, 4, QImage::Format_ARGB32);
+  halves.fill(Qt::red);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) halves.setPixelColor(x, y, Qt::blue);
+  const QString path = dir.filePath("halves.png");
+  ASSERT_TRUE(halves.save(path, "PNG"));
+
+  // 40 x 20: the picture fills the area in every mode.
+  view_->SetImagePath(path, QtImageView::kFit, Qt::green);
+  QImage image = Drawn();
+  EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(35, 10), QColor(Qt::blue));
+  // Drawn again from what was scaled, the same.
+  EXPECT_EQ(Drawn(), image);
+
+  // A taller area: fitted, the picture leaves the background above and
+  // below; filled, it is cut at its sides.
+  view_->frame()->setFixedSize(20, 40);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(10, 2), QColor(Qt::green));
+  EXPECT_EQ(image.pixelColor(2, 20), QColor(Qt::red));
+  view_->SetImagePath(path, QtImageView::kFill, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(1, 2), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(18, 2), QColor(Qt::blue));
+  view_->SetImagePath(path, QtImageView::kStretch, Qt::green);
+  image = Drawn();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(18, 38), QColor(Qt::blue));
+
+  view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::green);
+  EXPECT_EQ(Drawn().pixelColor(2, 2), QColor(Qt::blue));
+}
+
+TEST_F(ImageViewTest, APictureShownAgainIsNotScaledAgainAndScaledOnesKeptAreBounded) {
+  QTemporaryDir dir;
+  const QString red = kit_test::WritePng(dir, "red.png", QSize(4, 2), Qt::red);
+  const int scalings = host::qtkit::ScaledPictureCache().scalings;
+  view_->SetImagePath(red, QtImageView::kFit, Qt::green);
+  EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+
+  // A second view of the same size, as the waiting room shown again.
+  QWidget other_window;
+  auto other = std::make_shared<QtImageView>(40, 20);
+  ASSERT_TRUE(other->Build(std::weak_ptr<AppBaseView>(), &other_window, nullptr, true));
+  other->SetImageUrl(red, QtImageView::kFit, false, Qt::transparent);
+  EXPECT_EQ(other->frame()->grab().toImage(), Drawn());
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+
+  for (int side = 10; side < 10 + 2 * host::qtkit::kScaledPictureEntries; ++side) {
+    other->frame()->setFixedSize(side, side);
+    EXPECT_EQ(kit_test::CentreColour(other->frame()), QColor(Qt::red));
+  }
+  EXPECT_EQ(host::qtkit::ScaledPictureCache().entries, host::qtkit::kScaledPictureEntries);
+  EXPECT_LE(host::qtkit::ScaledPictureCache().bytes, host::qtkit::kScaledPictureBytes);
+  // What a frame shows stays with it when the kept ones move on.
+  EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
 }
 
 TEST(ImageViewWithoutFrameTest, SourcesAreStillAnsweredWithoutAFrameOrViewModel) {

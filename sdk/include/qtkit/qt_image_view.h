@@ -11,6 +11,7 @@
 
 #include "qtkit/app_qt_view.h"
 
+class QImage;
 class QPixmap;
 namespace host {
 namespace qtkit {
@@ -47,7 +48,7 @@ class QtImageView : public AppQTView {
   QString shown_source() const { return shown_source_; }
 
  private:
-  void Show(const QString& source, const QPixmap& pixmap, bool ok,
+  void Show(const QString& source, const QImage& image, bool ok,
             const QString& failure);
   void Clear();
 

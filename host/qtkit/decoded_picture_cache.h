@@ -1,0 +1,32 @@
+// Pictures of local files and resources, decoded once per content: a view
+// shown again, or a package unpacked again elsewhere, shows the same bytes
+// without decoding them again. A file rewritten in place is new content and
+// is decoded anew. UI thread only.
+#ifndef HOST_QTKIT_DECODED_PICTURE_CACHE_H_
+#define HOST_QTKIT_DECODED_PICTURE_CACHE_H_
+
+#include <QImage>
+#include <QString>
+
+namespace host {
+namespace qtkit {
+
+// As DecodeImageFile, with the same failures.
+QImage DecodeImageFileOnce(const QString& path, QString* failure);
+
+// Pictures kept, newest last; they hold at most this many bytes of pixels.
+inline constexpr int kDecodedPictureCacheEntries = 16;
+inline constexpr qint64 kDecodedPictureCacheBytes = 8LL * 1024 * 1024;
+
+// What the cache holds (entries and pixel bytes), and its decodes so far.
+struct DecodedPictureCacheState {
+  int entries = 0;
+  qint64 bytes = 0;
+  int decodes = 0;
+};
+DecodedPictureCacheState DecodedPictureCache();
+
+}  // namespace qtkit
+}  // namespace host
+
+#endif  // HOST_QTKIT_DECODED_PICTURE_CACHE_H_
