@@ -97,13 +97,10 @@ void WaitingRoomMediaExtensionView::OnDeactivate() { AppQTView::OnDeactivate(); 
 
 void WaitingRoomMediaExtensionView::OnActivate() { AppQTView::OnActivate(); }
 
-// The root is made inside the widget the host shows it in: a root with a
-// sheet that is moved there only after its tree is built has the whole tree
-// styled again by Qt. Without such a widget it has no parent and the host
-// places it.
-QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget* parent, Variant*) {
+// The root has no parent of its own: the host places it as the frame.
+QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget*, Variant*) {
   if (!ad_widget_) {
-    auto* root = new QWidget(parent, Qt::WindowFlags());
+    auto* root = new QWidget(nullptr, Qt::WindowFlags());
     root->setFixedSize(kAreaWidth, kAreaHeight);
     root->setObjectName(QStringLiteral("AdWidget"));
     root->setStyleSheet(QString::fromLatin1(kRootStyle));
