@@ -171,6 +171,11 @@ void FixtureBackend::SetHoldReplies(bool hold) { hold_ = hold; }
 
 size_t FixtureBackend::HeldCount() const { return waiting_.size(); }
 
+size_t FixtureBackend::UndeliveredCount() const {
+  const size_t in_flight = signal::InFlightCount();
+  return in_flight > waiting_.size() ? in_flight - waiting_.size() : 0;
+}
+
 std::vector<uint64_t> FixtureBackend::HeldRequestIds() const {
   std::vector<uint64_t> ids;
   for (const auto& waiting : waiting_) ids.push_back(waiting->id);

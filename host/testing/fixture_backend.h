@@ -121,6 +121,9 @@ class FixtureBackend : public signal::SignalTransport {
 
   // Answers made but not sent yet (held or delayed), in arrival order.
   size_t HeldCount() const;
+  // Requests the signalling layer still holds whose answer is not waiting
+  // here: sent, and on their way to the module on a later UI-thread turn.
+  size_t UndeliveredCount() const;
   std::vector<uint64_t> HeldRequestIds() const;
   // Sends the waiting answer of that request now, optionally replaced.
   // False when none waits for it.

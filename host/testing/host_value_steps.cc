@@ -386,6 +386,8 @@ StepPlay HostValueSteps::ReadPump(StepFields& f) {
                         std::to_string(kMaxTurns) + " turns");
       }
     }
+    // What Qt's events set off is answered within the step too.
+    if (!ctx.DeliverAnswers()) return false;
     ctx.Result({{"tasks", host::ui_thread::RanTaskCount() - ran_before}});
     return true;
   };

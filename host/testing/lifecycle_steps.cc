@@ -93,6 +93,7 @@ StepPlay LifecycleSteps::ReadUnload(StepFields&) {
     const bool closed = self.library_.Close();
     ctx.StartBackend();
     if (!closed) return ctx.Fail(self.library_.error());
+    ctx.trace().ForgetAddresses();
     return true;
   };
 }
@@ -195,6 +196,7 @@ void LifecycleSteps::FinishUnload(StepContext& ctx) {
   if (!library_.is_open()) return;
   ctx.trace().Step("unload", {{"cleanup", true}});
   library_.Close();
+  ctx.trace().ForgetAddresses();
 }
 
 }  // namespace testing

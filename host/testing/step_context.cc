@@ -3,16 +3,18 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-
+#include <string>
 #include <utility>
 
 #include "base/json/json_value.h"
 #include "host/common/common_utils_control.h"
+#include "host/common/ui_thread.h"
 #include "host/testing/fixture_backend.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/trace_recorder.h"
@@ -155,6 +157,25 @@ void StepContext::StartBackend() {
 }
 
 void StepContext::StopBackend() { backend_.reset(); }
+
+bool StepContext::DeliverAnswers() {
+  if (!QCoreApplication::instance()) return true;
+  // Far beyond what a loaded machine needs; a step never hangs on it.
+  constexpr qint64 kMaxDeliveryMs = 10000;
+  auto undelivered = [this] { return backend_ ? backend_->UndeliveredCount() : 0; };
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    host::ui_thread::RunUntilIdle();
+    if (undelivered() == 0 && host::ui_thread::PendingTaskCount() == 0) return true;
+    if (waited.elapsed() >= kMaxDeliveryMs) break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return Fail(std::to_string(undelivered()) + " backend answers and " +
+              std::to_string(host::ui_thread::PendingTaskCount()) +
+              " posted tasks not delivered after " + std::to_string(kMaxDeliveryMs / 1000) +
+              " s");
+}
 
 LoopbackHttpServer* StepContext::server() {
   if (!server_) {

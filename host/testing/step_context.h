@@ -113,6 +113,12 @@ class StepContext {
   void StartBackend();
   // Drops held answers with the backend.
   void StopBackend();
+  // Turns the UI thread until every backend answer that is neither held nor
+  // delayed has reached the module and no posted task is left, so that what
+  // a step set off is traced within it however slow the machine is. False,
+  // with the step failed, when that takes longer than a generous cap of
+  // real time.
+  bool DeliverAnswers();
 
   // The loopback server, made on first use; null when it does not listen.
   LoopbackHttpServer* server();

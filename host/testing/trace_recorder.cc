@@ -502,10 +502,15 @@ int TraceRecorder::FreshSerial() {
   return SerialOfLocked(fresh_tokens_.back().get());
 }
 
+void TraceRecorder::ForgetAddresses() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  serials_.clear();
+}
+
 int TraceRecorder::SerialOfLocked(const void* object) {
   auto it = serials_.find(object);
   if (it != serials_.end()) return it->second;
-  const int serial = static_cast<int>(serials_.size()) + 1;
+  const int serial = ++last_serial_;
   serials_[object] = serial;
   return serial;
 }

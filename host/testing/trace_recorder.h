@@ -72,6 +72,10 @@ class TraceRecorder {
   // long as the recorder, so no later object, of this runner or the next,
   // can sit at its address.
   int FreshSerial();
+  // The objects met by address so far are gone (their module was
+  // unloaded): one met at such an address from now on is another object
+  // and takes a serial of its own, whatever the allocator reuses.
+  void ForgetAddresses();
 
   std::vector<std::string> Lines() const;
   // How many lines Lines() would give, without copying them.
@@ -146,6 +150,7 @@ class TraceRecorder {
   std::map<uint64_t, int> timer_serials_;
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<const void*, int> serials_;
+  int last_serial_ = 0;
   size_t seen_service_calls_ = 0;
   size_t seen_manifest_requests_ = 0;
   size_t seen_navigate_calls_ = 0;

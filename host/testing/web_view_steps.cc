@@ -79,7 +79,9 @@ StepPlay WebViewSteps::ReadWebPage(StepFields& f) {
         QThread::msleep(1);
       }
       if (host::qtkit::WebLoadRunning()) return ctx.Fail("the page is still loading");
-      return true;
+      // The turn that ended the load may have run out of time before the
+      // answers to what the load's end sent.
+      return ctx.DeliverAnswers();
     }
     if (settle) return host::qtkit::SettleWebLoad(code) || ctx.Fail("no web view is built");
     // A null payload is a page event that carries nothing readable.

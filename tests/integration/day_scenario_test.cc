@@ -12,7 +12,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "host/common/dynamic_res_control.h"
 #include "host/common/push_control.h"
 #include "host/common/ui_state_control.h"
+#include "host/qtkit/web_view_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -148,6 +151,44 @@ TEST_F(DayScenarioTest, TwoRunsOfTheDemoWriteTheSameTrace) {
   EXPECT_EQ(traces[0].find("127.0.0.1"), std::string::npos);
   ASSERT_FALSE(traces[0].empty());
   EXPECT_TRUE(traces[0] == traces[1]) << "the two runs' traces differ";
+}
+
+// A loaded machine: the turn of the event loop in which the video page's
+// load ends runs long, as when other processes take the cores. The notice
+// that end sends is still answered within the step that waited for the
+// page, as on an idle machine, and not in whatever step comes next.
+TEST_F(DayScenarioTest, OnASlowMachineThePageWaitStillDeliversTheAnswersItsLoadSetOff) {
+  const int slow = host::qtkit::AddWebViewObserver([](const host::qtkit::WebViewEvent& event) {
+    if (event.kind == host::qtkit::WebViewEvent::kLoadState) QThread::msleep(30);
+  });
+  DayPlay day(shots());
+  host::qtkit::RemoveWebViewObserver(slow);
+  ASSERT_TRUE(day.ok) << day.error_text;
+  const std::vector<Json>& e = day.entries;
+
+  const int wait = IndexOf(e, "step", {{"name", "web_page"}, {"wait", true}});
+  ASSERT_GE(wait, 0);
+  int next = wait + 1;
+  while (next < static_cast<int>(e.size()) && e[next].value("kind", "") != "step") ++next;
+  // The layer's log names each request by its number: "signal request #5
+  // /path ..." when sent, "signal reply #5 /path: ..." when answered.
+  auto number = [](const std::string& text, const std::string& prefix) {
+    if (text.rfind(prefix, 0) != 0) return std::string();
+    return text.substr(prefix.size(), text.find(' ', prefix.size()) - prefix.size());
+  };
+  std::vector<std::string> sent;
+  std::vector<std::string> answered;
+  for (int i = wait + 1; i < next; ++i) {
+    if (e[i].value("kind", "") != "log") continue;
+    const std::string text = e[i].value("text", "");
+    if (const std::string n = number(text, "signal request #"); !n.empty()) sent.push_back(n);
+    if (const std::string n = number(text, "signal reply #"); !n.empty()) answered.push_back(n);
+  }
+  ASSERT_FALSE(sent.empty()) << "the load's end sent no notice";
+  for (const std::string& n : sent) {
+    EXPECT_NE(std::find(answered.begin(), answered.end(), n), answered.end())
+        << "request #" << n << " is answered only after the step";
+  }
 }
 
 // The window run on a display of its own: Xvfb, as ./dev demo --window

@@ -127,6 +127,30 @@ TEST(TraceRecorderTest, NamesObjectsBySerialNeverByAddress) {
             R"("payload":{"handle":null,"pointer":null}})");
 }
 
+// Once the module is unloaded every object it made is gone: an observer it
+// passes after the next load is another one, even where the allocator
+// happens to hand out the old address, so two runs still trace alike.
+TEST(TraceRecorderTest, AnAddressMetAgainAfterTheObjectsWentIsANewObject) {
+  FakeHost host;
+  host::testing::FakeModel& apps = host.Model(10044);
+  TraceRecorder trace;
+  trace.Start();
+  apps.P2PCall(0, 0x1234, nullptr, nullptr);
+  apps.P2PCall(0, 0x1234, nullptr, nullptr);
+  const int fresh = trace.FreshSerial();
+  trace.ForgetAddresses();
+  apps.P2PCall(0, 0x1234, nullptr, nullptr);
+  trace.Stop();
+
+  EXPECT_EQ(fresh, 2);
+  const std::vector<Json> calls = trace.EntriesOfKind("host_call");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0]["observer"], 1);
+  EXPECT_EQ(calls[1]["observer"], 1);
+  // Never a number an earlier object had.
+  EXPECT_EQ(calls[2]["observer"], 3);
+}
+
 TEST(TraceRecorderTest, KeepsEveryLineValidJson) {
   FakeHost host;
   TraceRecorder trace;
