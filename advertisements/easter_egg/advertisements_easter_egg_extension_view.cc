@@ -277,7 +277,7 @@ void AdvertisementsEasterEggExtensionView::UpdateAdLogoTextStyle(
   setter.SetColor(ColorOr(color, kDefaultLogoColor));
   setter.SetFontSize(kLogoFontSize);
   setter.SetNoneBorder();
-  if (logo_label_->styleSheet() != setter.BuildQss()) setter.UseQss();
+  setter.UseQss();
 }
 
 void AdvertisementsEasterEggExtensionView::AdjustWidgetLayout() {

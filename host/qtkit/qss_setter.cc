@@ -91,12 +91,13 @@ void QssSetter::SetNoneBorder() {
 
 bool QssSetter::UseQss() {
   if (!widget_) return false;
-  if (object_name_.isEmpty()) {
-    widget_->setStyleSheet(BuildQss());
-    return true;
-  }
-  widget_->setStyleSheet(WithoutBuiltRules(widget_->styleSheet(), object_name_) +
-                         BuildQss());
+  const QString sheet =
+      object_name_.isEmpty()
+          ? BuildQss()
+          : WithoutBuiltRules(widget_->styleSheet(), object_name_) + BuildQss();
+  // Qt polishes a polished widget and its children again for any sheet set,
+  // the same one too.
+  if (widget_->styleSheet() != sheet) widget_->setStyleSheet(sheet);
   return true;
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,6 +71,46 @@ TEST(QssSetterTest, TheRuleFollowsTheWidgetsOwnSheetAndReplacesAnEarlierOne) {
   }
   button.ensurePolished();
   EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::blue));
+}
+
+// Counts the style changes Qt sends a widget: one for each sheet set on it
+// once it is polished.
+class StyleChanges : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST(QssSetterTest, TheSameSheetAgainLeavesAPolishedWidgetAlone) {
+  for (const char* name : {"", "Named"}) {
+    SCOPED_TRACE(name);
+    QWidget parent;
+    auto* label = new QFLabel(&parent);
+    label->setStyleSheet("QLabel{margin:1px;}");
+    label->ensurePolished();
+    StyleChanges changes;
+    label->installEventFilter(&changes);
+    QssSetter setter(label);
+    if (*name) {
+      ASSERT_TRUE(setter.SetObjectName(name, true));
+    }
+    ASSERT_TRUE(setter.SetColor("#336699"));
+    ASSERT_TRUE(setter.UseQss());
+    const int after_first = changes.count;
+    EXPECT_GT(after_first, 0);
+    const QString sheet = label->styleSheet();
+    EXPECT_TRUE(setter.UseQss());
+    EXPECT_EQ(label->styleSheet(), sheet);
+    EXPECT_EQ(changes.count, after_first);
+    // A changed value is styled again.
+    ASSERT_TRUE(setter.SetColor("#996633"));
+    ASSERT_TRUE(setter.UseQss());
+    EXPECT_GT(changes.count, after_first);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor("#996633"));
+  }
 }
 
 TEST(QssSetterTest, WhatIsNoColourOrNameIsRefusedAndLeavesTheSheet) {
