@@ -1,6 +1,7 @@
 #include "qtkit/zv_qt_ui_util.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmapCache>
@@ -22,10 +23,28 @@ QString HighDensityPath(const QString& path) {
   return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
-// Pictures of registered resources do not change while they stay
-// registered; a resource file registered since may replace them.
+// A decoded resource picture is found again by the bytes it was decoded
+// from: the same resource file registered again (the Qt UI loaded anew)
+// finds it, one with other bytes at the path, or none, does not.
 QString ResourceCacheKey(const QString& path, qreal ratio) {
-  return QStringLiteral("zv_hdpi:%1@%2").arg(path).arg(ratio);
+  QCryptographicHash bytes(QCryptographicHash::Sha1);
+  const QString candidates[] = {ratio > 1.0 ? HighDensityPath(path) : QString(), path};
+  for (const QString& candidate : candidates) {
+    if (candidate.isEmpty()) continue;
+    const QResource resource(candidate);
+    const QByteArray name = candidate.toUtf8();
+    bytes.addData(name.constData(), name.size() + 1);
+    if (!resource.isValid() || !resource.data()) continue;
+    const QByteArray size = QByteArray::number(resource.size()) + ':' +
+                            QByteArray::number(int(resource.compressionAlgorithm()));
+    bytes.addData(size);
+    bytes.addData(reinterpret_cast<const char*>(resource.data()),
+                  static_cast<int>(resource.size()));
+  }
+  return QStringLiteral("zv_hdpi:%1@%2:%3")
+      .arg(path)
+      .arg(ratio)
+      .arg(QString::fromLatin1(bytes.result().toHex()));
 }
 
 bool IsResourcePath(const QString& path) {
@@ -59,7 +78,6 @@ bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
       QResource::registerResource(QString::fromStdString(path),
                                   QString::fromStdString(root));
   host::qtkit::State().resource_loads.push_back({path, root, registered});
-  if (registered) QPixmapCache::clear();
   return registered;
 }
 

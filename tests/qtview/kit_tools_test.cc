@@ -11,11 +11,13 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include "host/qtkit/widget_kit_control.h"
+#include "host/testing/fake_host.h"
 #include "qtkit/qf_label.h"
 #include "qtkit/qss_setter.h"
 #include "qtkit/qt_string_utils.h"
@@ -184,6 +186,34 @@ TEST(GetHdpiImageTest, ReadsFilesAndResourcesOnly) {
   }
 }
 
+
+// The Qt UI is loaded anew with each module load: a picture of its
+// resources is decoded again only when the bytes at its path changed.
+TEST(GetHdpiImageTest, AResourcePictureIsFoundAgainByTheBytesRegisteredAtItsPath) {
+  const std::string rcc = host::testing::kModuleQtResourcePath;
+  const QString file = QString::fromStdString(rcc);
+  const QString close = ":/kit_reload/images/ic_close";
+  ASSERT_TRUE(ZVQtUiUtil::LoadQtModuleResource(rcc, "/kit_reload"));
+  const QPixmap first = ZVQtUiUtil::GetHdpiImage(nullptr, close);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(ZVQtUiUtil::GetHdpiImage(nullptr, close).cacheKey(), first.cacheKey());
+
+  // Gone with its file, and the same bytes registered again.
+  ASSERT_TRUE(QResource::unregisterResource(file, "/kit_reload"));
+  EXPECT_TRUE(ZVQtUiUtil::GetHdpiImage(nullptr, close).isNull());
+  ASSERT_TRUE(ZVQtUiUtil::LoadQtModuleResource(rcc, "/kit_reload"));
+  const QPixmap again = ZVQtUiUtil::GetHdpiImage(nullptr, close);
+  EXPECT_EQ(again.cacheKey(), first.cacheKey());
+  EXPECT_EQ(again.toImage(), first.toImage());
+  ASSERT_TRUE(QResource::unregisterResource(file, "/kit_reload"));
+
+  // Something else at the path now: a folder of the same file.
+  ASSERT_TRUE(ZVQtUiUtil::LoadQtModuleResource(rcc, "/kit_reload/images/ic_close"));
+  EXPECT_TRUE(ZVQtUiUtil::GetHdpiImage(nullptr, close).isNull());
+  EXPECT_FALSE(
+      ZVQtUiUtil::GetHdpiImage(nullptr, close + "/images/ic_close").isNull());
+  ASSERT_TRUE(QResource::unregisterResource(file, "/kit_reload/images/ic_close"));
+}
 TEST(GetHdpiImageSvgTest, RendersSvgAtTheLogicalSizeAndNothingElse) {
   QTemporaryDir dir;
   const QString svg = kit_test::WriteSvg(dir, "a.svg", 4, "#00FF00");
