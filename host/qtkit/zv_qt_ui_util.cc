@@ -1,8 +1,8 @@
 #include "qtkit/zv_qt_ui_util.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
@@ -25,26 +25,27 @@ QString HighDensityPath(const QString& path) {
 
 // A decoded resource picture is found again by the bytes it was decoded
 // from: the same resource file registered again (the Qt UI loaded anew)
-// finds it, one with other bytes at the path, or none, does not.
+// finds it, one with other bytes at the path, or none, does not. The
+// resources are the module's own files, so a fast hash of their bytes
+// tells them apart.
 QString ResourceCacheKey(const QString& path, qreal ratio) {
-  QCryptographicHash bytes(QCryptographicHash::Sha1);
+  QString key = QStringLiteral("zv_hdpi:%1@%2").arg(path).arg(ratio);
   const QString candidates[] = {ratio > 1.0 ? HighDensityPath(path) : QString(), path};
   for (const QString& candidate : candidates) {
     if (candidate.isEmpty()) continue;
     const QResource resource(candidate);
-    const QByteArray name = candidate.toUtf8();
-    bytes.addData(name.constData(), name.size() + 1);
-    if (!resource.isValid() || !resource.data()) continue;
-    const QByteArray size = QByteArray::number(resource.size()) + ':' +
-                            QByteArray::number(int(resource.compressionAlgorithm()));
-    bytes.addData(size);
-    bytes.addData(reinterpret_cast<const char*>(resource.data()),
-                  static_cast<int>(resource.size()));
+    if (!resource.isValid() || !resource.data()) {
+      key += QStringLiteral(":-");
+      continue;
+    }
+    const size_t size = static_cast<size_t>(resource.size());
+    key += QStringLiteral(":%1.%2.%3.%4")
+               .arg(size)
+               .arg(int(resource.compressionAlgorithm()))
+               .arg(qHashBits(resource.data(), size, 0x9e3779b9u), 0, 16)
+               .arg(qHashBits(resource.data(), size, 0x85ebca6bu), 0, 16);
   }
-  return QStringLiteral("zv_hdpi:%1@%2:%3")
-      .arg(path)
-      .arg(ratio)
-      .arg(QString::fromLatin1(bytes.result().toHex()));
+  return key;
 }
 
 bool IsResourcePath(const QString& path) {
