@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMovie>
@@ -115,6 +117,15 @@ QWidget* AdvertisementsEasterEggExtensionView::CreateFrame(QWidget* parent,
   QWidget* watched[] = {close_button_, content_label_, image_label_,
                         link_label_, logo_label_};
   for (QWidget* widget : watched) monitor->AddMonitorRectWidget(widget);
+  // The bubble, its texts and the logo take their sheets with the first
+  // toast. Polished before (Qt's posted polish request would do it right
+  // after creation), each of those sheets would polish them again, and the
+  // bubble's its whole row twice over; left for now, each is polished once,
+  // when the toast measures and shows it.
+  QWidget* styled_later[] = {bubble_container_, content_label_, link_label_,
+                             logo_label_};
+  for (QWidget* widget : styled_later)
+    QCoreApplication::removePostedEvents(widget, QEvent::PolishRequest);
   return frame_;
 }
 
@@ -133,6 +144,9 @@ void AdvertisementsEasterEggExtensionView::InitAdEasterPanel() {
   frame_->setFixedHeight(kFrameHeight);
   frame_->setObjectName(QString::fromLatin1(kFrameName));
   frame_->setStyleSheet(QString::fromLatin1(kFrameSheet));
+  // Polished while it has no children: polishing it later would polish
+  // every widget of the egg with it.
+  frame_->ensurePolished();
 }
 
 void AdvertisementsEasterEggExtensionView::InitAdComponents() {
@@ -151,6 +165,9 @@ void AdvertisementsEasterEggExtensionView::InitAdBubble() {
   bubble_body_->setFixedHeight(kBubbleHeight);
   bubble_body_->move(0, 0);
   bubble_body_->setAttribute(Qt::WA_TranslucentBackground, true);
+  // The row's own look never changes; polished before its texts exist, it
+  // leaves them to be polished with the sheets the toast gives them.
+  bubble_body_->ensurePolished();
   InitAdBubbleContentText();
   InitAdBubbleLinkText();
 
@@ -221,7 +238,9 @@ void AdvertisementsEasterEggExtensionView::InitAdBubbleCloseButton() {
 
 void AdvertisementsEasterEggExtensionView::ResetWidgetPosition() {
   if (bubble_container_) {
-    bubble_container_->setVisible(true);
+    // Only a bubble the collapse hid needs showing: one never hidden shows
+    // with its frame, and showing it now would polish it before its sheet.
+    if (bubble_container_->isHidden()) bubble_container_->setVisible(true);
     bubble_container_->move(kBubbleX,
                             kFrameHeight - bubble_container_->height());
   }
@@ -258,10 +277,16 @@ void AdvertisementsEasterEggExtensionView::UpdateAdLogoTextStyle(
   setter.SetColor(ColorOr(color, kDefaultLogoColor));
   setter.SetFontSize(kLogoFontSize);
   setter.SetNoneBorder();
-  if (logo_label_->styleSheet() != setter.BuildQss()) setter.UseQss();
+  setter.UseQss();
 }
 
 void AdvertisementsEasterEggExtensionView::AdjustWidgetLayout() {
+  // Measured in the fonts and frames their sheets give: polished before the
+  // row asks their sizes, not in the middle of it.
+  QWidget* measured[] = {bubble_container_, content_label_, link_label_};
+  for (QWidget* widget : measured) {
+    if (widget) widget->ensurePolished();
+  }
   if (bubble_body_) bubble_body_->adjustSize();
   if (bubble_container_) bubble_container_->adjustSize();
   if (frame_) {

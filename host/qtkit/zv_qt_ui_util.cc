@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QResource>
@@ -23,10 +24,29 @@ QString HighDensityPath(const QString& path) {
   return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
-// Pictures of registered resources do not change while they stay
-// registered; a resource file registered since may replace them.
+// A decoded resource picture is found again by the bytes it was decoded
+// from: the same resource file registered again (the Qt UI loaded anew)
+// finds it, one with other bytes at the path, or none, does not. The
+// resources are the module's own files, so a fast hash of their bytes
+// tells them apart.
 QString ResourceCacheKey(const QString& path, qreal ratio) {
-  return QStringLiteral("zv_hdpi:%1@%2").arg(path).arg(ratio);
+  QString key = QStringLiteral("zv_hdpi:%1@%2").arg(path).arg(ratio);
+  const QString candidates[] = {ratio > 1.0 ? HighDensityPath(path) : QString(), path};
+  for (const QString& candidate : candidates) {
+    if (candidate.isEmpty()) continue;
+    const QResource resource(candidate);
+    if (!resource.isValid() || !resource.data()) {
+      key += QStringLiteral(":-");
+      continue;
+    }
+    const size_t size = static_cast<size_t>(resource.size());
+    key += QStringLiteral(":%1.%2.%3.%4")
+               .arg(size)
+               .arg(int(resource.compressionAlgorithm()))
+               .arg(qHashBits(resource.data(), size, 0x9e3779b9u), 0, 16)
+               .arg(qHashBits(resource.data(), size, 0x85ebca6bu), 0, 16);
+  }
+  return key;
 }
 
 bool IsResourcePath(const QString& path) {
@@ -60,7 +80,6 @@ bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
       QResource::registerResource(QString::fromStdString(path),
                                   QString::fromStdString(root));
   host::qtkit::State().resource_loads.push_back({path, root, registered});
-  if (registered) QPixmapCache::clear();
   return registered;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPalette>
 #include <QMovie>
 #include <QTemporaryDir>
 
@@ -177,6 +180,54 @@ TEST(EasterEggViewWidgetsTest, TextsAreShownAsGivenAndSizeTheBubble) {
     EXPECT_EQ(egg.frame()->width(), 16 + row);
     EXPECT_EQ(egg.close()->x(), egg.frame()->width() - 16);
     egg.frame()->grab();
+  }
+}
+
+// Qt polishes a widget when its posted polish request is delivered, when it
+// is measured or shown, or when anyone asks; the view leaves the widgets that
+// take their sheets from the toast unpolished until then. Whenever Qt got to
+// them, the toast is measured, styled and drawn the same.
+TEST(EasterEggViewWidgetsTest, TheFirstToastLooksTheSameWheneverQtPolishedItsWidgets) {
+  enum Before { kNothing, kEventsDelivered, kAllPolished };
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"one line", "Collect your coupon"},
+      {"newlines", "one\ntwo"},
+      {"empty", ""},
+      {"mnemonic", "Save & go"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage drawn[3];
+    QRect bubble[3];
+    for (Before before : {kNothing, kEventsDelivered, kAllPolished}) {
+      SCOPED_TRACE(before);
+      EggView egg;
+      egg.Show();
+      if (before == kEventsDelivered) QCoreApplication::processEvents();
+      if (before == kAllPolished) {
+        egg.frame()->ensurePolished();
+        for (QWidget* widget : egg.frame()->findChildren<QWidget*>()) widget->ensurePolished();
+      }
+      egg.Toast(ToastData(c.content, "Open"));
+      // Measured in the sheet's font, as the label measures itself now.
+      EXPECT_EQ(egg.content()->font().pixelSize(), 12);
+      EXPECT_EQ(egg.link()->font().pixelSize(), 12);
+      EXPECT_EQ(egg.body()->width(), RowWidth(egg));
+      egg.Advance(500);
+      EXPECT_EQ(egg.logo()->font().pixelSize(), 10);
+      EXPECT_EQ(egg.content()->palette().color(QPalette::WindowText).name(), "#333333");
+      EXPECT_EQ(egg.link()->palette().color(QPalette::WindowText).name(), "#ff6600");
+      bubble[before] = egg.bubble()->geometry();
+      drawn[before] = egg.frame()->grab().toImage();
+    }
+    EXPECT_EQ(bubble[kEventsDelivered], bubble[kNothing]);
+    EXPECT_EQ(bubble[kAllPolished], bubble[kNothing]);
+    EXPECT_TRUE(drawn[kEventsDelivered] == drawn[kNothing]);
+    EXPECT_TRUE(drawn[kAllPolished] == drawn[kNothing]);
   }
 }
 

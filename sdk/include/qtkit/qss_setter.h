@@ -36,7 +36,8 @@ class QssSetter {
   // Styles the bound widget. With an object name the built rule follows the
   // widget's own sheet, in place of a rule built before for the same name
   // (by this setter or another), so the widget keeps its own style; without
-  // one the built declarations replace the sheet. False without a widget.
+  // one the built declarations replace the sheet. A sheet the widget has
+  // already is left as it is. False without a widget.
   bool UseQss();
   // The rule (or declarations) UseQss puts on the widget.
   QString BuildQss() const;
