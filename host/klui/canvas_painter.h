@@ -6,8 +6,11 @@
 #ifndef HOST_KLUI_CANVAS_PAINTER_H_
 #define HOST_KLUI_CANVAS_PAINTER_H_
 
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+
+#include <map>
 
 #include "klui/view.h"
 
@@ -16,8 +19,31 @@ class QPainter;
 namespace klui {
 
 class PictureLoader;
+class TextMetrics;
 
-void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures);
+// The subtrees of rounded layers a canvas painted, as they were painted:
+// a repaint while nothing of its tree changed lays the same pixels through
+// the outline again instead of painting them anew. Cleared at every change
+// of the tree, its pictures or its size.
+class LayerCache {
+ public:
+  void Clear() { layers_.clear(); }
+  // What the view's layer was painted as in that frame; null when it was
+  // not, or in another frame.
+  const QImage* Find(const View* view, const QRectF& frame) const;
+  void Store(const View* view, const QRectF& frame, const QImage& image);
+
+ private:
+  struct Layer {
+    QRectF frame;
+    QImage image;
+  };
+  std::map<const View*, Layer> layers_;
+};
+
+// `texts` and `layers`, when given, are the canvas's own.
+void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures,
+               TextMetrics* texts = nullptr, LayerCache* layers = nullptr);
 
 // The frame as a Qt rectangle.
 QRectF FrameRect(const View* view);

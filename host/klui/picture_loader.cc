@@ -56,6 +56,14 @@ QImage CloseIcon(bool active) {
   return image;
 }
 
+// Kept premultiplied, the form the painter blends in: a straight-alpha
+// picture would be premultiplied again, pixel by pixel, at every paint that
+// scales it.
+QImage ForPainting(QImage image) {
+  if (image.format() != QImage::Format_ARGB32) return image;
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace
 
 PictureLoader::PictureLoader(std::function<void()> on_loaded)
@@ -81,7 +89,7 @@ const QImage* PictureLoader::Picture(const std::string& source) {
       const host::qtkit::Source where =
           host::qtkit::ClassifySource(QString::fromStdString(source));
       if (where.kind == host::qtkit::Source::kLocal) {
-        entry->image = host::qtkit::DecodeImageFile(where.path, nullptr);
+        entry->image = ForPainting(host::qtkit::DecodeImageFile(where.path, nullptr));
       } else if (where.kind == host::qtkit::Source::kLoopback) {
         entry->fetch = std::make_unique<host::qtkit::ImageFetch>(
             where.url, [this, source](bool ok, const QByteArray& body, const QString&) {
@@ -107,7 +115,7 @@ void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArra
     QByteArray bytes = body;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    it->second->image = host::qtkit::DecodeImage(&buffer, nullptr);
+    it->second->image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
   }
   // A fetch may go inside its own end callback.
   it->second->fetch.reset();

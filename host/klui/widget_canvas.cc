@@ -65,7 +65,9 @@ WidgetCanvas::WidgetCanvas(View* root, QWidget* parent)
   if (root_) {
     QPointer<WidgetCanvas> self(this);
     root_->SetChangeListener([self] {
-      if (self) self->update();
+      if (!self) return;
+      self->layers_.Clear();
+      self->update();
     });
   }
 }
@@ -75,6 +77,7 @@ WidgetCanvas::~WidgetCanvas() { ReleaseTree(); }
 void WidgetCanvas::ReleaseTree() {
   if (root_) root_->SetChangeListener(nullptr);
   root_ = nullptr;
+  layers_.Clear();
   hover_.reset();
   pressed_.reset();
 }
@@ -85,7 +88,7 @@ void WidgetCanvas::SetHeightListener(std::function<void(int)> listener) {
 
 void WidgetCanvas::Settle() {
   if (!root_) return;
-  EnsureLayout(root_, width(), std::nan(""));
+  EnsureLayout(root_, width(), std::nan(""), &texts_);
   const int height = static_cast<int>(std::ceil(root_->frame().height));
   if (height == last_height_) return;
   last_height_ = height;
@@ -108,7 +111,7 @@ void WidgetCanvas::paintEvent(QPaintEvent*) {
   if (!root_) return;
   Settle();
   QPainter painter(this);
-  PaintTree(&painter, root_, &pictures_);
+  PaintTree(&painter, root_, &pictures_, &texts_, &layers_);
 }
 
 void WidgetCanvas::SetHover(ButtonView* button) {
@@ -175,6 +178,7 @@ void WidgetCanvas::leaveEvent(QEvent*) {
 }
 
 void WidgetCanvas::resizeEvent(QResizeEvent*) {
+  layers_.Clear();
   if (root_) root_->set_layout_stale(true);
 }
 
