@@ -14,13 +14,13 @@
 // - each event Qt delivers from its loop, with what it sends meanwhile;
 // - each widget's paint within a window's repaint, and the window's own
 //   part of it apart.
-// Not calls: the runner's own bookkeeping around a step, steps that only
-// turn the loop or are the stand-in's alone (loading the library,
-// screenshots, waiting; what Qt delivers meanwhile is still timed), and
-// the stand-in's network: the loopback server's sockets and those of the
-// host's fetches, whose handling reads and writes bytes and files and hands
-// the result to the module on a later turn, a posted task or a queued call
-// that is timed.
+// Not calls: the runner's own bookkeeping around a step and the trace's
+// writing wherever it happens; steps that only turn the loop or are the
+// stand-in's alone (loading the library, screenshots, waiting; what Qt
+// delivers meanwhile is still timed); and the stand-in's network: the
+// loopback server's sockets and those of the host's fetches, whose handling
+// reads and writes bytes and files and hands the result to the module on a
+// later turn, a posted task or a queued call that is timed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -198,7 +198,12 @@ class TimedApplication : public QApplication, public host::RunObserver {
   }
 
   void WillRun(Source source, const std::type_info& callable) override {
-    if (!timing_) return;
+    if (!timing_ || QThread::currentThread() != thread()) return;
+    if (source == Source::kBookkeeping) {
+      renamed_.push_back(false);
+      calls_.Begin(CallStack::Kind::kStandIn, "the stand-in's bookkeeping");
+      return;
+    }
     std::string what = source == Source::kTimer ? "timer " : "posted task ";
     what += Demangled(callable);
     // A posted task is the whole of the queued call that carries it.
@@ -212,10 +217,11 @@ class TimedApplication : public QApplication, public host::RunObserver {
     calls_.Begin(CallStack::Kind::kCall, std::move(what));
   }
   void RunNoted(const std::string& detail) override {
-    if (timing_ && !calls_.empty()) calls_.AppendToTop(" (" + detail + ")");
+    if (timing_ && QThread::currentThread() == thread() && !calls_.empty())
+      calls_.AppendToTop(" (" + detail + ")");
   }
   void DidRun(Source) override {
-    if (!timing_ || renamed_.empty()) return;
+    if (!timing_ || QThread::currentThread() != thread() || renamed_.empty()) return;
     const bool renamed = renamed_.back();
     renamed_.pop_back();
     if (!renamed) calls_.End();

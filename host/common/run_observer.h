@@ -14,7 +14,9 @@ namespace host {
 
 class RunObserver {
  public:
-  enum class Source { kTimer, kPostedTask };
+  // kBookkeeping: the stand-in's own bookkeeping inside whatever runs (the
+  // trace recorder writing down what it saw), no part of that run.
+  enum class Source { kTimer, kPostedTask, kBookkeeping };
 
   virtual ~RunObserver() = default;
   // Before the callback runs. `callable` is the type of what runs: a
@@ -27,7 +29,8 @@ class RunObserver {
   virtual void DidRun(Source source) = 0;
 };
 
-// The one observer of the process, told on the UI thread; null removes it.
+// The one observer of the process; null removes it. Timers and tasks run on
+// the UI thread, bookkeeping on whichever thread records something.
 // Not owned. One removed while a run is under way still hears that run's
 // end, so it must outlive the run.
 void SetRunObserver(RunObserver* observer);
@@ -46,6 +49,15 @@ class ScopedRun {
  private:
   const RunObserver::Source source_;
   RunObserver* const observer_;
+};
+
+// Around the stand-in's own bookkeeping (Source::kBookkeeping).
+class ScopedBookkeeping {
+ public:
+  ScopedBookkeeping() : run_(RunObserver::Source::kBookkeeping, typeid(void)) {}
+
+ private:
+  const ScopedRun run_;
 };
 
 }  // namespace host

@@ -12,6 +12,7 @@
 
 #include "host/common/clock.h"
 #include "host/common/ui_thread.h"
+#include "host/testing/trace_recorder.h"
 #include "zorvan_common/utils/timer.h"
 
 namespace {
@@ -20,6 +21,18 @@ using host::RunObserver;
 
 // Writes what it hears into the same log the callbacks write into, so that
 // a test reads the order of both.
+std::string Name(RunObserver::Source source) {
+  switch (source) {
+    case RunObserver::Source::kTimer:
+      return "timer";
+    case RunObserver::Source::kPostedTask:
+      return "task";
+    case RunObserver::Source::kBookkeeping:
+      return "bookkeeping";
+  }
+  return "";
+}
+
 class RecordingObserver : public RunObserver {
  public:
   explicit RecordingObserver(std::vector<std::string>* log) : log_(log) {
@@ -28,13 +41,11 @@ class RecordingObserver : public RunObserver {
   ~RecordingObserver() override { host::SetRunObserver(nullptr); }
 
   void WillRun(Source source, const std::type_info& callable) override {
-    log_->push_back(std::string(source == Source::kTimer ? "timer" : "task") + " begins");
+    log_->push_back(Name(source) + " begins");
     types_.push_back(&callable);
   }
   void RunNoted(const std::string& detail) override { log_->push_back("noted " + detail); }
-  void DidRun(Source source) override {
-    log_->push_back(std::string(source == Source::kTimer ? "timer" : "task") + " ends");
-  }
+  void DidRun(Source source) override { log_->push_back(Name(source) + " ends"); }
 
   const std::vector<const std::type_info*>& types() const { return types_; }
 
@@ -116,6 +127,16 @@ TEST_F(RunObserverTest, NothingIsToldOnceTheObserverIsRemoved) {
   host::NoteRun("unheard");
   host::clock::Advance(1);
   EXPECT_EQ(log, (std::vector<std::string>{"fired"}));
+}
+
+TEST_F(RunObserverTest, WritingTheTraceIsTheStandInsOwnBookkeeping) {
+  std::vector<std::string> log;
+  RecordingObserver observer(&log);
+  host::testing::TraceRecorder trace;
+  trace.Start();
+  trace.Record({{"kind", "note"}});
+  trace.Stop();
+  EXPECT_EQ(log, (std::vector<std::string>{"bookkeeping begins", "bookkeeping ends"}));
 }
 
 }  // namespace
