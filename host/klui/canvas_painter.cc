@@ -203,12 +203,19 @@ void PaintContentAndChildren(QPainter* painter, const View* view, const Paint& p
 QImage PaintLayer(const View* view, const QRectF& frame, const Paint& paint) {
   const QSize size(static_cast<int>(std::ceil(frame.width())),
                    static_cast<int>(std::ceil(frame.height())));
-  QImage layer_image(size, QImage::Format_ARGB32_Premultiplied);
-  layer_image.fill(Qt::transparent);
-  QPainter inner(&layer_image);
-  inner.translate(-frame.topLeft());
-  PaintContentAndChildren(&inner, view, paint);
-  return layer_image;
+  QImage own;
+  QImage* layer_image = paint.layers ? paint.layers->Repaint(view, frame, size) : nullptr;
+  if (!layer_image) {
+    own = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    layer_image = &own;
+  }
+  {
+    QPainter inner(layer_image);
+    inner.translate(-frame.topLeft());
+    PaintContentAndChildren(&inner, view, paint);
+  }
+  return *layer_image;
 }
 
 void PaintSubtree(QPainter* painter, const View* view, const Paint& paint) {
@@ -226,9 +233,7 @@ void PaintSubtree(QPainter* painter, const View* view, const Paint& paint) {
     // Painted apart, then laid through the rounded outline with smooth
     // edges (a clip path would cut them jagged).
     const QImage* kept = paint.layers ? paint.layers->Find(view, frame) : nullptr;
-    const QImage layer_image = kept ? *kept : PaintLayer(view, frame, paint);
-    if (paint.layers && !kept) paint.layers->Store(view, frame, layer_image);
-    QBrush brush(layer_image);
+    QBrush brush(kept ? *kept : PaintLayer(view, frame, paint));
     brush.setTransform(QTransform::fromTranslate(frame.x(), frame.y()));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(ShapePath(properties.shape, frame), brush);
@@ -261,13 +266,26 @@ bool ShownHere(const View* view) {
   return !(view->kind() == ViewKind::kVisibility && !view->Property("visible").AsBoolean());
 }
 
-const QImage* LayerCache::Find(const View* view, const QRectF& frame) const {
-  auto it = layers_.find(view);
-  return it != layers_.end() && it->second.frame == frame ? &it->second.image : nullptr;
+void LayerCache::Clear() {
+  for (auto& [view, layer] : layers_) layer.fresh = false;
 }
 
-void LayerCache::Store(const View* view, const QRectF& frame, const QImage& image) {
-  layers_[view] = Layer{frame, image};
+const QImage* LayerCache::Find(const View* view, const QRectF& frame) const {
+  auto it = layers_.find(view);
+  if (it == layers_.end() || !it->second.fresh || it->second.frame != frame) return nullptr;
+  return &it->second.image;
+}
+
+QImage* LayerCache::Repaint(const View* view, const QRectF& frame, const QSize& size) {
+  Layer& layer = layers_[view];
+  // Painted in place: a new image of this size would be a fresh allocation
+  // the system zeroes page by page.
+  if (layer.image.size() != size || layer.image.format() != QImage::Format_ARGB32_Premultiplied)
+    layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  layer.image.fill(Qt::transparent);
+  layer.frame = frame;
+  layer.fresh = true;
+  return &layer.image;
 }
 
 void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures, TextMetrics* texts,

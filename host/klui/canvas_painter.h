@@ -27,16 +27,20 @@ class TextMetrics;
 // of the tree, its pictures or its size.
 class LayerCache {
  public:
-  void Clear() { layers_.clear(); }
-  // What the view's layer was painted as in that frame; null when it was
-  // not, or in another frame.
+  // Every layer is stale; their images are kept to be painted in again.
+  void Clear();
+  // What the view's layer was painted as in that frame since the last
+  // Clear; null when it was not.
   const QImage* Find(const View* view, const QRectF& frame) const;
-  void Store(const View* view, const QRectF& frame, const QImage& image);
+  // The image to paint the view's layer in, `size` and cleared: the one it
+  // was last painted in when that is as large. It is the layer from then on.
+  QImage* Repaint(const View* view, const QRectF& frame, const QSize& size);
 
  private:
   struct Layer {
     QRectF frame;
     QImage image;
+    bool fresh = false;
   };
   std::map<const View*, Layer> layers_;
 };
