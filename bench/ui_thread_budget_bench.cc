@@ -14,8 +14,8 @@
 // - each event Qt delivers from its loop, with what it sends meanwhile;
 // - each widget's paint within a window's repaint, and the window's own
 //   part of it apart.
-// Not calls: the runner's own bookkeeping around a step and the trace's
-// writing wherever it happens; steps that only turn the loop or are the
+// Not calls: the runner's own bookkeeping around a step, and the stand-in's
+// own work wherever it happens (writing the trace, making the host window); steps that only turn the loop or are the
 // stand-in's alone (loading the library, screenshots, waiting; what Qt
 // delivers meanwhile is still timed); and the stand-in's network: the
 // loopback server's sockets and those of the host's fetches, whose handling
@@ -199,9 +199,9 @@ class TimedApplication : public QApplication, public host::RunObserver {
 
   void WillRun(Source source, const std::type_info& callable) override {
     if (!timing_ || QThread::currentThread() != thread()) return;
-    if (source == Source::kBookkeeping) {
+    if (source == Source::kStandInWork) {
       renamed_.push_back(false);
-      calls_.Begin(CallStack::Kind::kStandIn, "the stand-in's bookkeeping");
+      calls_.Begin(CallStack::Kind::kStandIn, "the stand-in's own work");
       return;
     }
     std::string what = source == Source::kTimer ? "timer " : "posted task ";

@@ -14,9 +14,10 @@ namespace host {
 
 class RunObserver {
  public:
-  // kBookkeeping: the stand-in's own bookkeeping inside whatever runs (the
-  // trace recorder writing down what it saw), no part of that run.
-  enum class Source { kTimer, kPostedTask, kBookkeeping };
+  // kStandInWork: the stand-in's own work inside whatever runs (the trace
+  // recorder writing down what it saw, the host window being made), no
+  // part of that run.
+  enum class Source { kTimer, kPostedTask, kStandInWork };
 
   virtual ~RunObserver() = default;
   // Before the callback runs. `callable` is the type of what runs: a
@@ -30,7 +31,7 @@ class RunObserver {
 };
 
 // The one observer of the process; null removes it. Timers and tasks run on
-// the UI thread, bookkeeping on whichever thread records something.
+// the UI thread, the stand-in's work on whichever thread does it.
 // Not owned. One removed while a run is under way still hears that run's
 // end, so it must outlive the run.
 void SetRunObserver(RunObserver* observer);
@@ -51,10 +52,10 @@ class ScopedRun {
   RunObserver* const observer_;
 };
 
-// Around the stand-in's own bookkeeping (Source::kBookkeeping).
-class ScopedBookkeeping {
+// Around the stand-in's own work (Source::kStandInWork).
+class ScopedStandInWork {
  public:
-  ScopedBookkeeping() : run_(RunObserver::Source::kBookkeeping, typeid(void)) {}
+  ScopedStandInWork() : run_(RunObserver::Source::kStandInWork, typeid(void)) {}
 
  private:
   const ScopedRun run_;

@@ -111,7 +111,7 @@ void TraceRecorder::Start() {
   framework::ModelImpl::SetFireObserver(
       [this](const framework::ModelImpl& model, unsigned event,
              const base::variant::Variant* payload) {
-        const host::ScopedBookkeeping bookkeeping;
+        const host::ScopedStandInWork stand_in;
         Json entry = {{"kind", "event"}, {"model", model.model_id()}};
         // Models the host knows by no id are told apart by serial.
         if (model.model_id() == 0) entry["instance"] = SerialOf(&model);
@@ -121,7 +121,7 @@ void TraceRecorder::Start() {
       });
   FakeModel::SetCallObserver([this](const FakeModel& model,
                                     const FakeModel::CallRecord& call) {
-    const host::ScopedBookkeeping bookkeeping;
+    const host::ScopedStandInWork stand_in;
     Json entry = {{"kind", "host_call"}, {"model", model.model_id()},
                   {"call", call.id}};
     if (call.in) entry["in"] = VariantToJson(*call.in);
@@ -173,7 +173,7 @@ void TraceRecorder::Start() {
   // The host's own lines name their file by its full path; the trace keeps
   // the file name, so that it reads the same on every machine.
   base::log::SetLogSink([this](base::log::LogRecord&& r) {
-    const host::ScopedBookkeeping bookkeeping;
+    const host::ScopedStandInWork stand_in;
     const size_t slash = r.file.rfind('/');
     Emit({{"kind", "log"},
           {"level", r.level},
@@ -549,7 +549,7 @@ TraceRecorder::Json TraceRecorder::VariantToJson(
 
 void TraceRecorder::Emit(Json entry) {
   // Writing the trace is the stand-in's own work, whatever it records.
-  const host::ScopedBookkeeping bookkeeping;
+  const host::ScopedStandInWork stand_in;
   std::lock_guard<std::mutex> lock(mutex_);
   // The polled lists are the UI thread's; a line from another thread only
   // adds itself.

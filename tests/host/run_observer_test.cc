@@ -27,8 +27,8 @@ std::string Name(RunObserver::Source source) {
       return "timer";
     case RunObserver::Source::kPostedTask:
       return "task";
-    case RunObserver::Source::kBookkeeping:
-      return "bookkeeping";
+    case RunObserver::Source::kStandInWork:
+      return "stand-in work";
   }
   return "";
 }
@@ -129,14 +129,14 @@ TEST_F(RunObserverTest, NothingIsToldOnceTheObserverIsRemoved) {
   EXPECT_EQ(log, (std::vector<std::string>{"fired"}));
 }
 
-TEST_F(RunObserverTest, WritingTheTraceIsTheStandInsOwnBookkeeping) {
+TEST_F(RunObserverTest, WritingTheTraceIsTheStandInsOwnWork) {
   std::vector<std::string> log;
   RecordingObserver observer(&log);
   host::testing::TraceRecorder trace;
   trace.Start();
   trace.Record({{"kind", "note"}});
   trace.Stop();
-  EXPECT_EQ(log, (std::vector<std::string>{"bookkeeping begins", "bookkeeping ends"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"stand-in work begins", "stand-in work ends"}));
 }
 
 }  // namespace
