@@ -1,9 +1,10 @@
 // Watches the callbacks the stand-in host runs on the UI thread on a turn of
 // their own: a timer of host::clock falling due, a task posted through
 // host::ui_thread, a queued hand-off of the host's own (an image fetch's
-// end). Each is one call into whoever armed or posted it, however
-// many of them one Advance or one turn of the loop runs; a benchmark of the
-// UI thread's calls times them one by one through this.
+// end, a decoded picture). Each is one call into whoever armed or posted
+// it, however many of them one Advance or one turn of the loop runs; a
+// benchmark of the UI thread's calls times them one by one through this,
+// and leaves out the stand-in's own work it is told of.
 #ifndef HOST_COMMON_RUN_OBSERVER_H_
 #define HOST_COMMON_RUN_OBSERVER_H_
 
