@@ -3,7 +3,8 @@
 // task and one empty widget's paint measured in the same run. Goal: no call
 // above 15 times the empty paint. The day plays once to warm Qt's caches
 // (fonts, styles, the first pictures) and is timed on its second play. The
-// longest three are printed with what they were.
+// longest three are printed with what they were (ADV_BENCH_LONGEST=N: the
+// longest N).
 //
 // A call is what one turn of the host's loop runs, or what a host input
 // runs at once:
