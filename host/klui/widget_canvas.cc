@@ -58,8 +58,11 @@ Qt::CursorShape CursorOf(const View* button) {
 
 WidgetCanvas::WidgetCanvas(View* root, QWidget* parent)
     : QWidget(parent), root_(root), pictures_([this] {
-        // A fetched picture may give a view its size.
-        if (root_) root_->NotifyChanged();
+        // A fetched picture may give a view its size: the tree is laid out
+        // again now, while the picture comes in, rather than in the paint.
+        if (!root_) return;
+        root_->NotifyChanged();
+        Settle();
       }) {
   setMouseTracking(true);
   if (root_) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "host/klui/button_view.h"
 #include "host/klui/widget_canvas.h"
 #include "host/testing/gui_application.h"
+#include "host/testing/loopback_http_server.h"
 #include "klui/builders.h"
 #include "klui/values.h"
 #include "klui/widget_context.h"
@@ -227,6 +231,41 @@ TEST_F(WidgetCanvasTest, ATextIsMeasuredAndElidedAnewWhenItChanges) {
 
   text->Set(Variant(std::string("A line far too long to fit in the canvas")));
   EXPECT_EQ(Paint(&canvas, 80, 20), long_shot);
+}
+
+// A fetched picture that gives its view a size is laid out as it comes in,
+// before any paint asks.
+TEST_F(WidgetCanvasTest, AFetchedPictureIsLaidOutAsItComesIn) {
+  host::testing::LoopbackHttpServer server;
+  QImage wide(30, 10, QImage::Format_ARGB32);
+  wide.fill(kBlue);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "PNG"));
+  }
+  server.Serve("/wide.png", bytes.toStdString());
+  const std::string url = server.Url("/wide.png");
+  std::unique_ptr<View> root = Build([url] {
+    klui::component::Image(KLValue<std::string>(url), klui::component::ImageModifier(),
+                           klui::Drawable::Empty());
+  });
+  klui::WidgetCanvas canvas(root.get());
+  canvas.resize(100, 40);
+  canvas.RequestPictures();
+  ASSERT_EQ(canvas.pictures_loading(), 1);
+  QElapsedTimer waited;
+  waited.start();
+  while (canvas.pictures_loading() > 0 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(canvas.pictures_loading(), 0);
+  const View* image = FirstOfKind(root.get(), ViewKind::kComponentImage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(root->layout_stale());
+  EXPECT_DOUBLE_EQ(image->frame().width, 30.0);
+  EXPECT_DOUBLE_EQ(image->frame().height, 10.0);
+  EXPECT_EQ(Paint(&canvas, 100, 40).pixel(5, 5), kBlue);
 }
 
 }  // namespace
