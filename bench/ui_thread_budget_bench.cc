@@ -1,11 +1,27 @@
 // The UI-thread budget over the demo's day of use: the day played with the
-// real Qt views, every call on the UI thread timed (each step's own call
-// into the module, and every event Qt delivers there: posted answers and
-// tasks, timers, view updates, paints), against an empty posted task and one
-// empty widget's paint measured in the same run. Goal: no call above 15
-// times the empty paint. The day plays once to warm Qt's caches (fonts,
-// styles, the first pictures) and is timed on its second play. The longest
-// three are printed with what they were.
+// real Qt views, every call on the UI thread timed, against an empty posted
+// task and one empty widget's paint measured in the same run. Goal: no call
+// above 15 times the empty paint. The day plays once to warm Qt's caches
+// (fonts, styles, the first pictures) and is timed on its second play. The
+// longest three are printed with what they were (ADV_BENCH_LONGEST=N: the
+// longest N).
+//
+// A call is what one turn of the host's loop runs, or what a host input
+// runs at once:
+// - a step's own work (a push, a click, a contribution shown), with every
+//   event Qt sends while it runs;
+// - each timer callback of the host's clock and each posted task, one by
+//   one however many one step or one turn runs;
+// - each event Qt delivers from its loop, with what it sends meanwhile;
+// - each widget's paint within a window's repaint, and the window's own
+//   part of it apart.
+// Not calls: the runner's own bookkeeping around a step, and the stand-in's
+// own work wherever it happens (writing the trace, making the host window); steps that only turn the loop or are the
+// stand-in's alone (loading the library, screenshots, waiting; what Qt
+// delivers meanwhile is still timed); and the stand-in's network: the
+// loopback server's sockets and those of the host's fetches, whose handling
+// reads and writes bytes and files and hands the result to the module on a
+// later turn, a posted task or a queued call that is timed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,18 +31,27 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "bench/day_road.h"
 #include "bench/ratio_main.h"
+#include "host/common/http_fetch.h"
+#include "host/common/run_observer.h"
 #include "host/common/ui_thread.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/loopback_http_server.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 
@@ -45,54 +70,209 @@ struct Call {
   std::string what;
 };
 
-// Times every event delivered on the UI thread, outermost only: an event
-// sent while another is handled is part of that one's time.
-class TimedApplication : public QApplication {
+// The calls under way, innermost last. Each frame's own time is its time
+// less that of the frames opened inside it; a frame that is not a call
+// (the stand-in's work, a step that turns the loop) is timed for that but
+// not recorded.
+class CallStack {
+ public:
+  enum class Kind {
+    kCall,
+    // A step that only turns the loop: what Qt delivers inside is a call
+    // of its own.
+    kLoop,
+    // The stand-in's alone: neither recorded nor part of the enclosing
+    // call.
+    kStandIn,
+  };
+
+  CallStack() { clock_.start(); }
+
+  void Begin(Kind kind, std::string what, int event_type = 0) {
+    stack_.push_back({kind, std::move(what), event_type, clock_.nsecsElapsed(), 0});
+  }
+  void End() {
+    Frame frame = std::move(stack_.back());
+    stack_.pop_back();
+    const qint64 total = clock_.nsecsElapsed() - frame.start;
+    if (!stack_.empty()) stack_.back().inner += total;
+    if (recording_ && frame.kind == Kind::kCall) {
+      calls_.push_back({total - frame.inner, std::move(frame.what)});
+    }
+  }
+  bool empty() const { return stack_.empty(); }
+  Kind top_kind() const { return stack_.back().kind; }
+  int top_event() const { return stack_.back().event_type; }
+  void RenameTop(std::string what) { stack_.back().what = std::move(what); }
+  void AppendToTop(const std::string& more) { stack_.back().what += more; }
+
+  void set_recording(bool on) { recording_ = on; }
+  std::vector<Call>& calls() { return calls_; }
+
+ private:
+  struct Frame {
+    Kind kind;
+    std::string what;
+    int event_type;  // the QEvent::Type of an event's frame, 0 for others
+    qint64 start;
+    qint64 inner;
+  };
+
+  QElapsedTimer clock_;
+  std::vector<Frame> stack_;
+  std::vector<Call> calls_;
+  bool recording_ = false;
+};
+
+std::string Demangled(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string Named(const QObject* object) {
+  std::string text = object->metaObject()->className();
+  const QString name = object->objectName();
+  if (!name.isEmpty()) text += " \"" + name.toStdString() + "\"";
+  return text;
+}
+
+// A widget with the ancestors that tell it apart, up to its window.
+std::string WidgetPath(const QWidget* widget) {
+  std::string text = Named(widget);
+  constexpr int kMaxAncestors = 3;
+  int shown = 0;
+  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+    if (up->isWindow()) {
+      text += " in window " + Named(up);
+      break;
+    }
+    if (shown < kMaxAncestors) {
+      text += " in " + Named(up);
+      ++shown;
+    } else if (shown == kMaxAncestors) {
+      text += " in ...";
+      ++shown;
+    }
+  }
+  return text;
+}
+
+bool IsWindowPaint(int type) { return type == QEvent::UpdateRequest || type == QEvent::Expose; }
+
+// The stand-in network's objects: the loopback server with the sockets it
+// accepted, and each fetch's socket, with their engines and notifiers.
+bool IsStandInNetwork(const QObject* receiver) {
+  for (const QObject* o = receiver; o; o = o->parent()) {
+    const QString name = o->objectName();
+    if (name == QLatin1String(host::testing::LoopbackHttpServer::kObjectName) ||
+        name == QLatin1String(host::download::HttpFetch::kSocketName)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Times every event delivered on the UI thread that is a call of its own
+// (see the top of the file), and every timer callback and posted task.
+class TimedApplication : public QApplication, public host::RunObserver {
  public:
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (!recording_ || depth_ > 0 || QThread::currentThread() != thread()) {
-      ++depth_;
-      const bool handled = QApplication::notify(receiver, event);
-      --depth_;
-      return handled;
+    if (!timing_ || QThread::currentThread() != thread()) {
+      return QApplication::notify(receiver, event);
     }
+    const bool from_loop = calls_.empty() || calls_.top_kind() == CallStack::Kind::kLoop;
+    const bool widget_paint = event->type() == QEvent::Paint && !calls_.empty() &&
+                              IsWindowPaint(calls_.top_event());
+    if (!from_loop && !widget_paint) return QApplication::notify(receiver, event);
+    const CallStack::Kind kind = from_loop && IsStandInNetwork(receiver)
+                                     ? CallStack::Kind::kStandIn
+                                     : CallStack::Kind::kCall;
     // Named before it is handled: a deferred delete takes its receiver.
-    std::string what = Describe(receiver, event);
-    ++depth_;
-    QElapsedTimer timer;
-    timer.start();
+    calls_.Begin(kind, Describe(receiver, event), event->type());
     const bool handled = QApplication::notify(receiver, event);
-    const qint64 ns = timer.nsecsElapsed();
-    --depth_;
-    nested_ns_ += ns;
-    calls_.push_back({ns, std::move(what)});
+    calls_.End();
     return handled;
   }
 
-  void set_recording(bool on) { recording_ = on; }
-  // Time spent in events since the last call.
-  qint64 TakeNestedNs() { return std::exchange(nested_ns_, 0); }
-  std::vector<Call>& calls() { return calls_; }
+  void WillRun(Source source, const std::type_info& callable) override {
+    if (!timing_ || QThread::currentThread() != thread()) return;
+    if (source == Source::kStandInWork) {
+      renamed_.push_back(false);
+      calls_.Begin(CallStack::Kind::kStandIn, "the stand-in's own work");
+      return;
+    }
+    std::string what = source == Source::kTimer ? "timer " : "posted task ";
+    what += Demangled(callable);
+    // A posted task is the whole of the queued call that carries it.
+    if (source == Source::kPostedTask && !calls_.empty() &&
+        calls_.top_event() == QEvent::MetaCall) {
+      calls_.RenameTop(std::move(what));
+      renamed_.push_back(true);
+      return;
+    }
+    renamed_.push_back(false);
+    calls_.Begin(CallStack::Kind::kCall, std::move(what));
+  }
+  void RunNoted(const std::string& detail) override {
+    if (timing_ && QThread::currentThread() == thread() && !calls_.empty())
+      calls_.AppendToTop(" (" + detail + ")");
+  }
+  void DidRun(Source) override {
+    if (!timing_ || QThread::currentThread() != thread() || renamed_.empty()) return;
+    const bool renamed = renamed_.back();
+    renamed_.pop_back();
+    if (!renamed) calls_.End();
+  }
+
+  // Steps are told by the runner around their own work.
+  void StepBegins(const std::string& kind, const std::string& label) {
+    if (!timing_) return;
+    calls_.Begin(IsLoopStep(kind) ? CallStack::Kind::kLoop : CallStack::Kind::kCall, label);
+  }
+  void StepEnds() {
+    if (timing_) calls_.End();
+  }
+
+  // Timing follows the day; recording only its second play.
+  void set_timing(bool on) {
+    timing_ = on;
+    host::SetRunObserver(on ? this : nullptr);
+  }
+  void set_recording(bool on) { calls_.set_recording(on); }
+  std::vector<Call>& calls() { return calls_.calls(); }
 
  private:
+  // Steps whose work is the stand-in's alone (the library's loading, the
+  // host's screenshots, waiting on the loop, checks).
+  static bool IsLoopStep(const std::string& kind) {
+    static const std::set<std::string> kinds = {"load", "unload", "screenshot", "pump",
+                                                "web_page", "expect"};
+    return kinds.count(kind) > 0;
+  }
+
   static std::string Describe(QObject* receiver, QEvent* event) {
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
     std::string what = "event ";
     what += type ? type : std::to_string(event->type());
-    if (event->type() == QEvent::MetaCall) what += " (a posted task or queued call)";
+    if (event->type() == QEvent::MetaCall) what += " (a queued call)";
     what += " to ";
-    what += receiver->metaObject()->className();
-    const QString name = receiver->objectName();
-    if (!name.isEmpty()) what += " \"" + name.toStdString() + "\"";
+    if (receiver->isWidgetType()) {
+      what += WidgetPath(static_cast<QWidget*>(receiver));
+    } else {
+      what += Named(receiver);
+      if (const QObject* parent = receiver->parent()) what += " of " + Named(parent);
+    }
+    if (IsWindowPaint(event->type())) what += " (the window's own part, its widgets' paints apart)";
     return what;
   }
 
-  bool recording_ = false;
-  int depth_ = 0;
-  qint64 nested_ns_ = 0;
-  std::vector<Call> calls_;
+  CallStack calls_;
+  std::vector<bool> renamed_;
+  bool timing_ = false;
 };
 
 TimedApplication* App() { return bench::EnsureApplication<TimedApplication>(); }
@@ -127,15 +307,6 @@ void BM_EmptyWidgetPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyWidgetPaint)->Unit(benchmark::kMicrosecond);
 
-// Steps whose work is the stand-in's alone (the library's loading, the
-// host's screenshots, waiting on the loop): what Qt delivers meanwhile is
-// still timed, event by event.
-bool IsHostOnly(const std::string& kind) {
-  static const std::set<std::string> kinds = {"load", "unload", "screenshot", "pump",
-                                              "web_page", "expect"};
-  return kinds.count(kind) > 0;
-}
-
 std::string Label(const bench::Json& step) {
   std::string text = "step " + step.dump();
   constexpr size_t kMax = 110;
@@ -150,25 +321,35 @@ bool PlayDay(const std::vector<bench::Json>& day, const std::string& shots, bool
   host::testing::FakeHost host;
   host::testing::TraceRecorder trace;
   trace.Start();
-  host::testing::ScenarioRunner runner(&trace, &host, {ADV_MODULE_PATH, shots});
+  size_t at = 0;
+  host::testing::ScenarioOptions options{ADV_MODULE_PATH, shots};
+  options.step_observer = [app, &day, &at](const std::string& kind, bool begins) {
+    if (begins) {
+      app->StepBegins(kind, Label(day[at]));
+    } else {
+      app->StepEnds();
+    }
+  };
+  host::testing::ScenarioRunner runner(&trace, &host, options);
   std::vector<host::testing::Scenario> steps;
   for (const bench::Json& step : day) steps.push_back(bench::ScenarioOf({step}));
+  app->set_timing(true);
   app->set_recording(record);
   bool ok = true;
-  for (size_t i = 0; i < steps.size() && ok; ++i) {
-    app->TakeNestedNs();
-    QElapsedTimer timer;
-    timer.start();
-    ok = runner.Play(steps[i]);
-    const qint64 ns = timer.nsecsElapsed() - app->TakeNestedNs();
-    const std::string kind = day[i].value("do", "");
-    if (record && !IsHostOnly(kind)) app->calls().push_back({ns, Label(day[i])});
-  }
+  for (at = 0; at < steps.size() && ok; ++at) ok = runner.Play(steps[at]);
   if (!ok) *error = runner.error();
   runner.Finish();
   app->set_recording(false);
+  app->set_timing(false);
   trace.Stop();
   return ok;
+}
+
+// The timed play, apart so that a profiler can take it alone
+// (valgrind --tool=callgrind --toggle-collect='*PlayTimedDay*').
+__attribute__((noinline)) bool PlayTimedDay(const std::vector<bench::Json>& day,
+                                            const std::string& shots, std::string* error) {
+  return PlayDay(day, shots, true, error);
 }
 
 void BM_DayLongestUiThreadCall(benchmark::State& state) {
@@ -178,7 +359,7 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;
     if (!PlayDay(day, shots.path().toStdString(), false, &error) ||
-        !PlayDay(day, shots.path().toStdString(), true, &error)) {
+        !PlayTimedDay(day, shots.path().toStdString(), &error)) {
       state.SkipWithError(("the day failed: " + error).c_str());
       return;
     }
@@ -190,7 +371,9 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
         std::count_if(calls.begin(), calls.end(), [goal_ns](const Call& c) { return c.ns > goal_ns; }));
     std::printf("UI-thread calls during the day: %zu, %zu above %.0fx the empty paint; the longest:\n",
                 calls.size(), over, kGoalTimesPaint);
-    for (size_t i = 0; i < calls.size() && i < 3; ++i)
+    const char* listed = std::getenv("ADV_BENCH_LONGEST");
+    const size_t shown = listed ? static_cast<size_t>(std::max(3, std::atoi(listed))) : 3;
+    for (size_t i = 0; i < calls.size() && i < shown; ++i)
       std::printf("  %8.1f us  %s\n", calls[i].ns / 1000.0, calls[i].what.c_str());
     const double longest = calls.empty() ? 0 : calls.front().ns / 1e9;
     state.counters["longest_us"] = longest * 1e6;

@@ -21,7 +21,8 @@ void UseEventLoopClock();
 bool IsEventLoopClock();
 
 // Moves the clock `ms` ahead, firing every timer that falls due on the way at
-// its due time: in due-time order, ties in the order they were armed.
+// its due time: in due-time order, ties in the order they were armed. Each
+// callback's run is told to the RunObserver (run_observer.h).
 void Advance(uint64_t ms);
 // Milliseconds on the process clock; never goes back except by Reset.
 uint64_t NowMs();

@@ -33,6 +33,7 @@ void HttpFetch::Start() {
   const bool tls = url_.scheme() == QLatin1String("https");
   socket_ = tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
   QTcpSocket* socket = socket_.get();
+  socket->setObjectName(QString::fromLatin1(kSocketName));
   QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { Read(); });
   QObject::connect(socket, &QTcpSocket::disconnected, socket,
                    [this] { Closed(); });

@@ -19,6 +19,9 @@ namespace download {
 
 class HttpFetch {
  public:
+  // The object name of a fetch's socket.
+  static constexpr char kSocketName[] = "http_fetch";
+
   // Bytes of the body as they arrive.
   using BodyCallback = std::function<void(const QByteArray& bytes)>;
   // Once: kDownloadOk when the whole body arrived with a 2xx status,

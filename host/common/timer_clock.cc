@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/common/clock.h"
+#include "host/common/run_observer.h"
 
 namespace host {
 namespace clock {
@@ -161,7 +162,10 @@ void TimerClock::RunDue(uint64_t until_ms) {
     Tell(id, static_cast<int>(TimerEvent::kFired), 0);
     // The observer and the callback may start, stop or destroy any timer,
     // this one included; `timer` is not used past this point.
-    if (*callback) (*callback)();
+    if (*callback) {
+      const ScopedRun run(RunObserver::Source::kTimer, callback->target_type());
+      (*callback)();
+    }
   }
   --run_depth_;
   Reschedule();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "host/common/run_observer.h"
+
 namespace host {
 namespace ui_thread {
 namespace {
@@ -33,6 +35,7 @@ class CountedTask {
     --g_pending;
     ++g_ran;
     std::function<void()> task = std::move(task_);
+    const ScopedRun run(RunObserver::Source::kPostedTask, task.target_type());
     task();
   }
 

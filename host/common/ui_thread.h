@@ -14,7 +14,8 @@ namespace ui_thread {
 // Queues `task` behind everything already queued on the thread of the
 // QCoreApplication. Safe from any thread. False, and the task is dropped at
 // once, when there is no QCoreApplication. A task still queued when the
-// application goes is destroyed without running.
+// application goes is destroyed without running. Each task's run is told
+// to the RunObserver (run_observer.h).
 bool PostTask(std::function<void()> task);
 
 // For tests, on the UI thread. One turn: runs the tasks queued before the

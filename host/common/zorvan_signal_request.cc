@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/common/common_log.h"
+#include "host/common/run_observer.h"
 #include "host/common/signal_control.h"
 #include "host/common/signal_layer_internal.h"
 #include "host/common/signal_reply.h"
@@ -67,6 +68,7 @@ struct ZorvanSignalRequest::Flight {
     if (!flight->accepted) return;
     std::shared_ptr<ZorvanSignalRequest> held = flight->Take();
     if (!held) return;
+    host::NoteRun("the reply to " + Describe(held->request_id_, held->url_));
     if (!held->cancelled_) {
       flight->read = std::move(reply.read);
       ZORVAN_CGI::CgiResult result;

@@ -11,6 +11,7 @@
 
 #include "host/klui/content_measure.h"
 #include "host/klui/picture_loader.h"
+#include "host/klui/text_metrics.h"
 #include "klui/background.h"
 #include "klui/color.h"
 #include "klui/dimension.h"
@@ -27,6 +28,13 @@ using base::variant::Variant;
 using Kind = ModifierElement::Kind;
 
 constexpr uint32_t kDefaultTextColor = 0xFF000000u;
+
+// What one paint draws with; any of them may be null.
+struct Paint {
+  PictureLoader* pictures;
+  TextMetrics* texts;
+  LayerCache* layers;
+};
 // A rounded clip over a larger view is cut straight, without a layer.
 constexpr double kMaxLayerPixels = 4096.0 * 4096.0;
 
@@ -84,7 +92,7 @@ void PaintBackground(QPainter* painter, const View* view) {
   }
 }
 
-void PaintText(QPainter* painter, const View* view) {
+void PaintText(QPainter* painter, const View* view, const Paint& paint) {
   const QString text = QString::fromStdString(view->Property("text").AsStr());
   if (text.isEmpty()) return;
   double pixel_size = 0.0;
@@ -102,8 +110,10 @@ void PaintText(QPainter* painter, const View* view) {
   // One line: what does not fit is cut off, or ends in an ellipsis.
   QString line = text;
   line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  if (overflow == TextOverflow::kEllipsis)
-    line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
+  if (overflow == TextOverflow::kEllipsis) {
+    line = paint.texts ? paint.texts->Elided(line, pixel_size, weight, box.width() + 0.5)
+                       : QFontMetricsF(font).elidedText(line, Qt::ElideRight, box.width() + 0.5);
+  }
   painter->save();
   painter->setFont(font);
   painter->setPen(ToQColor(color));
@@ -166,30 +176,49 @@ void PaintPicture(QPainter* painter, const View* view, PictureLoader* pictures) 
   painter->restore();
 }
 
-void PaintOwn(QPainter* painter, const View* view, PictureLoader* pictures) {
+void PaintOwn(QPainter* painter, const View* view, const Paint& paint) {
   PaintBackground(painter, view);
   switch (view->kind()) {
     case ViewKind::kText:
-      PaintText(painter, view);
+      PaintText(painter, view, paint);
       break;
     case ViewKind::kImage:
     case ViewKind::kComponentImage:
-      PaintPicture(painter, view, pictures);
+      PaintPicture(painter, view, paint.pictures);
       break;
     default:
       break;
   }
 }
 
-void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures);
+void PaintSubtree(QPainter* painter, const View* view, const Paint& paint);
 
-void PaintContentAndChildren(QPainter* painter, const View* view, PictureLoader* pictures) {
-  PaintOwn(painter, view, pictures);
+void PaintContentAndChildren(QPainter* painter, const View* view, const Paint& paint) {
+  PaintOwn(painter, view, paint);
   for (const std::unique_ptr<View>& child : view->children())
-    PaintSubtree(painter, child.get(), pictures);
+    PaintSubtree(painter, child.get(), paint);
 }
 
-void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures) {
+// The subtree painted apart, in an image of the frame's size.
+QImage PaintLayer(const View* view, const QRectF& frame, const Paint& paint) {
+  const QSize size(static_cast<int>(std::ceil(frame.width())),
+                   static_cast<int>(std::ceil(frame.height())));
+  QImage own;
+  QImage* layer_image = paint.layers ? paint.layers->Repaint(view, frame, size) : nullptr;
+  if (!layer_image) {
+    own = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    layer_image = &own;
+  }
+  {
+    QPainter inner(layer_image);
+    inner.translate(-frame.topLeft());
+    PaintContentAndChildren(&inner, view, paint);
+  }
+  return *layer_image;
+}
+
+void PaintSubtree(QPainter* painter, const View* view, const Paint& paint) {
   if (view->kind() == ViewKind::kVisibility && !view->Property("visible").AsBoolean()) return;
   const ModifierElement* layer = view->FindElement(Kind::kSimpleLayer);
   const RenderLayerProperties properties =
@@ -203,25 +232,17 @@ void PaintSubtree(QPainter* painter, const View* view, PictureLoader* pictures) 
       properties.shape.radius() > 0 && !frame.isEmpty() && layer_fits) {
     // Painted apart, then laid through the rounded outline with smooth
     // edges (a clip path would cut them jagged).
-    const QSize size(static_cast<int>(std::ceil(frame.width())),
-                     static_cast<int>(std::ceil(frame.height())));
-    QImage layer_image(size, QImage::Format_ARGB32_Premultiplied);
-    layer_image.fill(Qt::transparent);
-    {
-      QPainter inner(&layer_image);
-      inner.translate(-frame.topLeft());
-      PaintContentAndChildren(&inner, view, pictures);
-    }
-    QBrush brush(layer_image);
+    const QImage* kept = paint.layers ? paint.layers->Find(view, frame) : nullptr;
+    QBrush brush(kept ? *kept : PaintLayer(view, frame, paint));
     brush.setTransform(QTransform::fromTranslate(frame.x(), frame.y()));
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(ShapePath(properties.shape, frame), brush);
   } else if (properties.clip && properties.shape.kind() == Shape::kRoundedRect) {
     painter->setClipPath(ShapePath(properties.shape, frame), Qt::IntersectClip);
-    PaintContentAndChildren(painter, view, pictures);
+    PaintContentAndChildren(painter, view, paint);
   } else {
     if (properties.clip) painter->setClipRect(frame, Qt::IntersectClip);
-    PaintContentAndChildren(painter, view, pictures);
+    PaintContentAndChildren(painter, view, paint);
   }
   painter->restore();
 }
@@ -245,8 +266,31 @@ bool ShownHere(const View* view) {
   return !(view->kind() == ViewKind::kVisibility && !view->Property("visible").AsBoolean());
 }
 
-void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures) {
-  if (painter && root) PaintSubtree(painter, root, pictures);
+void LayerCache::Clear() {
+  for (auto& [view, layer] : layers_) layer.fresh = false;
+}
+
+const QImage* LayerCache::Find(const View* view, const QRectF& frame) const {
+  auto it = layers_.find(view);
+  if (it == layers_.end() || !it->second.fresh || it->second.frame != frame) return nullptr;
+  return &it->second.image;
+}
+
+QImage* LayerCache::Repaint(const View* view, const QRectF& frame, const QSize& size) {
+  Layer& layer = layers_[view];
+  // Painted in place: a new image of this size would be a fresh allocation
+  // the system zeroes page by page.
+  if (layer.image.size() != size || layer.image.format() != QImage::Format_ARGB32_Premultiplied)
+    layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  layer.image.fill(Qt::transparent);
+  layer.frame = frame;
+  layer.fresh = true;
+  return &layer.image;
+}
+
+void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures, TextMetrics* texts,
+               LayerCache* layers) {
+  if (painter && root) PaintSubtree(painter, root, Paint{pictures, texts, layers});
 }
 
 }  // namespace klui

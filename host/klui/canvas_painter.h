@@ -6,8 +6,11 @@
 #ifndef HOST_KLUI_CANVAS_PAINTER_H_
 #define HOST_KLUI_CANVAS_PAINTER_H_
 
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+
+#include <map>
 
 #include "klui/view.h"
 
@@ -16,8 +19,35 @@ class QPainter;
 namespace klui {
 
 class PictureLoader;
+class TextMetrics;
 
-void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures);
+// The subtrees of rounded layers a canvas painted, as they were painted:
+// a repaint while nothing of its tree changed lays the same pixels through
+// the outline again instead of painting them anew. Cleared at every change
+// of the tree, its pictures or its size.
+class LayerCache {
+ public:
+  // Every layer is stale; their images are kept to be painted in again.
+  void Clear();
+  // What the view's layer was painted as in that frame since the last
+  // Clear; null when it was not.
+  const QImage* Find(const View* view, const QRectF& frame) const;
+  // The image to paint the view's layer in, `size` and cleared: the one it
+  // was last painted in when that is as large. It is the layer from then on.
+  QImage* Repaint(const View* view, const QRectF& frame, const QSize& size);
+
+ private:
+  struct Layer {
+    QRectF frame;
+    QImage image;
+    bool fresh = false;
+  };
+  std::map<const View*, Layer> layers_;
+};
+
+// `texts` and `layers`, when given, are the canvas's own.
+void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures,
+               TextMetrics* texts = nullptr, LayerCache* layers = nullptr);
 
 // The frame as a Qt rectangle.
 QRectF FrameRect(const View* view);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/klui/content_measure.h"
+#include "host/klui/text_metrics.h"
 #include "klui/dimension.h"
 #include "klui/drawable.h"
 #include "klui/layout_values.h"
@@ -78,6 +79,7 @@ double Offset(double room, double bias) { return room * (Clamp(bias, -1.0, 1.0) 
 
 class LayoutPass {
  public:
+  explicit LayoutPass(TextMetrics* texts) : texts_(texts) {}
   Size Measure(View* view, Constraints c, bool negotiating);
   void Place(View* view, double x, double y);
 
@@ -89,6 +91,7 @@ class LayoutPass {
   Size MeasureStack(View* view, const Constraints& c, bool negotiating);
   Size MeasureLine(View* view, const Constraints& c, bool negotiating, bool horizontal);
 
+  TextMetrics* texts_;
   std::map<const View*, Size> sizes_;
   std::map<const View*, std::pair<double, double>> offsets_;
 };
@@ -193,7 +196,9 @@ Size LayoutPass::MeasureText(View* view, const Constraints& c) {
     if (!context->font_size.IsEmpty()) pixel_size = context->font_size.Get().value;
     if (!context->font_weight.IsEmpty()) weight = context->font_weight.Get().weight;
   }
-  const ContentSize text = klui::MeasureText(view->Property("text").AsStr(), pixel_size, weight);
+  const std::string line = view->Property("text").AsStr();
+  const ContentSize text = texts_ ? texts_->Measure(line, pixel_size, weight)
+                                  : klui::MeasureText(line, pixel_size, weight);
   return Size{Clamp(text.width, c.min_w, c.max_w), Clamp(text.height, c.min_h, c.max_h)};
 }
 
@@ -340,23 +345,23 @@ void LayoutPass::Place(View* view, double x, double y) {
 
 }  // namespace
 
-void LayoutTree(View* root, double width, double height) {
+void LayoutTree(View* root, double width, double height, TextMetrics* texts) {
   if (!root) return;
   const double w = std::isfinite(width) ? std::max(0.0, width) : 0.0;
   Constraints c{w, w, 0.0, kInfinity};
   if (std::isfinite(height)) c.min_h = c.max_h = std::max(0.0, height);
-  LayoutPass pass;
+  LayoutPass pass(texts);
   pass.Measure(root, c, /*negotiating=*/false);
   pass.Place(root, 0.0, 0.0);
   root->set_layout_stale(false);
 }
 
-void EnsureLayout(View* root, double width, double height) {
+void EnsureLayout(View* root, double width, double height, TextMetrics* texts) {
   if (!root) return;
   const Rect& last = root->frame();
   const bool same_height = std::isfinite(height) ? last.height == height : true;
   if (!root->layout_stale() && last.width == width && same_height) return;
-  LayoutTree(root, width, height);
+  LayoutTree(root, width, height, texts);
 }
 
 }  // namespace klui

@@ -24,13 +24,16 @@
 
 namespace klui {
 
+class TextMetrics;
+
 // Lays out the tree under `root` in exactly `width`, and exactly `height`
 // when it is a number (NaN: as high as its content). The root's frame is
-// its size at (0, 0); the root is no longer stale.
-void LayoutTree(View* root, double width, double height);
+// its size at (0, 0); the root is no longer stale. Texts are measured
+// through `texts` when there is one.
+void LayoutTree(View* root, double width, double height, TextMetrics* texts = nullptr);
 
 // Lays out again only when something changed since the last layout.
-void EnsureLayout(View* root, double width, double height);
+void EnsureLayout(View* root, double width, double height, TextMetrics* texts = nullptr);
 
 }  // namespace klui
 

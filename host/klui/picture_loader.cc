@@ -1,13 +1,17 @@
 #include "host/klui/picture_loader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <utility>
 
+#include "host/common/run_observer.h"
 #include "host/klui/content_measure.h"
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/local_source.h"
@@ -56,6 +60,14 @@ QImage CloseIcon(bool active) {
   return image;
 }
 
+// Kept premultiplied, the form the painter blends in: a straight-alpha
+// picture would be premultiplied again, pixel by pixel, at every paint that
+// scales it.
+QImage ForPainting(QImage image) {
+  if (image.format() != QImage::Format_ARGB32) return image;
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace
 
 PictureLoader::PictureLoader(std::function<void()> on_loaded)
@@ -81,7 +93,7 @@ const QImage* PictureLoader::Picture(const std::string& source) {
       const host::qtkit::Source where =
           host::qtkit::ClassifySource(QString::fromStdString(source));
       if (where.kind == host::qtkit::Source::kLocal) {
-        entry->image = host::qtkit::DecodeImageFile(where.path, nullptr);
+        entry->image = ForPainting(host::qtkit::DecodeImageFile(where.path, nullptr));
       } else if (where.kind == host::qtkit::Source::kLoopback) {
         entry->fetch = std::make_unique<host::qtkit::ImageFetch>(
             where.url, [this, source](bool ok, const QByteArray& body, const QString&) {
@@ -102,18 +114,39 @@ void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArra
   const std::string source = fetched;
   auto it = entries_.find(source);
   if (it == entries_.end()) return;
-  --loading_;
-  if (ok) {
+  // A fetch may go inside its own end callback.
+  it->second->fetch.reset();
+  if (!ok) {
+    Decoded(source, QImage());
+    return;
+  }
+  // Decoding a large picture would hold the UI thread for a paint or more.
+  std::weak_ptr<int> alive = alive_;
+  QThreadPool::globalInstance()->start([this, alive, source, body] {
     QByteArray bytes = body;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    it->second->image = host::qtkit::DecodeImage(&buffer, nullptr);
-  }
-  // A fetch may go inside its own end callback.
-  it->second->fetch.reset();
-  if (!it->second->image.isNull()) {
-    RememberPictureSize(source, ContentSize{static_cast<double>(it->second->image.width()),
-                                            static_cast<double>(it->second->image.height())});
+    const QImage image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive, source, image] {
+          if (alive.expired()) return;
+          const host::ScopedRun run(host::RunObserver::Source::kPostedTask,
+                                    on_loaded_.target_type());
+          Decoded(source, image);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PictureLoader::Decoded(const std::string& source, const QImage& image) {
+  auto it = entries_.find(source);
+  if (it == entries_.end()) return;
+  --loading_;
+  it->second->image = image;
+  if (!image.isNull()) {
+    RememberPictureSize(source, ContentSize{static_cast<double>(image.width()),
+                                            static_cast<double>(image.height())});
   }
   if (on_loaded_) on_loaded_();
 }

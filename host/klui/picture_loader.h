@@ -1,6 +1,7 @@
 // The pictures a declarative canvas draws, by source: local files and Qt
-// resources are read at once, loopback http(s) addresses are fetched, and
-// any other address is refused at once, without a name lookup. The host's
+// resources are read at once, loopback http(s) addresses are fetched and
+// decoded off the UI thread, and any other address is refused at once,
+// without a name lookup. The host's
 // own drawables ("host:" sources) are drawn here. A picture that is
 // missing, is no picture or is too large simply has none: the view shows
 // its placeholder.
@@ -24,7 +25,8 @@ namespace klui {
 
 class PictureLoader {
  public:
-  // `on_loaded` runs (from the event loop) when a fetched picture arrives.
+  // `on_loaded` runs (from the event loop) when a fetched picture arrives,
+  // decoded.
   explicit PictureLoader(std::function<void()> on_loaded);
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;
@@ -34,7 +36,7 @@ class PictureLoader {
   // The picture of the source; null while a fetch runs and when there is
   // none. The first call for a loopback address starts its fetch.
   const QImage* Picture(const std::string& source);
-  // Fetches still running.
+  // Fetches and decodes still running.
   int loading() const;
 
   // The host drawable of a "host:" source; null for an unknown name.
@@ -43,10 +45,14 @@ class PictureLoader {
  private:
   struct Entry;
   void Fetched(const std::string& source, bool ok, const QByteArray& body);
+  void Decoded(const std::string& source, const QImage& image);
 
   std::function<void()> on_loaded_;
   std::map<std::string, std::unique_ptr<Entry>> entries_;
   int loading_ = 0;
+  // Decodes under way hold it weakly: what they bring back after the
+  // loader went reaches nothing.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace klui

@@ -58,14 +58,19 @@ Qt::CursorShape CursorOf(const View* button) {
 
 WidgetCanvas::WidgetCanvas(View* root, QWidget* parent)
     : QWidget(parent), root_(root), pictures_([this] {
-        // A fetched picture may give a view its size.
-        if (root_) root_->NotifyChanged();
+        // A fetched picture may give a view its size: the tree is laid out
+        // again now, while the picture comes in, rather than in the paint.
+        if (!root_) return;
+        root_->NotifyChanged();
+        Settle();
       }) {
   setMouseTracking(true);
   if (root_) {
     QPointer<WidgetCanvas> self(this);
     root_->SetChangeListener([self] {
-      if (self) self->update();
+      if (!self) return;
+      self->layers_.Clear();
+      self->update();
     });
   }
 }
@@ -75,6 +80,7 @@ WidgetCanvas::~WidgetCanvas() { ReleaseTree(); }
 void WidgetCanvas::ReleaseTree() {
   if (root_) root_->SetChangeListener(nullptr);
   root_ = nullptr;
+  layers_.Clear();
   hover_.reset();
   pressed_.reset();
 }
@@ -85,7 +91,7 @@ void WidgetCanvas::SetHeightListener(std::function<void(int)> listener) {
 
 void WidgetCanvas::Settle() {
   if (!root_) return;
-  EnsureLayout(root_, width(), std::nan(""));
+  EnsureLayout(root_, width(), std::nan(""), &texts_);
   const int height = static_cast<int>(std::ceil(root_->frame().height));
   if (height == last_height_) return;
   last_height_ = height;
@@ -108,7 +114,7 @@ void WidgetCanvas::paintEvent(QPaintEvent*) {
   if (!root_) return;
   Settle();
   QPainter painter(this);
-  PaintTree(&painter, root_, &pictures_);
+  PaintTree(&painter, root_, &pictures_, &texts_, &layers_);
 }
 
 void WidgetCanvas::SetHover(ButtonView* button) {
@@ -175,6 +181,7 @@ void WidgetCanvas::leaveEvent(QEvent*) {
 }
 
 void WidgetCanvas::resizeEvent(QResizeEvent*) {
+  layers_.Clear();
   if (root_) root_->set_layout_stale(true);
 }
 

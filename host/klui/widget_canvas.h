@@ -13,7 +13,9 @@
 #include <QPointF>
 #include <QWidget>
 
+#include "host/klui/canvas_painter.h"
 #include "host/klui/picture_loader.h"
+#include "host/klui/text_metrics.h"
 #include "klui/interaction_source.h"
 #include "klui/view.h"
 
@@ -61,6 +63,9 @@ class WidgetCanvas : public QWidget {
 
   View* root_;
   PictureLoader pictures_;
+  TextMetrics texts_;
+  // Forgotten whenever the tree tells of a change.
+  LayerCache layers_;
   std::function<void(int)> on_height_;
   int last_height_ = -1;
   // The buttons the pointer is over and pressed; weak, as a click or a new

@@ -4,6 +4,7 @@
 
 #include "host/common/download_control.h"
 #include "host/common/http_fetch.h"
+#include "host/common/run_observer.h"
 #include "host/qtkit/local_source.h"
 
 namespace host {
@@ -47,7 +48,9 @@ void ImageFetch::End(bool ok, const QString& failure) {
   QTimer::singleShot(0, context_.get(), [this, ok, failure] {
     EndCallback on_end = std::move(on_end_);
     const QByteArray body = std::move(body_);
-    if (on_end) on_end(ok, body, failure);
+    if (!on_end) return;
+    const ScopedRun run(RunObserver::Source::kPostedTask, on_end.target_type());
+    on_end(ok, body, failure);
   });
 }
 

@@ -67,6 +67,9 @@ LoopbackResponse LoopbackResponse::Framed(std::string body, Framing framing) {
 
 LoopbackHttpServer::LoopbackHttpServer()
     : server_(std::make_unique<QTcpServer>()) {
+  // Its accepted sockets are its children: what arrives for them can be told
+  // apart from what arrives for the clients' sockets.
+  server_->setObjectName(QString::fromLatin1(kObjectName));
   server_->listen(QHostAddress::LocalHost, 0);
   QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
                    [this] { Accept(); });

@@ -51,6 +51,10 @@ struct LoopbackResponse {
 
 class LoopbackHttpServer {
  public:
+  // The object name of the server's QTcpServer, the parent of every socket
+  // it accepts.
+  static constexpr char kObjectName[] = "loopback_http_server";
+
   // Listens on a port the system picks.
   LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;

@@ -213,7 +213,10 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
     ReadStep& step = steps[i];
     ctx_.BeginStep(step.kind);
     ctx_.trace().Step(step.kind, std::move(step.echo));
+    const auto& observer = ctx_.options().step_observer;
+    if (observer) observer(step.kind, true);
     const bool ok = step.play(ctx_);
+    if (observer) observer(step.kind, false);
     // The host follows what its extensions say about their items.
     views_.SyncVisibility();
     if (!ok) {

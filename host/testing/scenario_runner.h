@@ -12,6 +12,7 @@
 #define HOST_TESTING_SCENARIO_RUNNER_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ struct ScenarioOptions {
   // on Qt's event loop, so the host's timers and Qt's animations run at
   // their own speed, and "screenshot" lets the window settle first.
   bool real_time = false;
+  // Told just before and just after each step's own work, without the
+  // runner's around it (reading the step, its trace line, the host
+  // following its extensions' visibility): for a benchmark that times the
+  // UI thread's calls. Null: nobody is told.
+  std::function<void(const std::string& kind, bool begins)> step_observer = nullptr;
 };
 
 class ScenarioRunner {

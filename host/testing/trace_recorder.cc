@@ -13,6 +13,7 @@
 #include "host/common/company_contacts_control.h"
 #include "host/common/download_control.h"
 #include "host/common/dynamic_res_control.h"
+#include "host/common/run_observer.h"
 #include "host/common/sidebar_control.h"
 #include "host/common/signal_control.h"
 #include "host/framework/alert_control.h"
@@ -110,6 +111,7 @@ void TraceRecorder::Start() {
   framework::ModelImpl::SetFireObserver(
       [this](const framework::ModelImpl& model, unsigned event,
              const base::variant::Variant* payload) {
+        const host::ScopedStandInWork stand_in;
         Json entry = {{"kind", "event"}, {"model", model.model_id()}};
         // Models the host knows by no id are told apart by serial.
         if (model.model_id() == 0) entry["instance"] = SerialOf(&model);
@@ -119,6 +121,7 @@ void TraceRecorder::Start() {
       });
   FakeModel::SetCallObserver([this](const FakeModel& model,
                                     const FakeModel::CallRecord& call) {
+    const host::ScopedStandInWork stand_in;
     Json entry = {{"kind", "host_call"}, {"model", model.model_id()},
                   {"call", call.id}};
     if (call.in) entry["in"] = VariantToJson(*call.in);
@@ -170,6 +173,7 @@ void TraceRecorder::Start() {
   // The host's own lines name their file by its full path; the trace keeps
   // the file name, so that it reads the same on every machine.
   base::log::SetLogSink([this](base::log::LogRecord&& r) {
+    const host::ScopedStandInWork stand_in;
     const size_t slash = r.file.rfind('/');
     Emit({{"kind", "log"},
           {"level", r.level},
@@ -554,6 +558,8 @@ TraceRecorder::Json TraceRecorder::VariantToJson(
 }
 
 void TraceRecorder::Emit(Json entry) {
+  // Writing the trace is the stand-in's own work, whatever it records.
+  const host::ScopedStandInWork stand_in;
   std::lock_guard<std::mutex> lock(mutex_);
   // The polled lists are the UI thread's; a line from another thread only
   // adds itself.

@@ -15,6 +15,7 @@
 #include "framework/extension/extension.h"
 #include "framework/module/module_runtime.h"
 #include "framework/view_model/view_model.h"
+#include "host/common/run_observer.h"
 #include "host/framework/alert_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/view_model_control.h"
@@ -84,6 +85,8 @@ void ViewSteps::SyncVisibility() {
 QWidget* ViewSteps::EnsureWindow() {
   if (!animation_clock_) animation_clock_ = std::make_unique<host::qtkit::ManualAnimationClock>();
   if (!window_) {
+    // The host's own window, there before anything of a module's is shown.
+    const host::ScopedStandInWork stand_in;
     window_ = std::make_unique<QWidget>();
     window_->setObjectName("host_window");
     window_->resize(kWindowWidth, kWindowHeight);

@@ -332,6 +332,36 @@ TEST(ScenarioFailureTest, AFailingStepStopsTheScenario) {
   }
 }
 
+// What a benchmark of the UI thread times: each step's own work, after the
+// runner has written the step's line, and nothing of a refused scenario.
+TEST(ScenarioObserverTest, TheStepObserverHearsEachStepsOwnWork) {
+  EnsureApplication();
+  QTemporaryDir shots;
+  FakeHost host;
+  TraceRecorder trace;
+  trace.Start();
+  std::vector<std::string> heard;
+  host::testing::ScenarioOptions options{ADV_MODULE_PATH, shots.path().toStdString()};
+  options.step_observer = [&](const std::string& kind, bool begins) {
+    heard.push_back(kind + (begins ? " begins" : " ends"));
+    if (begins) {
+      EXPECT_EQ(trace.Entries().back()["name"], kind);
+    }
+  };
+  ScenarioRunner runner(&trace, &host, options);
+  EXPECT_FALSE(runner.Play(Parsed(R"({"do": "load"}, {"do": "hide", "as": "nothing"})")));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_FALSE(runner.Play(
+      Parsed(R"({"do": "load"}, {"do": "activate"}, {"do": "model_call", "model": 5, "call": 1},
+                {"do": "deactivate"})")));
+  EXPECT_EQ(heard, (std::vector<std::string>{"load begins", "load ends", "activate begins",
+                                             "activate ends", "model_call begins",
+                                             "model_call ends"}));
+  runner.Finish();
+  EXPECT_EQ(heard.size(), 6u);
+  trace.Stop();
+}
+
 TEST(ScenarioFormatTest, RefusesWhatItCannotPlay) {
   const struct {
     std::string text;

@@ -124,6 +124,38 @@ TEST_F(PictureLoaderTest, LoaderGoneBeforeItsFetchEndsHearsNothing) {
   EXPECT_EQ(loaded, 0);
 }
 
+// Pictures are decoded off the UI thread; a loader that goes while some are
+// still fetched or decoded hears nothing of them.
+TEST_F(PictureLoaderTest, LoaderGoneWhilePicturesDecodeHearsNothing) {
+  host::testing::LoopbackHttpServer server;
+  QImage noise(800, 800, QImage::Format_ARGB32);
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x * y) % 256, 200));
+  }
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+  }
+  constexpr int kPictures = 4;
+  for (int i = 0; i < kPictures; ++i)
+    server.Serve("/noise" + std::to_string(i) + ".png", bytes.toStdString());
+  int loaded = 0;
+  {
+    klui::PictureLoader loader([&loaded] { ++loaded; });
+    for (int i = 0; i < kPictures; ++i)
+      loader.Picture(server.Url("/noise" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(Wait([&server] { return server.RequestTargets().size() == kPictures; }));
+    EXPECT_GT(loader.loading(), 0);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(loaded, 0);
+}
+
 TEST_F(PictureLoaderTest, HostDrawablesAreDrawnAtTheirSizes) {
   klui::PictureLoader loader(nullptr);
   const QImage* arrow = loader.Picture("host:detail_arrow");

@@ -1,9 +1,13 @@
 // The canvas on trees of the library's own views: where a picture lands for
-// each content scale, and that the content of a KLVisibility whose value is
-// false is neither painted nor hit.
+// each content scale, that the content of a KLVisibility whose value is
+// false is neither painted nor hit, and that a rounded layer painted once
+// follows every later change.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -16,6 +20,7 @@
 #include "host/klui/button_view.h"
 #include "host/klui/widget_canvas.h"
 #include "host/testing/gui_application.h"
+#include "host/testing/loopback_http_server.h"
 #include "klui/builders.h"
 #include "klui/values.h"
 #include "klui/widget_context.h"
@@ -30,6 +35,14 @@ constexpr QRgb kRed = 0xFFFF0000u;
 constexpr QRgb kBlue = 0xFF0000FFu;
 
 KLEnvironmentObject Env() { return KLEnvironmentObject(nullptr); }
+
+const View* FirstOfKind(const View* view, ViewKind kind) {
+  if (view->kind() == kind) return view;
+  for (const std::unique_ptr<View>& child : view->children()) {
+    if (const View* found = FirstOfKind(child.get(), kind)) return found;
+  }
+  return nullptr;
+}
 
 class WidgetCanvasTest : public ::testing::Test {
  protected:
@@ -134,6 +147,125 @@ TEST_F(WidgetCanvasTest, HiddenContentIsNeitherPaintedNorHit) {
   EXPECT_NE(canvas.ButtonAt(QPointF(10, 10)), nullptr);
   // The frame's far edges are outside it.
   EXPECT_EQ(canvas.ButtonAt(QPointF(20, 10)), nullptr);
+}
+
+// A repaint reuses what a rounded layer was painted as only while nothing
+// of the tree changed: a new value, a wider canvas.
+TEST_F(WidgetCanvasTest, ARoundedLayerFollowsEveryChangeAfterItWasPainted) {
+  QImage green(20, 10, QImage::Format_ARGB32);
+  green.fill(0xFF00FF00u);
+  const std::string green_path = dir_.filePath("green.png").toStdString();
+  ASSERT_TRUE(green.save(QString::fromStdString(green_path), "PNG"));
+  auto url = std::make_shared<framework::MutableObservable>(Variant(path_));
+  auto make = [url] {
+    return [url] {
+      KLBox(klui::BoxModifier()
+                .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+                .Clip(klui::Shape::RoundedRectShape(klui::Dp(4))),
+            [url] {
+              klui::component::Image(
+                  KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)),
+                  klui::component::ImageModifier().Then(
+                      klui::ImageModifier()
+                          .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+                          .Height(klui::Dp(20))
+                          .ContentScale(klui::ContentScale::kFillBounds)),
+                  klui::Drawable::Empty());
+            },
+            Env());
+    };
+  };
+  std::unique_ptr<View> root = Build(make());
+  klui::WidgetCanvas canvas(root.get());
+  const QImage first = Paint(&canvas, 40, 20);
+  EXPECT_EQ(first.pixel(5, 10), kRed);
+  EXPECT_EQ(Paint(&canvas, 40, 20), first);
+
+  url->Set(Variant(green_path));
+  const QImage changed = Paint(&canvas, 40, 20);
+  EXPECT_EQ(changed.pixel(5, 10), 0xFF00FF00u);
+  EXPECT_EQ(changed.pixel(35, 10), 0xFF00FF00u);
+
+  const QImage wider = Paint(&canvas, 60, 20);
+  EXPECT_EQ(wider.pixel(55, 10), 0xFF00FF00u);
+  // What a canvas painting the tree for the first time makes of it.
+  std::unique_ptr<View> fresh_root = Build(make());
+  klui::WidgetCanvas fresh(fresh_root.get());
+  EXPECT_EQ(Paint(&fresh, 60, 20), wider);
+}
+
+// The canvas keeps what it measured and elided for a text, a font and a
+// width; a new text is measured and cut anew.
+TEST_F(WidgetCanvasTest, ATextIsMeasuredAndElidedAnewWhenItChanges) {
+  auto text = std::make_shared<framework::MutableObservable>(
+      Variant(std::string("A line far too long to fit in the canvas")));
+  auto make = [text] {
+    return [text] {
+      KLRow(klui::Arrangement::Start(klui::Dp(0)), klui::Alignment::CenterVertically(),
+            klui::RowModifier().Height(klui::Dp(20)),
+            [text] {
+              KLText(KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(text)),
+                     klui::TextModifier()
+                         .Color(KLValue<klui::Color>(klui::Color(0xFF000000u)))
+                         .FontSize(klui::TextUnit{12.0, 1})
+                         .Overflow(klui::TextOverflow::kEllipsis),
+                     Env());
+            },
+            Env());
+    };
+  };
+  std::unique_ptr<View> root = Build(make());
+  klui::WidgetCanvas canvas(root.get());
+  const QImage long_shot = Paint(&canvas, 80, 20);
+  const View* line = FirstOfKind(root.get(), ViewKind::kText);
+  ASSERT_NE(line, nullptr);
+  EXPECT_DOUBLE_EQ(line->frame().width, 80.0);
+
+  text->Set(Variant(std::string("Hi")));
+  const QImage short_shot = Paint(&canvas, 80, 20);
+  EXPECT_LT(line->frame().width, 40.0);
+  EXPECT_NE(short_shot, long_shot);
+  std::unique_ptr<View> fresh_root = Build(make());
+  klui::WidgetCanvas fresh(fresh_root.get());
+  EXPECT_EQ(Paint(&fresh, 80, 20), short_shot);
+
+  text->Set(Variant(std::string("A line far too long to fit in the canvas")));
+  EXPECT_EQ(Paint(&canvas, 80, 20), long_shot);
+}
+
+// A fetched picture that gives its view a size is laid out as it comes in,
+// before any paint asks.
+TEST_F(WidgetCanvasTest, AFetchedPictureIsLaidOutAsItComesIn) {
+  host::testing::LoopbackHttpServer server;
+  QImage wide(30, 10, QImage::Format_ARGB32);
+  wide.fill(kBlue);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "PNG"));
+  }
+  server.Serve("/wide.png", bytes.toStdString());
+  const std::string url = server.Url("/wide.png");
+  std::unique_ptr<View> root = Build([url] {
+    klui::component::Image(KLValue<std::string>(url), klui::component::ImageModifier(),
+                           klui::Drawable::Empty());
+  });
+  klui::WidgetCanvas canvas(root.get());
+  canvas.resize(100, 40);
+  canvas.RequestPictures();
+  ASSERT_EQ(canvas.pictures_loading(), 1);
+  QElapsedTimer waited;
+  waited.start();
+  while (canvas.pictures_loading() > 0 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(canvas.pictures_loading(), 0);
+  const View* image = FirstOfKind(root.get(), ViewKind::kComponentImage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(root->layout_stale());
+  EXPECT_DOUBLE_EQ(image->frame().width, 30.0);
+  EXPECT_DOUBLE_EQ(image->frame().height, 10.0);
+  EXPECT_EQ(Paint(&canvas, 100, 40).pixel(5, 5), kBlue);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "host/klui/text_metrics.h"
+
+#include <QFontMetricsF>
+
+namespace klui {
+
+namespace {
+
+// A canvas whose texts keep changing forgets the old ones.
+constexpr size_t kMaxRemembered = 256;
+
+template <class Map>
+void MakeRoom(Map* map) {
+  if (map->size() >= kMaxRemembered) map->clear();
+}
+
+}  // namespace
+
+ContentSize TextMetrics::Measure(const std::string& text, double pixel_size, int weight) {
+  const auto key = std::make_tuple(text, pixel_size, weight);
+  auto it = sizes_.find(key);
+  if (it == sizes_.end()) {
+    MakeRoom(&sizes_);
+    it = sizes_.emplace(key, MeasureText(text, pixel_size, weight)).first;
+  }
+  return it->second;
+}
+
+QString TextMetrics::Elided(const QString& line, double pixel_size, int weight, double width) {
+  const auto key = std::make_tuple(line, pixel_size, weight, width);
+  auto it = elided_.find(key);
+  if (it == elided_.end()) {
+    const QString elided =
+        QFontMetricsF(TextFont(pixel_size, weight)).elidedText(line, Qt::ElideRight, width);
+    MakeRoom(&elided_);
+    it = elided_.emplace(key, elided).first;
+  }
+  return it->second;
+}
+
+}  // namespace klui

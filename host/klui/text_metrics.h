@@ -1,0 +1,33 @@
+// What a canvas has learnt of its texts: a line's size in a font, and the
+// line cut to a width with an ellipsis. Every layout and every paint asks
+// again for the same texts; Qt shapes a text anew each time it is asked,
+// and its answer for the same text, font and width never changes. It lives
+// as long as its canvas.
+#ifndef HOST_KLUI_TEXT_METRICS_H_
+#define HOST_KLUI_TEXT_METRICS_H_
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <QString>
+
+#include "host/klui/content_measure.h"
+
+namespace klui {
+
+class TextMetrics {
+ public:
+  // MeasureText, once per text, pixel size and weight.
+  ContentSize Measure(const std::string& text, double pixel_size, int weight);
+  // The line elided at its end to `width` in TextFont(pixel_size, weight).
+  QString Elided(const QString& line, double pixel_size, int weight, double width);
+
+ private:
+  std::map<std::tuple<std::string, double, int>, ContentSize> sizes_;
+  std::map<std::tuple<QString, double, int, double>, QString> elided_;
+};
+
+}  // namespace klui
+
+#endif  // HOST_KLUI_TEXT_METRICS_H_
