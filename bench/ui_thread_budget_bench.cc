@@ -13,8 +13,9 @@
 // - each timer callback of the host's clock and each posted task, one by
 //   one however many one step or one turn runs;
 // - each event Qt delivers from its loop, with what it sends meanwhile;
-// - each widget's paint within a window's repaint, and the window's own
-//   part of it apart.
+// - within a window's repaint, the paint of each contribution shown there
+//   (all its widgets' paints, as Qt paints them in one go), and the
+//   window's own part apart.
 // Not calls: the runner's own bookkeeping around a step, and the stand-in's
 // own work wherever it happens (writing the trace, making the host window); steps that only turn the loop or are the
 // stand-in's alone (loading the library, screenshots, waiting; what Qt
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -84,19 +86,32 @@ class CallStack {
     // The stand-in's alone: neither recorded nor part of the enclosing
     // call.
     kStandIn,
+    // One widget's paint within a window's repaint: added to its
+    // contribution's part of that repaint, recorded when the repaint ends.
+    kPaintPart,
   };
 
   CallStack() { clock_.start(); }
 
   void Begin(Kind kind, std::string what, int event_type = 0) {
-    stack_.push_back({kind, std::move(what), event_type, clock_.nsecsElapsed(), 0});
+    stack_.push_back({kind, std::move(what), event_type, clock_.nsecsElapsed(), 0, {}});
   }
   void End() {
     Frame frame = std::move(stack_.back());
     stack_.pop_back();
     const qint64 total = clock_.nsecsElapsed() - frame.start;
     if (!stack_.empty()) stack_.back().inner += total;
+    if (frame.kind == Kind::kPaintPart && !stack_.empty()) {
+      Part& part = stack_.back().parts[frame.what];
+      part.ns += total - frame.inner;
+      ++part.widgets;
+      return;
+    }
     if (recording_ && frame.kind == Kind::kCall) {
+      for (auto& [owner, part] : frame.parts) {
+        calls_.push_back({part.ns, "paint of " + owner + " (" + std::to_string(part.widgets) +
+                                       " widgets) within " + frame.what});
+      }
       calls_.push_back({total - frame.inner, std::move(frame.what)});
     }
   }
@@ -110,12 +125,17 @@ class CallStack {
   std::vector<Call>& calls() { return calls_; }
 
  private:
+  struct Part {
+    qint64 ns = 0;
+    int widgets = 0;
+  };
   struct Frame {
     Kind kind;
     std::string what;
     int event_type;  // the QEvent::Type of an event's frame, 0 for others
     qint64 start;
     qint64 inner;
+    std::map<std::string, Part> parts;  // a window repaint's, by contribution
   };
 
   QElapsedTimer clock_;
@@ -161,6 +181,15 @@ std::string WidgetPath(const QWidget* widget) {
 
 bool IsWindowPaint(int type) { return type == QEvent::UpdateRequest || type == QEvent::Expose; }
 
+// The contribution a widget is shown in (the host's frame named
+// "contribution:<extension>"), empty for the host window's own widgets.
+std::string ContributionOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+    if (w->objectName().startsWith(QLatin1String("contribution:"))) return Named(w);
+  }
+  return {};
+}
+
 // The stand-in network's objects: the loopback server with the sockets it
 // accepted, and each fetch's socket, with their engines and notifiers.
 bool IsStandInNetwork(const QObject* receiver) {
@@ -188,6 +217,15 @@ class TimedApplication : public QApplication, public host::RunObserver {
     const bool widget_paint = event->type() == QEvent::Paint && !calls_.empty() &&
                               IsWindowPaint(calls_.top_event());
     if (!from_loop && !widget_paint) return QApplication::notify(receiver, event);
+    if (widget_paint) {
+      // The host window's own widgets are the window's own part.
+      std::string owner = ContributionOf(static_cast<QWidget*>(receiver));
+      if (owner.empty()) return QApplication::notify(receiver, event);
+      calls_.Begin(CallStack::Kind::kPaintPart, std::move(owner), event->type());
+      const bool handled = QApplication::notify(receiver, event);
+      calls_.End();
+      return handled;
+    }
     const CallStack::Kind kind = from_loop && IsStandInNetwork(receiver)
                                      ? CallStack::Kind::kStandIn
                                      : CallStack::Kind::kCall;
@@ -266,7 +304,7 @@ class TimedApplication : public QApplication, public host::RunObserver {
       what += Named(receiver);
       if (const QObject* parent = receiver->parent()) what += " of " + Named(parent);
     }
-    if (IsWindowPaint(event->type())) what += " (the window's own part, its widgets' paints apart)";
+    if (IsWindowPaint(event->type())) what += " (the window's own part, each contribution's paint apart)";
     return what;
   }
 
