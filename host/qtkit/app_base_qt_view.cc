@@ -34,7 +34,9 @@ bool AppBaseQTView::Create(QWidget* frame) {
   parent_frame_widget_ = frame;
   QWidget* created = CreateFrame(frame, params_.get());
   // A frame made without a parent is shown in, and owned by, the widget
-  // the host gave.
+  // the host gave. Moving a frame that has a style sheet of its own has Qt
+  // style its whole tree again, polished or not, whatever the order of
+  // moving, sizing and showing; only a frame built in `frame` is spared it.
   if (created && frame && !created->parentWidget()) created->setParent(frame);
   frame_widget_ = created;
   RegisterLiveView();
