@@ -283,7 +283,10 @@ void AdvertisementsEasterEggExtensionView::UpdateAdLogoTextStyle(
 void AdvertisementsEasterEggExtensionView::AdjustWidgetLayout() {
   // Measured in the fonts and frames their sheets give: polished before the
   // row asks their sizes, not in the middle of it.
-  QWidget* measured[] = {bubble_container_, content_label_, link_label_};
+  // The logo text is not measured, but polished while the frame is still
+  // hidden its new font tells no shown parent to lay out again.
+  QWidget* measured[] = {bubble_container_, content_label_, link_label_,
+                         logo_label_};
   for (QWidget* widget : measured) {
     if (widget) widget->ensurePolished();
   }

@@ -17,6 +17,7 @@
 #include <QStyleOption>
 
 #include "host/qtkit/scaled_picture_cache.h"
+#include "host/qtkit/text_bounds_cache.h"
 
 QFLabel::QFLabel(QWidget* parent, Qt::WindowFlags flags)
     : QLabel(parent, flags) {
@@ -117,7 +118,8 @@ const QSize* QFLabel::SingleLineHint() const {
   int width = 2000;
   if (key.minimum.width() > 0) width = qMax(width, key.minimum.width());
   width -= hextra + margins.width();
-  const QRect box = metrics.boundingRect(0, 0, width, 2000, flags, shown);
+  const QRect box = host::qtkit::TextBoundsCache::Shared().Bounds(
+      shown, key.font, logicalDpiY(), width, 2000, flags);
   key.hint = (QSize(box.width() + hextra, box.height() + vextra) + margins)
                  .expandedTo(key.minimum);
   key.valid = true;

@@ -3,6 +3,7 @@
 // afresh: QLabel keeps a stale hint when only its minimum size changes).
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QMovie>
 #include <QString>
 
+#include "host/qtkit/text_bounds_cache.h"
 #include "qtkit/qf_label.h"
 
 namespace {
@@ -117,6 +119,51 @@ TEST(QFLabelHintTest, HintsFollowChangesOfTextFontAndSettings) {
     plain->setTextFormat(Qt::PlainText);
     for (size_t j = 0; j <= i; ++j) steps[j](plain);
     ExpectSameHints(plain, kit);
+  }
+}
+
+// Each egg brings new labels with the texts and fonts of the last one: the
+// second label's line is not laid out again, and a label whose font or
+// text differs in any way is measured for itself.
+TEST(QFLabelHintTest, LabelsShareTheMeasureOfTheSameLineInTheSameFont) {
+  host::qtkit::TextBoundsCache& cache = host::qtkit::TextBoundsCache::Shared();
+  QWidget parent;
+  auto make = [&parent](const QString& text, const QString& sheet) {
+    auto* kit = new QFLabel(&parent);
+    auto* plain = new QLabel(&parent);
+    plain->setTextFormat(Qt::PlainText);
+    for (QLabel* label : {static_cast<QLabel*>(kit), plain}) {
+      label->setStyleSheet(sheet);
+      label->setText(text);
+    }
+    return std::make_pair(kit, plain);
+  };
+  const QString text = "Shared line of the hint test";
+  const QString sheet = "font-size: 12px;color:#333333";
+  auto first = make(text, sheet);
+  ExpectSameHints(first.second, first.first);
+  const size_t hits = cache.hits();
+  auto second = make(text, sheet);
+  ExpectSameHints(second.second, second.first);
+  EXPECT_GT(cache.hits(), hits);
+
+  struct Other {
+    std::string name;
+    QString text;
+    QString sheet;
+  };
+  const std::vector<Other> others = {
+      {"larger font", text, "font-size: 13px;color:#333333"},
+      {"bold", text, "font-size: 12px;font-weight: bold"},
+      {"italic", text, "font-size: 12px;font-style: italic"},
+      {"other family", text, "font-size: 12px;font-family: monospace"},
+      {"one letter more", text + "s", sheet},
+      {"other case", text.toUpper(), sheet},
+  };
+  for (const Other& other : others) {
+    SCOPED_TRACE(other.name);
+    auto labels = make(other.text, other.sheet);
+    ExpectSameHints(labels.second, labels.first);
   }
 }
 
