@@ -52,6 +52,7 @@
 #include "qtkit/app_base_qt_view.h"
 #include "qtkit/app_base_ui_view.h"
 #include "tests/module/waiting_room_test_support.h"
+#include "tests/qtview/kit_test_support.h"
 
 namespace advertisements {
 namespace {
@@ -535,20 +536,6 @@ TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
   EXPECT_EQ(mask->styleSheet(), "background: #00000000;");
 }
 
-// Counts the times Qt styles a widget anew.
-class StyleChanges : public QObject {
- public:
-  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
-  int count() const { return count_; }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::StyleChange) ++count_;
-    return false;
-  }
-
- private:
-  int count_ = 0;
-};
-
 TEST_F(WaitingRoomMediaViewTest, AnUpdateThatChangesNoSheetLeavesTheWidgetsAsStyled) {
   ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
   CachePicture(server_->Url("/p.png"));
@@ -556,8 +543,8 @@ TEST_F(WaitingRoomMediaViewTest, AnUpdateThatChangesNoSheetLeavesTheWidgetsAsSty
   const Screen screen = Now();
   ASSERT_TRUE(Shown(screen.link));
   const QString link_sheet = screen.link->styleSheet();
-  StyleChanges link(screen.link);
-  StyleChanges mask(screen.mask);
+  kit_test::StyleChanges link(screen.link);
+  kit_test::StyleChanges mask(screen.mask);
 
   CachePicture(server_->Url("/p.png"));
   host_.SetConfig(kMaskGroup, kMaskKey, Variant("#33000000"));

@@ -12,8 +12,10 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QRegion>
 #include <QString>
@@ -22,6 +24,20 @@
 #include <QtEndian>
 
 namespace kit_test {
+
+// Counts the times Qt styles a widget anew.
+class StyleChanges : public QObject {
+ public:
+  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
 
 // Pictures compiled into the test binary.
 inline const char kResourceDot[] = ":/kit_test/dot.png";  // 8 x 8 blue

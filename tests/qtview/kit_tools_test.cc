@@ -22,20 +22,6 @@
 
 namespace {
 
-// Counts the times Qt styles a widget anew.
-class StyleChanges : public QObject {
- public:
-  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
-  int count() const { return count_; }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::StyleChange) ++count_;
-    return false;
-  }
-
- private:
-  int count_ = 0;
-};
-
 TEST(QssSetterTest, BuildsOneRuleForTheNamedWidgetAlone) {
   QWidget parent;
   auto* logo = new QFLabel(&parent);
@@ -89,7 +75,7 @@ TEST(QssSetterTest, TheSameRuleAgainLeavesAShownWidgetAsStyled) {
   auto* button = new QPushButton(&window);
   button->setStyleSheet("QPushButton {color: white;}");
   window.show();
-  StyleChanges restyled(button);
+  kit_test::StyleChanges restyled(button);
   for (const char* color : {"#00FF00", "#00FF00", "#0000FF"}) {
     QssSetter setter;
     setter.Bind(button);
