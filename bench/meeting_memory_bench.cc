@@ -4,14 +4,22 @@
 // against one loaded module, the heap read from the allocator after meeting
 // 10 and after meeting 1000. The stand-in's own records (trace lines, the
 // host's lists of requests, reports and calls) are dropped after every
-// meeting, so what is left is the module's.
+// meeting, so what is left is the module's. glibc's per-thread caches of
+// freed chunks count as in use and fill slowly over many meetings; they are
+// the allocator's, so the bench runs with them off.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/log/log.h"
 #include "bench/day_road.h"
@@ -21,6 +29,36 @@
 #include "host/testing/trace_recorder.h"
 
 namespace {
+
+constexpr char kNoThreadCache[] = "glibc.malloc.tcache_count=0";
+
+// Starts the bench again with the allocator's thread caches off, unless
+// they are off already; when that fails the bench measures as it is.
+bool ThreadCachesOff() {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && std::strstr(tunables, kNoThreadCache)) return true;
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  for (size_t start = 0; start < line.size();) {
+    const size_t end = line.find('\0', start);
+    args.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string value = kNoThreadCache;
+  if (tunables && *tunables) value = std::string(tunables) + ":" + value;
+  setenv("GLIBC_TUNABLES", value.c_str(), 1);
+  execv("/proc/self/exe", argv.data());
+  std::fprintf(stderr, "bench: could not start again without the allocator's thread caches\n");
+  return false;
+}
+
+const bool kThreadCachesOff = ThreadCachesOff();
 
 constexpr int kWarmMeetings = 10;
 constexpr int kMeetings = 1000;
@@ -59,8 +97,9 @@ void BM_HeapOver1000Meetings(benchmark::State& state) {
     }
     const size_t after_all = HeapInUse();
     const double growth = after_all > after_warm ? static_cast<double>(after_all - after_warm) : 0;
-    std::printf("heap in use after meeting %d: %zu bytes; after meeting %d: %zu bytes\n",
-                kWarmMeetings, after_warm, kMeetings, after_all);
+    std::printf("heap in use after meeting %d: %zu bytes; after meeting %d: %zu bytes%s\n",
+                kWarmMeetings, after_warm, kMeetings, after_all,
+                kThreadCachesOff ? " (allocator thread caches off)" : "");
     state.counters["heap_after_10"] = static_cast<double>(after_warm);
     state.counters["heap_after_1000"] = static_cast<double>(after_all);
     bench::SetFigure("heap_growth_bytes", growth);
