@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <deque>
 #include <utility>
 
 #include "host/qtkit/local_source.h"
+#include "host/qtkit/recent_cache.h"
 
 namespace host {
 namespace qtkit {
@@ -24,8 +24,7 @@ struct Entry {
 };
 
 struct Cache {
-  std::deque<Entry> entries;
-  qint64 bytes = 0;
+  RecentCache<Entry> entries{kDecodedPictureCacheEntries, kDecodedPictureCacheBytes};
   int decodes = 0;
 };
 
@@ -43,19 +42,6 @@ bool ReadSmallFile(const QString& path, QByteArray* bytes) {
   return bytes->size() <= kMaxKeptFileBytes && !bytes->isEmpty();
 }
 
-void Keep(Cache* cache, QByteArray bytes, const QImage& image) {
-  const qint64 size = image.sizeInBytes();
-  if (size > kDecodedPictureCacheBytes) return;
-  while (!cache->entries.empty() &&
-         (static_cast<int>(cache->entries.size()) >= kDecodedPictureCacheEntries ||
-          cache->bytes + size > kDecodedPictureCacheBytes)) {
-    cache->bytes -= cache->entries.front().image.sizeInBytes();
-    cache->entries.pop_front();
-  }
-  cache->entries.push_back({std::move(bytes), image});
-  cache->bytes += size;
-}
-
 }  // namespace
 
 QImage DecodeImageFileOnce(const QString& path, QString* failure) {
@@ -65,13 +51,10 @@ QImage DecodeImageFileOnce(const QString& path, QString* failure) {
     ++cache.decodes;
     return DecodeImageFile(path, failure);
   }
-  for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
-    if (it->bytes != bytes) continue;
-    // Newest last: a picture in use stays.
-    Entry entry = std::move(*it);
-    cache.entries.erase(it);
-    cache.entries.push_back(std::move(entry));
-    return cache.entries.back().image;
+  // Newest last: a picture in use stays.
+  if (const Entry* kept = cache.entries.Find(
+          [&](const Entry& entry) { return entry.bytes == bytes; })) {
+    return kept->image;
   }
   ++cache.decodes;
   QBuffer buffer(&bytes);
@@ -79,7 +62,7 @@ QImage DecodeImageFileOnce(const QString& path, QString* failure) {
   const QImage image = DecodeImage(&buffer, failure);
   buffer.close();
   // Failures are not kept: their bytes may be half written.
-  if (!image.isNull()) Keep(&cache, std::move(bytes), image);
+  if (!image.isNull()) cache.entries.Keep({std::move(bytes), image}, image.sizeInBytes());
   return image;
 }
 
@@ -87,7 +70,7 @@ DecodedPictureCacheState DecodedPictureCache() {
   const Cache& cache = TheCache();
   DecodedPictureCacheState state;
   state.entries = static_cast<int>(cache.entries.size());
-  state.bytes = cache.bytes;
+  state.bytes = cache.entries.bytes();
   state.decodes = cache.decodes;
   return state;
 }

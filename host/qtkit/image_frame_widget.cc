@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include <deque>
 #include <utility>
 
+#include "host/qtkit/recent_cache.h"
 #include "qtkit/qt_image_view.h"
 
 namespace host {
@@ -19,27 +19,13 @@ struct Scaled {
 };
 
 struct ScaledCache {
-  std::deque<Scaled> entries;
-  qint64 bytes = 0;
+  RecentCache<Scaled> entries{kScaledPictureEntries, kScaledPictureBytes};
   int scalings = 0;
 };
 
 ScaledCache& TheScaledCache() {
   static auto* cache = new ScaledCache();
   return *cache;
-}
-
-void Keep(ScaledCache* cache, Scaled scaled) {
-  const qint64 size = scaled.image.sizeInBytes();
-  if (size > kScaledPictureBytes) return;
-  while (!cache->entries.empty() &&
-         (static_cast<int>(cache->entries.size()) >= kScaledPictureEntries ||
-          cache->bytes + size > kScaledPictureBytes)) {
-    cache->bytes -= cache->entries.front().image.sizeInBytes();
-    cache->entries.pop_front();
-  }
-  cache->bytes += size;
-  cache->entries.push_back(std::move(scaled));
 }
 
 }  // namespace
@@ -87,15 +73,11 @@ void ImageFrameWidget::DrawPicture(QPainter* painter, const QRect& area) const {
 QImage ImageFrameWidget::Scaled(const QRect& area, qreal ratio) {
   ScaledCache& cache = TheScaledCache();
   const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
-  for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
-    if (it->picture != picture_key_ || it->mode != mode_ ||
-        it->image.size() != pixels || !qFuzzyCompare(it->ratio, ratio)) {
-      continue;
-    }
-    host::qtkit::Scaled found = std::move(*it);
-    cache.entries.erase(it);
-    cache.entries.push_back(std::move(found));
-    return cache.entries.back().image;
+  if (const host::qtkit::Scaled* kept = cache.entries.Find([&](const host::qtkit::Scaled& entry) {
+        return entry.picture == picture_key_ && entry.mode == mode_ &&
+               entry.image.size() == pixels && qFuzzyCompare(entry.ratio, ratio);
+      })) {
+    return kept->image;
   }
   ++cache.scalings;
   QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -105,7 +87,7 @@ QImage ImageFrameWidget::Scaled(const QRect& area, qreal ratio) {
     QPainter painter(&image);
     DrawPicture(&painter, area);
   }
-  Keep(&cache, {picture_key_, mode_, ratio, image});
+  cache.entries.Keep({picture_key_, mode_, ratio, image}, image.sizeInBytes());
   return image;
 }
 
@@ -126,11 +108,11 @@ void ImageFrameWidget::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), Scaled(area, ratio));
 }
 
-ScaledPictureCacheState ScaledPictureCache() {
+FramePictureCacheState FramePictureCache() {
   const ScaledCache& cache = TheScaledCache();
-  ScaledPictureCacheState state;
+  FramePictureCacheState state;
   state.entries = static_cast<int>(cache.entries.size());
-  state.bytes = cache.bytes;
+  state.bytes = cache.entries.bytes();
   state.scalings = cache.scalings;
   return state;
 }

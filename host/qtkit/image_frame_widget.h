@@ -43,12 +43,12 @@ class ImageFrameWidget : public QWidget {
 // Scaled pictures kept for all frames, newest last, and their pixel bytes.
 inline constexpr int kScaledPictureEntries = 4;
 inline constexpr qint64 kScaledPictureBytes = 4LL * 1024 * 1024;
-struct ScaledPictureCacheState {
+struct FramePictureCacheState {
   int entries = 0;
   qint64 bytes = 0;
   int scalings = 0;
 };
-ScaledPictureCacheState ScaledPictureCache();
+FramePictureCacheState FramePictureCache();
 
 }  // namespace qtkit
 }  // namespace host

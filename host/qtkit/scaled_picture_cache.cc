@@ -1,8 +1,5 @@
 #include "host/qtkit/scaled_picture_cache.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <QImage>
 
 namespace host {
@@ -19,34 +16,21 @@ QPixmap ScaledPictureCache::Scaled(const QPixmap& source, const QSize& size,
   // A pixmap's cache key changes with its pixels, so a picture set again
   // (the default picture of every toast and pendant) is found.
   const qint64 key = source.cacheKey();
-  const auto found =
-      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+  if (const Entry* kept = entries_.Find([&](const Entry& entry) {
         return entry.source.cacheKey() == key && entry.size == size &&
                entry.ratio == ratio;
-      });
-  if (found != entries_.end()) {
-    const QPixmap scaled = found->scaled;
-    std::rotate(found, std::next(found), entries_.end());
-    return scaled;
+      })) {
+    return kept->scaled;
   }
   QPixmap scaled = QPixmap::fromImage(source.toImage().scaled(
       size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   scaled.setDevicePixelRatio(ratio);
   if (scaled.isNull()) return scaled;
-  DropUnheld();
-  if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
-  entries_.push_back(Entry{source, size, ratio, scaled});
-  return scaled;
-}
-
-void ScaledPictureCache::DropUnheld() {
   // Every meeting brings a new downloaded picture, a new pixmap with a new
   // key: its entry goes once its label lets the picture go.
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [](const Entry& entry) {
-                                  return entry.source.isDetached();
-                                }),
-                 entries_.end());
+  entries_.RemoveIf([](const Entry& entry) { return entry.source.isDetached(); });
+  entries_.Keep(Entry{source, size, ratio, scaled});
+  return scaled;
 }
 
 }  // namespace qtkit

@@ -4,10 +4,11 @@
 #define HOST_QTKIT_SCALED_PICTURE_CACHE_H_
 
 #include <cstddef>
-#include <vector>
 
 #include <QPixmap>
 #include <QSize>
+
+#include "host/qtkit/recent_cache.h"
 
 namespace host {
 namespace qtkit {
@@ -38,10 +39,7 @@ class ScaledPictureCache {
     QPixmap scaled;
   };
 
-  void DropUnheld();
-
-  // Least recently drawn first.
-  std::vector<Entry> entries_;
+  RecentCache<Entry> entries_{kMaxEntries};
 };
 
 }  // namespace qtkit

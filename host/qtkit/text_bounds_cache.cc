@@ -1,8 +1,5 @@
 #include "host/qtkit/text_bounds_cache.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include <QFontMetrics>
 
 namespace host {
@@ -16,22 +13,17 @@ TextBoundsCache& TextBoundsCache::Shared() {
 
 QRect TextBoundsCache::Bounds(const QString& text, const QFont& font, int dpi,
                               int width, int height, int flags) {
-  const auto found =
-      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+  if (const Entry* kept = entries_.Find([&](const Entry& entry) {
         return entry.width == width && entry.height == height &&
                entry.flags == flags && entry.dpi == dpi &&
                entry.text == text && entry.font == font;
-      });
-  if (found != entries_.end()) {
+      })) {
     ++hits_;
-    const QRect bounds = found->bounds;
-    std::rotate(found, std::next(found), entries_.end());
-    return bounds;
+    return kept->bounds;
   }
   const QRect bounds =
       QFontMetrics(font).boundingRect(0, 0, width, height, flags, text);
-  if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
-  entries_.push_back(Entry{text, font, dpi, width, height, flags, bounds});
+  entries_.Keep(Entry{text, font, dpi, width, height, flags, bounds});
   return bounds;
 }
 

@@ -5,11 +5,12 @@
 #define HOST_QTKIT_TEXT_BOUNDS_CACHE_H_
 
 #include <cstddef>
-#include <vector>
 
 #include <QFont>
 #include <QRect>
 #include <QString>
+
+#include "host/qtkit/recent_cache.h"
 
 namespace host {
 namespace qtkit {
@@ -42,8 +43,7 @@ class TextBoundsCache {
     QRect bounds;
   };
 
-  // Least recently measured first.
-  std::vector<Entry> entries_;
+  RecentCache<Entry> entries_{kMaxEntries};
   size_t hits_ = 0;
 };
 

@@ -262,10 +262,10 @@ TEST_F(ImageViewTest, AScaledPictureFollowsANewPictureModeOrSize) {
 TEST_F(ImageViewTest, APictureShownAgainIsNotScaledAgainAndScaledOnesKeptAreBounded) {
   QTemporaryDir dir;
   const QString red = kit_test::WritePng(dir, "red.png", QSize(4, 2), Qt::red);
-  const int scalings = host::qtkit::ScaledPictureCache().scalings;
+  const int scalings = host::qtkit::FramePictureCache().scalings;
   view_->SetImagePath(red, QtImageView::kFit, Qt::green);
   EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
-  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+  EXPECT_EQ(host::qtkit::FramePictureCache().scalings, scalings + 1);
 
   // A second view of the same size, as the waiting room shown again.
   QWidget other_window;
@@ -273,14 +273,14 @@ TEST_F(ImageViewTest, APictureShownAgainIsNotScaledAgainAndScaledOnesKeptAreBoun
   ASSERT_TRUE(other->Build(std::weak_ptr<AppBaseView>(), &other_window, nullptr, true));
   other->SetImageUrl(red, QtImageView::kFit, false, Qt::transparent);
   EXPECT_EQ(other->frame()->grab().toImage(), Drawn());
-  EXPECT_EQ(host::qtkit::ScaledPictureCache().scalings, scalings + 1);
+  EXPECT_EQ(host::qtkit::FramePictureCache().scalings, scalings + 1);
 
   for (int side = 10; side < 10 + 2 * host::qtkit::kScaledPictureEntries; ++side) {
     other->frame()->setFixedSize(side, side);
     EXPECT_EQ(kit_test::CentreColour(other->frame()), QColor(Qt::red));
   }
-  EXPECT_EQ(host::qtkit::ScaledPictureCache().entries, host::qtkit::kScaledPictureEntries);
-  EXPECT_LE(host::qtkit::ScaledPictureCache().bytes, host::qtkit::kScaledPictureBytes);
+  EXPECT_EQ(host::qtkit::FramePictureCache().entries, host::qtkit::kScaledPictureEntries);
+  EXPECT_LE(host::qtkit::FramePictureCache().bytes, host::qtkit::kScaledPictureBytes);
   // What a frame shows stays with it when the kept ones move on.
   EXPECT_EQ(Drawn().pixelColor(20, 10), QColor(Qt::red));
 }
