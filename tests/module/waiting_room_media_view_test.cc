@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -534,6 +535,30 @@ TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
   ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeLight), "");
   host_.Model(kHostThemeModel).FireWithoutPayload(0);
   EXPECT_EQ(mask->styleSheet(), "background: #00000000;");
+}
+
+TEST_F(WaitingRoomMediaViewTest, TheMaskWithoutAColourTintsThePictureInEitherTheme) {
+  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  CachePicture(server_->Url("/p.png"));
+  Show();
+  ASSERT_TRUE(PumpUntil([this] { return !images_.empty(); }));
+  host_.SetConfig(kMaskGroup, kMaskKey, Variant("no colour"));
+  host::ability_config::Notify(kMaskGroup, kMaskKey);
+  QWidget* root = Now().root;
+  ASSERT_EQ(Now().mask->styleSheet(), "background: zv_color_alpha_secondary_0005;");
+  auto tinted = [](QRgb tint) {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::red);
+    QPainter painter(&pixel);
+    painter.fillRect(pixel.rect(), QColor::fromRgba(tint));
+    painter.end();
+    return pixel.pixelColor(0, 0);
+  };
+  // The dark theme's 5 % white; then the light theme's 5 % black, with the
+  // sheet as it was.
+  EXPECT_EQ(root->grab().toImage().pixelColor(224, 126), tinted(0x0DFFFFFFu));
+  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeLight), "");
+  EXPECT_EQ(root->grab().toImage().pixelColor(224, 126), tinted(0x0D000000u));
 }
 
 TEST_F(WaitingRoomMediaViewTest, AnUpdateThatChangesNoSheetLeavesTheWidgetsAsStyled) {
