@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QString>
 
@@ -29,14 +31,27 @@ using Kind = ModifierElement::Kind;
 
 constexpr uint32_t kDefaultTextColor = 0xFF000000u;
 
-// What one paint draws with; any of them may be null.
+// What one paint draws with; any of the pointers may be null.
 struct Paint {
   PictureLoader* pictures;
   TextMetrics* texts;
   LayerCache* layers;
+  // Device pixels per logical pixel of what the painter draws on.
+  qreal ratio;
 };
-// A rounded clip over a larger view is cut straight, without a layer.
+// A rounded clip over a larger view, in device pixels, is cut straight,
+// without a layer.
 constexpr double kMaxLayerPixels = 4096.0 * 4096.0;
+
+// The device the painter's pixels land on: a widget rendered into a picture
+// of another ratio paints on that picture, while its painter still names
+// the widget.
+qreal DeviceRatio(QPainter* painter) {
+  const QPaintEngine* engine = painter->paintEngine();
+  const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice()
+                                                                : painter->device();
+  return device ? std::max<qreal>(1.0, device->devicePixelRatioF()) : 1.0;
+}
 
 QColor ToQColor(Color color) { return QColor::fromRgba(color.argb()); }
 
@@ -199,14 +214,17 @@ void PaintContentAndChildren(QPainter* painter, const View* view, const Paint& p
     PaintSubtree(painter, child.get(), paint);
 }
 
-// The subtree painted apart, in an image of the frame's size.
+// The subtree painted apart, in an image of the frame's size in device
+// pixels, so that it is as sharp as what is painted directly.
 QImage PaintLayer(const View* view, const QRectF& frame, const Paint& paint) {
-  const QSize size(static_cast<int>(std::ceil(frame.width())),
-                   static_cast<int>(std::ceil(frame.height())));
+  const QSize size(static_cast<int>(std::ceil(frame.width() * paint.ratio)),
+                   static_cast<int>(std::ceil(frame.height() * paint.ratio)));
   QImage own;
-  QImage* layer_image = paint.layers ? paint.layers->Repaint(view, frame, size) : nullptr;
+  QImage* layer_image =
+      paint.layers ? paint.layers->Repaint(view, frame, paint.ratio, size) : nullptr;
   if (!layer_image) {
     own = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    own.setDevicePixelRatio(paint.ratio);
     own.fill(Qt::transparent);
     layer_image = &own;
   }
@@ -227,12 +245,13 @@ void PaintSubtree(QPainter* painter, const View* view, const Paint& paint) {
   painter->save();
   if (properties.alpha < 1.0) painter->setOpacity(painter->opacity() * properties.alpha);
   const QRectF frame = FrameRect(view);
-  const bool layer_fits = frame.width() * frame.height() <= kMaxLayerPixels;
+  const bool layer_fits =
+      frame.width() * frame.height() * paint.ratio * paint.ratio <= kMaxLayerPixels;
   if (properties.clip && properties.shape.kind() == Shape::kRoundedRect &&
       properties.shape.radius() > 0 && !frame.isEmpty() && layer_fits) {
     // Painted apart, then laid through the rounded outline with smooth
     // edges (a clip path would cut them jagged).
-    const QImage* kept = paint.layers ? paint.layers->Find(view, frame) : nullptr;
+    const QImage* kept = paint.layers ? paint.layers->Find(view, frame, paint.ratio) : nullptr;
     QBrush brush(kept ? *kept : PaintLayer(view, frame, paint));
     brush.setTransform(QTransform::fromTranslate(frame.x(), frame.y()));
     painter->setRenderHint(QPainter::Antialiasing);
@@ -270,18 +289,22 @@ void LayerCache::Clear() {
   for (auto& [view, layer] : layers_) layer.fresh = false;
 }
 
-const QImage* LayerCache::Find(const View* view, const QRectF& frame) const {
+const QImage* LayerCache::Find(const View* view, const QRectF& frame, qreal ratio) const {
   auto it = layers_.find(view);
-  if (it == layers_.end() || !it->second.fresh || it->second.frame != frame) return nullptr;
+  if (it == layers_.end() || !it->second.fresh || it->second.frame != frame ||
+      it->second.image.devicePixelRatioF() != ratio)
+    return nullptr;
   return &it->second.image;
 }
 
-QImage* LayerCache::Repaint(const View* view, const QRectF& frame, const QSize& size) {
+QImage* LayerCache::Repaint(const View* view, const QRectF& frame, qreal ratio,
+                            const QSize& size) {
   Layer& layer = layers_[view];
   // Painted in place: a new image of this size would be a fresh allocation
   // the system zeroes page by page.
   if (layer.image.size() != size || layer.image.format() != QImage::Format_ARGB32_Premultiplied)
     layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  layer.image.setDevicePixelRatio(ratio);
   layer.image.fill(Qt::transparent);
   layer.frame = frame;
   layer.fresh = true;
@@ -290,7 +313,8 @@ QImage* LayerCache::Repaint(const View* view, const QRectF& frame, const QSize& 
 
 void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures, TextMetrics* texts,
                LayerCache* layers) {
-  if (painter && root) PaintSubtree(painter, root, Paint{pictures, texts, layers});
+  if (painter && root)
+    PaintSubtree(painter, root, Paint{pictures, texts, layers, DeviceRatio(painter)});
 }
 
 }  // namespace klui

@@ -21,20 +21,22 @@ namespace klui {
 class PictureLoader;
 class TextMetrics;
 
-// The subtrees of rounded layers a canvas painted, as they were painted:
-// a repaint while nothing of its tree changed lays the same pixels through
-// the outline again instead of painting them anew. Cleared at every change
-// of the tree, its pictures or its size.
+// The subtrees of rounded layers a canvas painted, as they were painted, at
+// the device pixel ratio of the paint: a repaint at that ratio while nothing
+// of its tree changed lays the same pixels through the outline again
+// instead of painting them anew. Cleared at every change of the tree, its
+// pictures or its size.
 class LayerCache {
  public:
   // Every layer is stale; their images are kept to be painted in again.
   void Clear();
-  // What the view's layer was painted as in that frame since the last
-  // Clear; null when it was not.
-  const QImage* Find(const View* view, const QRectF& frame) const;
-  // The image to paint the view's layer in, `size` and cleared: the one it
-  // was last painted in when that is as large. It is the layer from then on.
-  QImage* Repaint(const View* view, const QRectF& frame, const QSize& size);
+  // What the view's layer was painted as in that frame at that ratio since
+  // the last Clear; null when it was not.
+  const QImage* Find(const View* view, const QRectF& frame, qreal ratio) const;
+  // The image to paint the view's layer in, `size` device pixels at the
+  // ratio, cleared: the one it was last painted in when that is as large.
+  // It is the layer from then on.
+  QImage* Repaint(const View* view, const QRectF& frame, qreal ratio, const QSize& size);
 
  private:
   struct Layer {
@@ -45,7 +47,8 @@ class LayerCache {
   std::map<const View*, Layer> layers_;
 };
 
-// `texts` and `layers`, when given, are the canvas's own.
+// `texts` and `layers`, when given, are the canvas's own. Layers are
+// painted at the device pixel ratio of the device the painter draws on.
 void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures,
                TextMetrics* texts = nullptr, LayerCache* layers = nullptr);
 

@@ -37,6 +37,8 @@ constexpr int kWindowWidth = 960;
 // How long a screenshot on a real display waits for the window to settle.
 constexpr uint64_t kSettleMs = 800;
 constexpr int kWindowHeight = 640;
+// The largest device pixel ratio a screenshot renders at.
+constexpr int kMaxShotScale = 4;
 
 }  // namespace
 
@@ -435,7 +437,8 @@ StepPlay ViewSteps::ReadScreenshot(StepFields& f) {
   const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
   if (f.ok() && (!png || file.find('/') != std::string::npos))
     f.Fail("field \"file\": expected a file name ending in .png, without a directory", "file");
-  return [file](StepContext& ctx) {
+  const int scale = static_cast<int>(f.Integer("scale", 1, kMaxShotScale, 1));
+  return [file, scale](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     QWidget* window = ctx.views().EnsureWindow();
     DeclarativeSteps::WaitForPictures(ctx);
@@ -447,8 +450,16 @@ StepPlay ViewSteps::ReadScreenshot(StepFields& f) {
     const QString dir = QString::fromStdString(shots);
     if (!QDir().mkpath(dir)) return ctx.Fail("cannot make the directory " + shots);
     QPixmap shot;
-    if (ctx.options().real_time && window->windowHandle() && window->screen())
+    if (scale != 1) {
+      // As a screen of that ratio would show it: every widget paints at it.
+      shot = QPixmap(window->size() * scale);
+      shot.setDevicePixelRatio(scale);
+      shot.fill(Qt::transparent);
+      window->render(&shot, QPoint(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    } else if (ctx.options().real_time && window->windowHandle() && window->screen()) {
       shot = window->screen()->grabWindow(window->winId());
+    }
     if (shot.isNull()) shot = window->grab();
     const QString path = QDir(dir).filePath(QString::fromStdString(file));
     if (!shot.save(path, "PNG")) return ctx.Fail("cannot write " + path.toStdString());

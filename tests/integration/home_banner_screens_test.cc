@@ -1,6 +1,6 @@
 // The home banner on screen through the loaded module: the demo's screens
-// scenario (light, dark, centre icon, the detail clicked by its tag), and
-// what the click by tag refuses.
+// scenario (light, also at ratio 2, dark, centre icon, the detail clicked
+// by its tag), and what the click by tag refuses.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -69,6 +69,10 @@ TEST_F(HomeBannerScreensTest, ScreensScenarioShootsTheThreeFormsAndClicksTheDeta
   const QImage dark = Shot("home_banner_dark.png");
   const QImage centre = Shot("home_banner_centre_icon.png");
   for (const QImage* shot : {&light, &dark, &centre}) ASSERT_FALSE(shot->isNull());
+  // The light banner again on a screen of ratio 2: twice as many pixels
+  // each way.
+  const QImage light_2x = Shot("home_banner_light_2x.png");
+  EXPECT_EQ(light_2x.size(), light.size() * 2);
   // The dark body fills most of a banner row; the light theme covers it
   // with the picture.
   EXPECT_GT(CountOf(dark, kDarkBody), 800 * 50);

@@ -399,6 +399,8 @@ TEST(ScenarioFormatTest, RefusesWhatItCannotPlay) {
        "needs exactly one of \"payload\" and \"text\""},
       {ScenarioText(R"({"do": "screenshot", "file": "../x.png"})"),
        "expected a file name ending in .png"},
+      {ScenarioText(R"({"do": "screenshot", "file": "x.png", "scale": 5})"),
+       "5 is out of range 1..4"},
       {ScenarioText(R"({"do": "manifest", "manifest": {"colour": "red"}})"),
        "manifest: unknown field \"colour\""},
       {ScenarioText(R"({"do": "create_runtime", "expect_same": true, "expect_none": true})"),

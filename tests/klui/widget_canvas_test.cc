@@ -1,7 +1,8 @@
 // The canvas on trees of the library's own views: where a picture lands for
 // each content scale, that the content of a KLVisibility whose value is
-// false is neither painted nor hit, and that a rounded layer painted once
-// follows every later change.
+// false is neither painted nor hit, that a rounded layer painted once
+// follows every later change, and that it is as sharp as the rest at any
+// device pixel ratio.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 
 #include "framework/observable/mutable_observable.h"
 #include "host/klui/button_view.h"
+#include "host/klui/canvas_painter.h"
 #include "host/klui/widget_canvas.h"
 #include "host/testing/gui_application.h"
 #include "host/testing/loopback_http_server.h"
@@ -63,9 +65,11 @@ class WidgetCanvasTest : public ::testing::Test {
     return root;
   }
 
-  static QImage Paint(klui::WidgetCanvas* canvas, int width, int height) {
+  // The canvas rendered into a picture of that device pixel ratio.
+  static QImage Paint(klui::WidgetCanvas* canvas, int width, int height, int ratio = 1) {
     canvas->resize(width, height);
-    QImage shot(width, height, QImage::Format_ARGB32);
+    QImage shot(width * ratio, height * ratio, QImage::Format_ARGB32);
+    shot.setDevicePixelRatio(ratio);
     shot.fill(Qt::transparent);
     canvas->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     return shot;
@@ -266,6 +270,71 @@ TEST_F(WidgetCanvasTest, AFetchedPictureIsLaidOutAsItComesIn) {
   EXPECT_DOUBLE_EQ(image->frame().width, 30.0);
   EXPECT_DOUBLE_EQ(image->frame().height, 10.0);
   EXPECT_EQ(Paint(&canvas, 100, 40).pixel(5, 5), kBlue);
+}
+
+// On a screen of ratio 2 a rounded layer is painted in device pixels: its
+// title's glyph edges are the ones the same title gets drawn directly.
+TEST_F(WidgetCanvasTest, ARoundedLayerIsPaintedAtTheDevicePixelRatio) {
+  auto titled = [](bool rounded) {
+    return [rounded] {
+      klui::BoxModifier fill = klui::BoxModifier().Fill(klui::KLFill{klui::KLFill::kWidth, 1.0});
+      KLBox(rounded ? std::move(fill).Clip(klui::Shape::RoundedRectShape(klui::Dp(8)))
+                    : std::move(fill),
+            [] {
+              KLRow(klui::Arrangement::Start(klui::Dp(0)), klui::Alignment::CenterVertically(),
+                    klui::RowModifier().Height(klui::Dp(40)).PaddingStart(klui::Dp(10)),
+                    [] {
+                      KLText(KLValue<std::string>(std::string("Meet better")),
+                             klui::TextModifier()
+                                 .Color(KLValue<klui::Color>(klui::Color(0xFF000000u)))
+                                 .FontSize(klui::TextUnit{16.0, 1}),
+                             Env());
+                    },
+                    Env());
+            },
+            Env());
+    };
+  };
+  std::unique_ptr<View> layered_root = Build(titled(true));
+  std::unique_ptr<View> direct_root = Build(titled(false));
+  klui::WidgetCanvas layered(layered_root.get());
+  klui::WidgetCanvas direct(direct_root.get());
+  const QImage through_layer = Paint(&layered, 120, 40, 2);
+  const QImage drawn_directly = Paint(&direct, 120, 40, 2);
+
+  const View* title = FirstOfKind(layered_root.get(), ViewKind::kText);
+  ASSERT_NE(title, nullptr);
+  const QRect title_pixels(static_cast<int>(title->frame().x * 2),
+                           static_cast<int>(title->frame().y * 2),
+                           static_cast<int>(title->frame().width * 2),
+                           static_cast<int>(title->frame().height * 2));
+  ASSERT_GT(title_pixels.width(), 40);
+  int edges = 0;
+  for (int y = title_pixels.top(); y <= title_pixels.bottom(); ++y) {
+    for (int x = title_pixels.left(); x <= title_pixels.right(); ++x) {
+      ASSERT_EQ(through_layer.pixel(x, y), drawn_directly.pixel(x, y)) << x << ", " << y;
+      const int alpha = qAlpha(drawn_directly.pixel(x, y));
+      edges += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(edges, 50);
+
+  // The layer itself, as a paint at ratio 2 keeps it.
+  const View* box = FirstOfKind(layered_root.get(), ViewKind::kBox);
+  ASSERT_NE(box, nullptr);
+  klui::LayerCache layers;
+  QImage target(240, 80, QImage::Format_ARGB32_Premultiplied);
+  target.setDevicePixelRatio(2);
+  target.fill(Qt::transparent);
+  {
+    QPainter painter(&target);
+    klui::PaintTree(&painter, layered_root.get(), nullptr, nullptr, &layers);
+  }
+  const QImage* layer = layers.Find(box, klui::FrameRect(box), 2.0);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_DOUBLE_EQ(layer->devicePixelRatioF(), 2.0);
+  EXPECT_EQ(layer->size(), QSize(240, 80));
+  EXPECT_EQ(layers.Find(box, klui::FrameRect(box), 1.0), nullptr);
 }
 
 }  // namespace
