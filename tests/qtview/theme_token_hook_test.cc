@@ -32,17 +32,19 @@ class ThemeTokenHookTest : public ::testing::Test {
   }
 
   // A red window with a child over its top left quarter carrying `sheet`,
-  // as drawn.
-  static QImage Drawn(const QString& sheet) {
+  // given before the child is first polished or once it is on screen, as
+  // drawn.
+  static QImage Drawn(const QString& sheet, bool before_polish = false) {
     QWidget window;
     window.setStyleSheet("QWidget#window{background: red;}");
     window.setObjectName("window");
     window.resize(40, 40);
     auto* child = new QWidget(&window);
     child->setGeometry(0, 0, 20, 20);
+    if (before_polish) child->setStyleSheet(sheet);
     window.show();
     kit_test::Pump();
-    if (!sheet.isEmpty()) child->setStyleSheet(sheet);
+    if (!before_polish && !sheet.isEmpty()) child->setStyleSheet(sheet);
     return window.grab().toImage();
   }
 
@@ -83,11 +85,13 @@ TEST_F(ThemeTokenHookTest, AnOwnBackgroundTokenPaintsAsTheThemesColourWouldInQt)
       {1, "background: zv_color_nothing_0001;", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.sheet.toStdString());
-    ASSERT_EQ(host::ui_state::SetAppThemeType(c.theme), "");
-    const QImage drawn = Drawn(c.sheet);
-    EXPECT_NE(drawn.pixelColor(5, 5), QColor(Qt::black));
-    EXPECT_EQ(drawn, Drawn(c.resolved));
+    for (bool before_polish : {false, true}) {
+      SCOPED_TRACE(c.sheet.toStdString() + (before_polish ? ", before polish" : ", on screen"));
+      ASSERT_EQ(host::ui_state::SetAppThemeType(c.theme), "");
+      const QImage drawn = Drawn(c.sheet, before_polish);
+      EXPECT_NE(drawn.pixelColor(5, 5), QColor(Qt::black));
+      EXPECT_EQ(drawn, Drawn(c.resolved));
+    }
   }
 }
 
