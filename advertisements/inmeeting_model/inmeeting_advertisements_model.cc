@@ -560,7 +560,8 @@ bool InmeetingAdvertisementsModel::InvokeCallDeleteAdvertisementInfo(
 
 // Client event notices -------------------------------------------------------
 
-// Fire-and-forget: a notice the service refuses is lost without a line here.
+// Fire-and-forget: the service sends the notice now or after the pending one;
+// one it refuses or drops is not told here.
 bool InmeetingAdvertisementsModel::InvokeCallFunMakeClientEventNotice(
     const Variant* params, Variant* /*result*/) {
   if (!params || !params->Has("notice_type") || !params->Has("content")) {

@@ -216,18 +216,6 @@ class WaitRoomAdTest : public testing::WaitingRoomTest {
     return all.empty() ? Variant() : all.back();
   }
 
-  // The event type of every waiting-room notice the backend saw.
-  std::vector<int64_t> NoticeEventTypes() const {
-    std::vector<int64_t> out;
-    for (const auto& request :
-         backend_.RequestsTo(host::testing::kClientEventNoticePath)) {
-      out.push_back(host::testing::DecodeBase64Json(request.Param("content"))
-                        ["event_type"]
-                            .AsInteger());
-    }
-    return out;
-  }
-
   std::vector<std::string> TaskIdsOf(const std::string& event) const {
     std::vector<std::string> out;
     for (const auto& e : host_.AnalyticsNamed(event))
@@ -513,13 +501,14 @@ TEST_F(WaitRoomAdTest, ShownActionReportsAndShowsTheContribution) {
   EXPECT_TRUE(host::business_report::RecordedReports().empty());
 }
 
-TEST_F(WaitRoomAdTest, ShownRightAfterTheExposureLosesItsNotice) {
+TEST_F(WaitRoomAdTest, ShownRightAfterTheExposureSendsItsNoticeNext) {
   Cache();
   Show();
-  // The exposure notice is still unanswered: one notice at a time.
+  // The exposure notice is still unanswered: the "shown" one waits for it.
   ASSERT_EQ(Act(kActionAdvertisementShown), "");
-  FixtureBackend::Pump();
   EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{1});
+  FixtureBackend::Pump();
+  EXPECT_EQ(NoticeEventTypes(), (std::vector<int64_t>{1, 2}));
   EXPECT_TRUE(shown_->visible());
 }
 

@@ -304,6 +304,16 @@ TEST_F(WaitingRoomMediaViewTest, PictureShowsWithCornerMarkLinkAndMaskOnTop) {
   EXPECT_FALSE(Shown(s.error));
 }
 
+// The view's "shown" goes out while the view model still publishes, before
+// the exposure; the exposure follows at its answer.
+TEST_F(WaitingRoomMediaViewTest, APictureTellsTheBackendItWasShownThenExposed) {
+  CachePicture(server_->Url("/p.png"));
+  Show();
+  EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{2});
+  FixtureBackend::Pump();
+  EXPECT_EQ(NoticeEventTypes(), (std::vector<int64_t>{2, 1}));
+}
+
 TEST_F(WaitingRoomMediaViewTest, ClicksReachTheViewModelAndThePage) {
   UseServedMediaPage();
   CacheVideo();
