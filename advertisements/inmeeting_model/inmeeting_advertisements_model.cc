@@ -685,6 +685,15 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
   }
   if (bm_id.AsInteger() != kWaitRoomAdBizId) return;
 
+  const JsonValue items = root["waiting_room_config"]["items"];
+  if (!items.IsObject()) {
+    // No settings, no advertisement: the readers are told the cache is empty,
+    // rather than shown one made of the ids alone.
+    ForgetWaitRoomPackage();
+    cache_config_ = Variant();
+    FireEvent(kQueryWaitRoomAdInfoComplete, &cache_config_);
+    return;
+  }
   const JsonValue banner_id_value = root["banner_id"];
   const int32_t banner_id =
       banner_id_value.IsInteger() ? banner_id_value.AsInt32() : 0;
@@ -693,7 +702,6 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
       banner_name_value.IsString() ? banner_name_value.AsString() : "";
   wait_room_task_id_ = std::to_string(banner_id);
 
-  const JsonValue items = root["waiting_room_config"]["items"];
   ForgetWaitRoomPackage();
   JsonToVariant(items, &cache_config_);
   // Local paths come from the resource package alone: an answer naming

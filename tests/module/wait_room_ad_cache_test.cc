@@ -318,19 +318,26 @@ TEST_F(WaitRoomAdCacheTest, ReplyFieldsWinOverItemsOfTheSameName) {
   EXPECT_EQ(cache.GetString("waiting_room_link"), "More");
 }
 
-TEST_F(WaitRoomAdCacheTest, ItemsThatAreNoObjectGiveAMapOfTheReplyFields) {
+// An answer without its settings holds no advertisement: it empties the
+// cache, an earlier advertisement's too, and tells the readers so.
+TEST_F(WaitRoomAdCacheTest, AnswerWithoutAnItemsMapCachesNothing) {
   for (const char* config :
        {R"({})", R"({"items":null})", R"({"items":[1,2]})", R"({"items":"x"})",
         R"("not an object")"}) {
     SCOPED_TRACE(config);
+    Reply(Answer(Items()).ToString());
+    ASSERT_TRUE(Cache().IsMap());
+    fired_.clear();
+    host::business_report::ClearRecordedReports();
+    host_.ClearLogs();
+
     Reply(std::string(R"({"bm_id":40,"banner_id":3,"waiting_room_config":)") +
           config + "}");
-    const Variant cache = Cache();
-    ASSERT_TRUE(cache.IsMap());
-    EXPECT_EQ(cache.Size(), 3u);
-    EXPECT_EQ(cache.GetInt32("task_id"), 3);
+    EXPECT_TRUE(Cache().IsNull());
+    EXPECT_EQ(fired_, std::vector<Variant>{Variant()});
+    EXPECT_TRUE(Arrivals().empty());
+    EXPECT_FALSE(host_.HasLog("cache_config_:"));
   }
-  EXPECT_EQ(fired_.size(), 5u);
   EXPECT_TRUE(host::dynres::UpdateRequests().empty());
 }
 

@@ -274,6 +274,19 @@ TEST_F(WaitRoomAdTest, ShownAdvertisementBecomesUiDataAndOneExposure) {
   EXPECT_TRUE(Visibility().empty());
 }
 
+TEST_F(WaitRoomAdTest, AnAnswerWithoutItemsShowsNothingAndReportsNothing) {
+  Show();
+  ClearRecords();
+  JsonValue answer = Answer(Items());
+  answer.Set("waiting_room_config", JsonValue::Object());
+  Cache(answer);
+  EXPECT_EQ(Published(kPropWaitRoomAdUiData),
+            std::vector<Variant>{HiddenUiData()});
+  EXPECT_TRUE(host_.AnalyticsNamed("e#waitingroom_ad_exposure").empty());
+  EXPECT_TRUE(host::business_report::RecordedReports().empty());
+  EXPECT_TRUE(NoticeEventTypes().empty());
+}
+
 TEST_F(WaitRoomAdTest, CacheFieldsMapOntoTheUiData) {
   const std::string base = GetWaitingRoomMediaUrl();
   const std::string video_key = WaitRoomAdUiDataFields_kStringVideoMaterial;
