@@ -772,7 +772,7 @@ void InmeetingAdvertisementsModel::LoadConfigDir(const std::string& dir) {
     if (!root.HasMember(material.key)) continue;
     const std::string name = root[material.key].AsString();
     const std::string full = util::file::MakeFilePath(dir, name);
-    if (StaysInPackage(name) && util::file::IsFileExist(full)) {
+    if (StaysInPackage(dir, name) && util::file::IsFileExist(full)) {
       cache_config_.Set(material.key, full);
     } else {
       ADV_LOG(6) << material.missing_text;
