@@ -1,6 +1,7 @@
 // Any bytes as the data text of the waiting-room query's reply, into the
 // advertisement model: never a crash, and whatever is cached is a map that
 // carries the reply's own id fields with their fixed kinds, told exactly once.
+// An answer without its settings caches nothing and tells the empty cache.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model.Subscribe(advertisements::kQueryWaitRoomAdInfoComplete, 1,
                   [&fired](const Variant* cache) {
                     if (!cache) abort();
-                    CheckCached(*cache);
+                    if (!cache->IsNull()) CheckCached(*cache);
                     ++fired;
                   });
   model.OnResponseQueryAdByBizIdComplete(true, "ok", text);
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const size_t arrived = host::business_report::RecordedReports().size();
   if (cache.IsNull()) {
-    if (fired != 0 || arrived != 0) abort();
+    if (fired > 1 || arrived != 0) abort();
   } else {
     CheckCached(cache);
     if (fired != 1 || arrived != 1) abort();

@@ -1,7 +1,8 @@
 // Any bytes as a resource package's "waiting_room_config.json", read by the
 // advertisement model after a waiting-room advertisement is cached, and as
 // the "web_url_info" configuration text. Whatever the file names, a path
-// taken into the cache is an existing file inside the package; whatever the
+// taken into the cache is an existing file inside the package, also once
+// its symbolic links are followed; whatever the
 // configuration holds, the media page address stays one the host accepts.
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,8 @@ void WriteFile(const std::string& path, const char* data, size_t size) {
   out.write(data, static_cast<std::streamsize>(size));
 }
 
-// A package with files inside it and a file next to it that no name may
-// reach.
+// A package with files inside it, a file next to it that no name may reach,
+// and links inside that lead out of it or stay in.
 void MakePackage() {
   char dir[] = "/tmp/wait_room_config_fuzzer.XXXXXX";
   if (!mkdtemp(dir)) abort();
@@ -53,6 +54,24 @@ void MakePackage() {
   for (const char* name : {"/pkg/pic.png", "/pkg/sub/v.mp4", "/outside.png"}) {
     WriteFile(g_root + name, "x", 1);
   }
+  std::error_code error;
+  std::filesystem::create_symlink("../outside.png", g_package + "/out.png", error);
+  if (error) abort();
+  std::filesystem::create_symlink("sub/v.mp4", g_package + "/in.mp4", error);
+  if (error) abort();
+  std::filesystem::create_directory_symlink("..", g_package + "/up", error);
+  if (error) abort();
+}
+
+bool ResolvesInsideThePackage(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path root =
+      std::filesystem::canonical(g_package, error);
+  if (error) return false;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  const std::string prefix = root.string() + "/";
+  return file.string().compare(0, prefix.size(), prefix) == 0;
 }
 
 bool HasParentStep(const std::string& relative) {
@@ -79,6 +98,7 @@ void CheckTaken(const Variant& cache, const char* key) {
   if (HasParentStep(relative)) abort();
   if (path.find('\0') != std::string::npos) abort();
   if (!util::file::IsFileExist(path)) abort();
+  if (!ResolvesInsideThePackage(path)) abort();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "base/location.h"
 #include "base/net/url.h"
 #include "framework/model/model_impl.h"
-#include "klui/color.h"
 #include "klui/kl_value.h"
 #include "zorvan_common/utils/business_report.h"
 #include "zorvan_common/utils/ui_utils.h"
@@ -83,13 +82,6 @@ std::string PictureMd5(const std::string& address) {
   return base::net::URL::From(address).GetQueryValue("md5");
 }
 
-// Text the layout can read as a colour. Parse answers its fallback only for
-// text that is no colour, so two different fallbacks tell.
-bool IsColourText(const std::string& text) {
-  return klui::Color::Parse(text, klui::Color(0)) ==
-         klui::Color::Parse(text, klui::Color(1));
-}
-
 bool IsDarkTheme() {
   return zorvan_common::utils::GetAppThemeType() == kThemeDark;
 }
@@ -143,8 +135,9 @@ std::string OperatingBannerViewModel::ResolveThemeColor(const std::string& key,
       colour = kTransparent;
     }
   }
-  // A colour from the backend is used only when it is one.
-  if (colour.empty() || !IsColourText(colour)) return kTransparent;
+  // The text goes to the layout as the banner has it: the layout's parse
+  // draws text that is no colour as transparent.
+  if (colour.empty()) return kTransparent;
   return colour;
 }
 

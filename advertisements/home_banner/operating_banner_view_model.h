@@ -50,7 +50,7 @@ class OperatingBannerViewModel
   void PraseNewBannerData(Variant* ui, const Variant* banner);
   // The banner's colour text for `key` in the given theme: the "_dark" key
   // wins in the dark theme when the banner has it; transparent when the
-  // colour is missing, empty or no colour.
+  // colour is missing or empty. Text that is no colour is passed on.
   static std::string ResolveThemeColor(const std::string& key, bool is_dark,
                                        const Variant& data);
 

@@ -1,5 +1,6 @@
 #include "advertisements/inmeeting_model/advertisements_service.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "advertisements/inmeeting_model/advertisement_client_event_notice_request.h"
@@ -7,11 +8,23 @@
 #include "advertisements/module/log_writer.h"
 
 namespace advertisements {
+namespace {
+
+using ClientEventNoticeParam = AdvertisementsService::ClientEventNoticeParam;
+
+bool SameNotice(const ClientEventNoticeParam& a,
+                const ClientEventNoticeParam& b) {
+  return a.notice_type == b.notice_type && a.content == b.content;
+}
+
+}  // namespace
 
 AdvertisementsService::AdvertisementsService() = default;
 AdvertisementsService::~AdvertisementsService() {
-  // No reply may reach this service, nor its library once unloaded.
-  CancelClientEventNotice();
+  // No reply may reach this service, nor its library once unloaded; what
+  // waits goes with it unsent.
+  waiting_.clear();
+  CancelPending();
 }
 
 AdvertisementsService* AdvertisementsService::GetInstance() {
@@ -20,13 +33,21 @@ AdvertisementsService* AdvertisementsService::GetInstance() {
 
 int AdvertisementsService::MakeAdvertisementClientEventNotice(
     ClientEventNoticeParam param, NoticeCallback&& callback) {
-  if (request_) {
+  if (!request_) return Send(param, std::move(callback));
+  // A repeat would tell the backend the same thing twice; a line without
+  // end would hold every sender's state.
+  if (IsOffered(param) || waiting_.size() >= kMaxWaitingNotices) {
     ADV_LOG(3) << "is requesting";
     return kClientEventNoticePending;
   }
+  waiting_.push_back({std::move(param), std::move(callback)});
+  return kClientEventNoticePending;
+}
+
+int AdvertisementsService::Send(const ClientEventNoticeParam& param,
+                                NoticeCallback&& callback) {
   std::weak_ptr<AdvertisementsService> weak_service = weak_from_this();
   auto request = std::make_shared<AdvertisementClientEventNoticeRequest>();
-  request_ = request;
   std::weak_ptr<AdvertisementClientEventNoticeRequest> weak_request = request;
   auto closure = [weak_service, weak_request,
                   callback = std::move(callback)](
@@ -38,20 +59,52 @@ int AdvertisementsService::MakeAdvertisementClientEventNotice(
     // Like a refused send: the next notice may go.
     const std::shared_ptr<AdvertisementsService> service = weak_service.lock();
     const RequestHold unanswered = weak_request.lock();
-    if (service && unanswered && service->request_ == unanswered) {
-      service->request_.reset();
-    }
+    if (service && unanswered) service->EndPending(unanswered);
   });
-  if (request->SendNotice(param, std::move(closure))) {
-    return kClientEventNoticeSent;
+  // Pending only once taken: a refused run lets go of it inside the send,
+  // and is never answered.
+  if (!request->SendNotice(param, std::move(closure))) {
+    return kClientEventNoticeNotTaken;
   }
-  // A refused run is never answered: staying pending would refuse every
-  // later notice for good.
-  if (request_ == request) request_.reset();
-  return kClientEventNoticeNotTaken;
+  request_ = std::move(request);
+  return kClientEventNoticeSent;
+}
+
+bool AdvertisementsService::IsOffered(const ClientEventNoticeParam& param) const {
+  if (request_ && SameNotice(request_->param(), param)) return true;
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [&param](const WaitingNotice& waiting) {
+                       return SameNotice(waiting.param, param);
+                     });
+}
+
+void AdvertisementsService::EndPending(const RequestHold& request) {
+  if (!request || request_ != request) return;
+  request_.reset();
+  SendWaiting();
+}
+
+void AdvertisementsService::SendWaiting() {
+  // A sender's callback may have ended the singleton scope: the service
+  // then only lives to the end of that reply, and what waits is dropped.
+  if (ServiceSingleton<AdvertisementsService>::GetExisting() != this) {
+    waiting_.clear();
+    return;
+  }
+  while (!request_ && !waiting_.empty()) {
+    WaitingNotice next = std::move(waiting_.front());
+    waiting_.pop_front();
+    Send(next.param, std::move(next.callback));
+  }
 }
 
 void AdvertisementsService::CancelClientEventNotice() {
+  if (!request_) return;
+  CancelPending();
+  SendWaiting();
+}
+
+void AdvertisementsService::CancelPending() {
   if (!request_) return;
   RequestHold request = std::move(request_);
   request_.reset();
@@ -65,6 +118,8 @@ void AdvertisementsService::OnClientEventNoticeResponse(
     std::string msg) {
   const std::shared_ptr<AdvertisementsService> service = weak_service.lock();
   if (!service) return;
+  // Notices offered from the callback wait behind this one and go right
+  // after it.
   if (*callback) {
     (*callback)(status_code, biz_code, std::move(msg));
   } else {
@@ -72,8 +127,7 @@ void AdvertisementsService::OnClientEventNoticeResponse(
   }
   // The sender's callback may have cancelled this notice and offered the
   // next one, which stays pending.
-  const RequestHold replied = request.lock();
-  if (replied && service->request_ == replied) service->request_.reset();
+  service->EndPending(request.lock());
 }
 
 }  // namespace advertisements

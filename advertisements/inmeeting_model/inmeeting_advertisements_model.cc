@@ -560,7 +560,8 @@ bool InmeetingAdvertisementsModel::InvokeCallDeleteAdvertisementInfo(
 
 // Client event notices -------------------------------------------------------
 
-// Fire-and-forget: a notice the service refuses is lost without a line here.
+// Fire-and-forget: the service sends the notice now or after the pending one;
+// one it refuses or drops is not told here.
 bool InmeetingAdvertisementsModel::InvokeCallFunMakeClientEventNotice(
     const Variant* params, Variant* /*result*/) {
   if (!params || !params->Has("notice_type") || !params->Has("content")) {
@@ -684,6 +685,15 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
   }
   if (bm_id.AsInteger() != kWaitRoomAdBizId) return;
 
+  const JsonValue items = root["waiting_room_config"]["items"];
+  if (!items.IsObject()) {
+    // No settings, no advertisement: the readers are told the cache is empty,
+    // rather than shown one made of the ids alone.
+    ForgetWaitRoomPackage();
+    cache_config_ = Variant();
+    FireEvent(kQueryWaitRoomAdInfoComplete, &cache_config_);
+    return;
+  }
   const JsonValue banner_id_value = root["banner_id"];
   const int32_t banner_id =
       banner_id_value.IsInteger() ? banner_id_value.AsInt32() : 0;
@@ -692,7 +702,6 @@ void InmeetingAdvertisementsModel::OnResponseQueryAdByBizIdComplete(
       banner_name_value.IsString() ? banner_name_value.AsString() : "";
   wait_room_task_id_ = std::to_string(banner_id);
 
-  const JsonValue items = root["waiting_room_config"]["items"];
   ForgetWaitRoomPackage();
   JsonToVariant(items, &cache_config_);
   // Local paths come from the resource package alone: an answer naming
@@ -763,7 +772,7 @@ void InmeetingAdvertisementsModel::LoadConfigDir(const std::string& dir) {
     if (!root.HasMember(material.key)) continue;
     const std::string name = root[material.key].AsString();
     const std::string full = util::file::MakeFilePath(dir, name);
-    if (StaysInPackage(name) && util::file::IsFileExist(full)) {
+    if (StaysInPackage(dir, name) && util::file::IsFileExist(full)) {
       cache_config_.Set(material.key, full);
     } else {
       ADV_LOG(6) << material.missing_text;

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "util/file.h"
 
 namespace advertisements {
 
-bool StaysInPackage(const std::string& name) {
+namespace {
+
+bool NamesAFileInside(const std::string& name) {
   if (name.empty() || name.front() == '/') return false;
   if (name.find('\0') != std::string::npos) return false;
   bool names_something = false;
@@ -23,6 +27,25 @@ bool StaysInPackage(const std::string& name) {
     start = end + 1;
   }
   return names_something;
+}
+
+}  // namespace
+
+bool StaysInPackage(const std::string& dir, const std::string& name) {
+  if (!NamesAFileInside(name)) return false;
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(dir, error);
+  if (error) return false;
+  const std::filesystem::path file =
+      std::filesystem::canonical(util::file::MakeFilePath(dir, name), error);
+  if (error) return false;
+  // Compared step by step: "/pkg-other" does not lie inside "/pkg".
+  auto step = file.begin();
+  for (const std::filesystem::path& part : root) {
+    if (step == file.end() || *step != part) return false;
+    ++step;
+  }
+  return step != file.end();
 }
 
 JsonFile ReadJsonFile(const std::string& path, base::json::JsonValue* root) {

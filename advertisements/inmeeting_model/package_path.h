@@ -11,12 +11,14 @@
 namespace advertisements {
 
 // A name from the package's configuration file may only point at a file
-// inside the package: relative, with no ".." step, and naming more than the
-// directory itself once "." steps and repeated separators are dropped. The
-// test is on the text alone, so a symbolic link is taken as the file it
-// names inside the package. A zero byte would cut the path short further
-// down, so it is refused too.
-bool StaysInPackage(const std::string& name);
+// inside the package in `dir`: relative, with no ".." step, and naming more
+// than the directory itself once "." steps and repeated separators are
+// dropped. A zero byte would cut the path short further down, so it is
+// refused too. The file must then exist, and its path with every symbolic
+// link followed must lie inside the directory's, links followed as well: a
+// link in the package may not name a file elsewhere, while the package
+// directory itself may sit under one.
+bool StaysInPackage(const std::string& dir, const std::string& name);
 
 enum class JsonFile { kRead, kUnreadable, kNotJson };
 

@@ -113,7 +113,8 @@ QWidget* WaitingRoomMediaExtensionView::CreateFrame(QWidget*, Variant*) {
     layout->setSpacing(0);
     ad_widget_ = root;
   }
-  // The tree is made once; a second call hands out the same root.
+  // The tree is made once: a second call would stack a second image view,
+  // pill and mask in the same root, so it hands out that root as it is.
   if (image_view_) return ad_widget_;
 
   image_view_ = std::make_shared<QtImageView>(ad_widget_->width(),
@@ -257,6 +258,12 @@ void WaitingRoomMediaExtensionView::OnUpdateUI(const Variant* value) {
       !value->GetBoolean(
           advertisements::WaitRoomAdUiDataFields_kBooleanShowAdvertisement,
           false)) {
+    // The page would play on unseen once the contribution is hidden.
+    if (web_view_ && web_container_ && !web_container_->isHidden() &&
+        paused_page_.empty()) {
+      paused_page_ = loaded_page_;
+      NotifyWebPlayState(kPlayStatePaused);
+    }
     return;
   }
   // An earlier failure's text would stay over this advertisement.
@@ -280,6 +287,12 @@ void WaitingRoomMediaExtensionView::OnUpdateUI(const Variant* value) {
       if (image_frame_) image_frame_->hide();
       const std::string address = value->GetString(
           advertisements::WaitRoomAdUiDataFields_kStringVideoMaterial, "");
+      // The page paused by a hidden update is on screen again.
+      if (!paused_page_.empty() && address == paused_page_) {
+        NotifyWebPlayState(kPlayStatePlaying);
+      }
+      paused_page_.clear();
+      loaded_page_ = address;
       if (!address.empty()) {
         web_view_->LoadUrl(Text(address));
       } else {
@@ -363,7 +376,17 @@ void WaitingRoomMediaExtensionView::OnMediaControlChanged(const Variant* value) 
   }
   if (!web_view_) return;
   web_view_->SetMediaViewDelegate(nullptr);
+  web_view_->Dispose();
   web_view_.reset();
+  loaded_page_.clear();
+  paused_page_.clear();
+  // Left in the root layout, the old container would push the next video's
+  // below it, out of the area.
+  if (QWidget* container = web_container_.data()) {
+    if (ad_widget_ && ad_widget_->layout())
+      ad_widget_->layout()->removeWidget(container);
+    delete container;
+  }
 }
 
 // The page's outcome --------------------------------------------------------

@@ -5,6 +5,7 @@
 #define ADVERTISEMENTS_WAITING_ROOM_WAITING_ROOM_MEDIA_EXTENSION_VIEW_H_
 
 #include <memory>
+#include <string>
 
 #include <QEvent>
 #include <QObject>
@@ -72,6 +73,10 @@ class WaitingRoomMediaExtensionView : public AppQTView, public MediaViewDelegate
   QPointer<QFImagePushButton> close_button_;
   QPointer<QFPlainLabel> error_label_;
   bool media_loaded_ = false;
+  // The address the web view was last given, and the one it was told to
+  // pause on by a hidden update; empty when there is none.
+  std::string loaded_page_;
+  std::string paused_page_;
 
   // The view model the properties are bound on and the bindings, undone
   // when the view goes so that no later value reaches it.

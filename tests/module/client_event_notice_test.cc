@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,29 +177,145 @@ TEST_F(ClientEventNoticeServiceTest, EveryReplyReachesTheSenderAndEndsThePending
   EXPECT_EQ(NoticesSeen(), cases.size());
 }
 
-TEST_F(ClientEventNoticeServiceTest, NoticeWhilePendingIsDroppedUntilTheReply) {
+TEST_F(ClientEventNoticeServiceTest, NoticeWhilePendingWaitsAndGoesAtTheReply) {
   backend_.SetHoldReplies(true);
   backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
   std::vector<NoticeReply> first;
   std::vector<NoticeReply> second;
   ASSERT_EQ(Send("1", Into(&first)), kClientEventNoticeSent);
   EXPECT_EQ(Send("2", Into(&second)), kClientEventNoticePending);
-  EXPECT_TRUE(host_.HasLog(3, "is requesting"));
-  EXPECT_EQ(FileOfLog("is requesting"), "advertisements_service.cc");
-  EXPECT_EQ(NoticesSeen(), 1u) << "the second is not queued either";
+  EXPECT_FALSE(host_.HasLog("is requesting")) << "waiting is no refusal";
+  EXPECT_EQ(NoticesSeen(), 1u) << "not sent yet";
+  EXPECT_EQ(service_->waiting_notice_count(), 1u);
 
   EXPECT_EQ(backend_.ReleaseAll(), 1u);
   FixtureBackend::Pump();
   EXPECT_EQ(first.size(), 1u);
-  EXPECT_TRUE(second.empty());
+  EXPECT_TRUE(second.empty()) << "called at its own reply only";
+  ASSERT_EQ(NoticesSeen(), 2u);
+  EXPECT_EQ(backend_.LastRequest()->Param("notice_type"), "2");
+  EXPECT_TRUE(service_->has_pending_notice());
+
+  EXPECT_EQ(backend_.ReleaseAll(), 1u);
+  FixtureBackend::Pump();
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(second.size(), 1u);
+  EXPECT_FALSE(service_->has_pending_notice());
 
   std::vector<NoticeReply> third;
   EXPECT_EQ(Send("1", Into(&third)), kClientEventNoticeSent);
-  EXPECT_EQ(NoticesSeen(), 2u);
+  EXPECT_EQ(NoticesSeen(), 3u);
   backend_.ReleaseAll();
   FixtureBackend::Pump();
   EXPECT_EQ(third.size(), 1u);
-  EXPECT_TRUE(second.empty());
+}
+
+// A notice that repeats the pending one or one that waits adds nothing; a
+// line past its length is refused too. Each is dropped with the line.
+TEST_F(ClientEventNoticeServiceTest, RepeatsAndNoticesPastTheLineAreDropped) {
+  backend_.SetHoldReplies(true);
+  backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
+  std::vector<NoticeReply> replies;
+  auto offer = [this, &replies](const std::string& notice_type,
+                                const std::string& content) {
+    return service_->MakeAdvertisementClientEventNotice(
+        {notice_type, content}, Into(&replies));
+  };
+  ASSERT_EQ(offer("2", "c2hvd24="), kClientEventNoticeSent);
+  const struct {
+    const char* name;
+    const char* notice_type;
+    const char* content;
+    bool waits;
+  } cases[] = {
+      {"equal to the pending", "2", "c2hvd24=", false},
+      {"other content", "2", "ZXhwb3NlZA==", true},
+      {"equal to a waiting one", "2", "ZXhwb3NlZA==", false},
+      {"same content, other type", "1", "c2hvd24=", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.ClearLogs();
+    const size_t waiting = service_->waiting_notice_count();
+    EXPECT_EQ(offer(c.notice_type, c.content), kClientEventNoticePending);
+    EXPECT_EQ(host_.HasLog(3, "is requesting"), !c.waits);
+    if (!c.waits) {
+      EXPECT_EQ(FileOfLog("is requesting"), "advertisements_service.cc");
+    }
+    EXPECT_EQ(service_->waiting_notice_count(), waiting + (c.waits ? 1 : 0));
+  }
+
+  // The line takes 16.
+  for (size_t i = service_->waiting_notice_count();
+       i < AdvertisementsService::kMaxWaitingNotices; ++i) {
+    host_.ClearLogs();
+    EXPECT_EQ(offer("3", std::to_string(i)), kClientEventNoticePending);
+    EXPECT_FALSE(host_.HasLog("is requesting"));
+  }
+  EXPECT_EQ(service_->waiting_notice_count(), 16u);
+  host_.ClearLogs();
+  EXPECT_EQ(offer("3", "seventeenth"), kClientEventNoticePending);
+  EXPECT_TRUE(host_.HasLog(3, "is requesting"));
+  EXPECT_EQ(service_->waiting_notice_count(), 16u);
+
+  // One at a time, in order, each at the answer before it.
+  std::vector<std::string> sent;
+  while (backend_.ReleaseAll() > 0) FixtureBackend::Pump();
+  for (const ServerRequest& seen : backend_.RequestsTo(kClientEventNoticePath))
+    sent.push_back(seen.Param("content"));
+  ASSERT_EQ(sent.size(), 17u);
+  EXPECT_EQ(sent[0], "c2hvd24=");
+  EXPECT_EQ(sent[1], "ZXhwb3NlZA==");
+  EXPECT_EQ(sent[2], "c2hvd24=");
+  EXPECT_EQ(sent[3], "2");
+  EXPECT_EQ(sent[16], "15");
+  EXPECT_EQ(replies.size(), 17u) << "one reply for each notice sent";
+  EXPECT_FALSE(service_->has_pending_notice());
+}
+
+// The pending notice's end lets the next go however it ends; one refused
+// when its turn comes is dropped and lets the one after it go.
+TEST_F(ClientEventNoticeServiceTest, EveryEndOfThePendingNoticeLetsTheNextGo) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"reply",
+       [this] {
+         backend_.ReleaseAll();
+         FixtureBackend::Pump();
+       }},
+      {"cancel", [this] { service_->CancelClientEventNotice(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_.SetHoldReplies(true);
+    backend_.SetRoute(kClientEventNoticePath,
+                      BackendReply::Success(JsonValue()));
+    const size_t before = NoticesSeen();
+    auto token = std::make_shared<int>(0);
+    bool refused_called = false;
+    std::vector<NoticeReply> first;
+    std::vector<NoticeReply> third;
+    ASSERT_EQ(Send("1", Into(&first)), kClientEventNoticeSent);
+    ASSERT_EQ(Send("2", [token, &refused_called](int, long, std::string) {
+                refused_called = true;
+              }),
+              kClientEventNoticePending);
+    ASSERT_EQ(Send("3", Into(&third)), kClientEventNoticePending);
+    backend_.RefuseNextRuns(1);
+    c.end();
+    EXPECT_EQ(NoticesSeen(), before + 2) << "the refused one never reached it";
+    EXPECT_EQ(backend_.LastRequest()->Param("notice_type"), "3");
+    EXPECT_EQ(token.use_count(), 1) << "nothing keeps the refused callback";
+    EXPECT_EQ(service_->waiting_notice_count(), 0u);
+    backend_.ReleaseAll();
+    FixtureBackend::Pump();
+    EXPECT_FALSE(refused_called);
+    EXPECT_EQ(third.size(), 1u);
+    EXPECT_FALSE(service_->has_pending_notice());
+  }
 }
 
 // A refused send is never answered, so it must not stay pending.
@@ -270,14 +387,24 @@ TEST_F(ClientEventNoticeServiceTest, TheServiceGoingCancelsItsPendingNotice) {
   bool called = false;
   ASSERT_EQ(Send("1", [&called](int, long, std::string) { called = true; }),
             kClientEventNoticeSent);
+  auto token = std::make_shared<int>(0);
+  bool waiting_called = false;
+  ASSERT_EQ(Send("2", [token, &waiting_called](int, long, std::string) {
+              waiting_called = true;
+            }),
+            kClientEventNoticePending);
 
   base::EndSingletonScope();
   host_.ClearLogs();
-  // The service cancelled its pending notice as it went.
+  // The service cancelled its pending notice as it went, and dropped the
+  // one that waited unsent.
   EXPECT_EQ(backend_.CancelledIds().size(), 1u);
+  EXPECT_EQ(token.use_count(), 1);
   EXPECT_EQ(backend_.ReleaseAll(), 0u);
   FixtureBackend::Pump();
   EXPECT_FALSE(called);
+  EXPECT_FALSE(waiting_called);
+  EXPECT_EQ(NoticesSeen(), 1u);
   EXPECT_FALSE(host_.HasLog("please set callback!"));
   EXPECT_EQ(host::signal::InFlightCount(), 0u);
 
@@ -314,19 +441,45 @@ TEST_F(ClientEventNoticeServiceTest, NoticeLetGoWithoutAnAnswerFreesTheNext) {
   EXPECT_EQ(next.size(), 1u);
 }
 
-// While the sender's callback runs, its notice is still the pending one.
-TEST_F(ClientEventNoticeServiceTest, NoticeOfferedFromTheCallbackIsRefused) {
+TEST_F(ClientEventNoticeServiceTest, NoticeLetGoWithoutAnAnswerSendsTheWaitingOne) {
+  bool called = false;
+  std::vector<NoticeReply> waiting;
+  {
+    FixtureBackend dropping;
+    dropping.SetHoldReplies(true);
+    ASSERT_EQ(Send("1", [&called](int, long, std::string) { called = true; }),
+              kClientEventNoticeSent);
+    ASSERT_EQ(Send("2", Into(&waiting)), kClientEventNoticePending);
+    backend_.SetRoute(kClientEventNoticePath,
+                      BackendReply::Success(JsonValue()));
+  }
+  FixtureBackend::Pump();
+  EXPECT_FALSE(called);
+  ASSERT_EQ(NoticesSeen(), 1u);
+  EXPECT_EQ(backend_.LastRequest()->Param("notice_type"), "2");
+  FixtureBackend::Pump();
+  EXPECT_EQ(waiting.size(), 1u);
+  EXPECT_FALSE(service_->has_pending_notice());
+}
+
+// While the sender's callback runs, its notice is still the pending one: a
+// notice offered there waits and goes right after it.
+TEST_F(ClientEventNoticeServiceTest, NoticeOfferedFromTheCallbackGoesRightAfter) {
   backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
   int offered = -1;
+  std::vector<NoticeReply> second;
   ASSERT_EQ(Send("1",
-                 [this, &offered](int, long, std::string) {
-                   offered = Send("2", NoticeCallback());
+                 [this, &offered, &second](int, long, std::string) {
+                   offered = Send("2", Into(&second));
+                   EXPECT_EQ(NoticesSeen(), 1u);
                  }),
             kClientEventNoticeSent);
   FixtureBackend::Pump();
   EXPECT_EQ(offered, kClientEventNoticePending);
+  EXPECT_EQ(NoticesSeen(), 2u);
+  FixtureBackend::Pump();
+  EXPECT_EQ(second.size(), 1u);
   EXPECT_FALSE(service_->has_pending_notice());
-  EXPECT_EQ(NoticesSeen(), 1u);
 }
 
 TEST_F(ClientEventNoticeServiceTest, NoticeSentAfterCancelInTheCallbackStaysPending) {
@@ -502,22 +655,25 @@ TEST_F(ClientEventNoticeModelTest, EveryReplyEndsInTheNoticeEndLine) {
   EXPECT_EQ(NoticesSeen(), cases.size());
 }
 
-TEST_F(ClientEventNoticeModelTest, NoticeWhilePendingIsLostButTheCallAnswersTrue) {
+TEST_F(ClientEventNoticeModelTest, NoticeWhilePendingGoesAfterTheReply) {
   backend_.SetHoldReplies(true);
   backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
   const Variant shown = Params("1", "c2hvd24=");
   const Variant closed = Params("1", "Y2xvc2Vk");
   EXPECT_TRUE(Notice(&shown));
   EXPECT_TRUE(Notice(&closed));
-  EXPECT_TRUE(host_.HasLog(3, "is requesting"));
+  EXPECT_FALSE(host_.HasLog("is requesting"));
   EXPECT_EQ(NoticesSeen(), 1u);
   EXPECT_EQ(backend_.LastRequest()->Param("content"), "c2hvd24=");
 
   backend_.ReleaseAll();
   FixtureBackend::Pump();
   EXPECT_EQ(host_.CountLogs("notice end"), 1u);
-  EXPECT_TRUE(Notice(&closed));
   EXPECT_EQ(NoticesSeen(), 2u);
+  EXPECT_EQ(backend_.LastRequest()->Param("content"), "Y2xvc2Vk");
+  backend_.ReleaseAll();
+  FixtureBackend::Pump();
+  EXPECT_EQ(host_.CountLogs("notice end"), 2u);
 }
 
 TEST_F(ClientEventNoticeModelTest, RefusedSendLeavesTheNextNoticeFree) {

@@ -360,6 +360,20 @@ TEST_F(EasterEggClickTest, ACloseDuringTheEntryAnimationHidesAtItsEnd) {
   EXPECT_EQ(EggEventIds().size(), 1u);
 }
 
+// The close notice waits for the "shown" notice's answer and then goes.
+TEST_F(EasterEggClickTest, ACloseWhileTheShownNoticeIsUnansweredSendsBoth) {
+  Start();
+  AnnounceEgg(host::testing::MaterialFixture());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AnimationEnd(1));
+  EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{1});
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{1});
+  host::testing::FixtureBackend::Pump();
+  EXPECT_EQ(NoticeEventTypes(), (std::vector<int64_t>{1, 2}));
+  EXPECT_FALSE(host_.HasLog("is requesting"));
+}
+
 TEST_F(EasterEggClickTest, ACloseWithoutAnAdvertisementSendsNoNotice) {
   BringEggUp(EggFace::kPendant);
   host::clock::Advance(30000);  // the pendant's time: the egg is gone

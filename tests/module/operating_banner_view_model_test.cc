@@ -92,12 +92,14 @@ TEST_F(BannerTest, ThemeColoursFollowTheThemeAndTheDarkKeys) {
        {{"title_color", "#FF000001"}, {"title_color_dark", ""}}, "#00000000"},
       {"neither key", 2, {}, "#00000000"},
       {"short form", 1, {{"title_color", "#abc"}}, "#abc"},
-      // Only a colour is used (never text that is none).
-      {"not a colour", 1, {{"title_color", "red; background: url(x)"}}, "#00000000"},
-      {"bad digits", 1, {{"title_color", "#GG112233"}}, "#00000000"},
+      // Text that is no colour is the layout's to parse: the state holds it.
+      {"not a colour", 1, {{"title_color", "red; background: url(x)"}},
+       "red; background: url(x)"},
+      {"bad digits", 1, {{"title_color", "#GG112233"}}, "#GG112233"},
       {"not text", 1, {{"title_color", 0xFF112233u}}, "#00000000"},
       {"dark key not a colour", 2,
-       {{"title_color", "#FF000001"}, {"title_color_dark", "#12345"}}, "#00000000"},
+       {{"title_color", "#FF000001"}, {"title_color_dark", "not-a-colour"}},
+       "not-a-colour"},
   };
   Show();
   for (const Case& c : cases) {

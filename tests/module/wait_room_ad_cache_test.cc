@@ -318,19 +318,26 @@ TEST_F(WaitRoomAdCacheTest, ReplyFieldsWinOverItemsOfTheSameName) {
   EXPECT_EQ(cache.GetString("waiting_room_link"), "More");
 }
 
-TEST_F(WaitRoomAdCacheTest, ItemsThatAreNoObjectGiveAMapOfTheReplyFields) {
+// An answer without its settings holds no advertisement: it empties the
+// cache, an earlier advertisement's too, and tells the readers so.
+TEST_F(WaitRoomAdCacheTest, AnswerWithoutAnItemsMapCachesNothing) {
   for (const char* config :
        {R"({})", R"({"items":null})", R"({"items":[1,2]})", R"({"items":"x"})",
         R"("not an object")"}) {
     SCOPED_TRACE(config);
+    Reply(Answer(Items()).ToString());
+    ASSERT_TRUE(Cache().IsMap());
+    fired_.clear();
+    host::business_report::ClearRecordedReports();
+    host_.ClearLogs();
+
     Reply(std::string(R"({"bm_id":40,"banner_id":3,"waiting_room_config":)") +
           config + "}");
-    const Variant cache = Cache();
-    ASSERT_TRUE(cache.IsMap());
-    EXPECT_EQ(cache.Size(), 3u);
-    EXPECT_EQ(cache.GetInt32("task_id"), 3);
+    EXPECT_TRUE(Cache().IsNull());
+    EXPECT_EQ(fired_, std::vector<Variant>{Variant()});
+    EXPECT_TRUE(Arrivals().empty());
+    EXPECT_FALSE(host_.HasLog("cache_config_:"));
   }
-  EXPECT_EQ(fired_.size(), 5u);
   EXPECT_TRUE(host::dynres::UpdateRequests().empty());
 }
 
@@ -446,6 +453,12 @@ TEST_F(WaitRoomAdCacheTest, PackageNamesOnlyReachFilesInsideThePackage) {
       {"climbs and stays", R"("sub/../pic.png")", nullptr},
       {"absolute", "\"" + outside + "\"", nullptr},
       {"zero byte", R"("pic.png\u0000.txt")", nullptr},
+      // Symbolic links are followed before the test.
+      {"link to a file inside", R"("alias.png")", "/alias.png"},
+      {"link to a file outside", R"("escape.png")", nullptr},
+      {"through a linked directory outside", R"("elsewhere/outside.png")", nullptr},
+      {"link to a file in a directory beside", R"("beside.png")", nullptr},
+      {"dangling link", R"("dangling.png")", nullptr},
   };
   const QString package = temp_.path() + "/pkg";
   const std::string dir = package.toStdString();
@@ -453,6 +466,12 @@ TEST_F(WaitRoomAdCacheTest, PackageNamesOnlyReachFilesInsideThePackage) {
   WriteFile(package + "/sub/pic.png", "png");
   WriteFile(package + "/v.mp4", "mp4");
   WriteFile(temp_.path() + "/outside.png", "png");
+  WriteFile(temp_.path() + "/pkg-other/pic.png", "png");
+  ASSERT_TRUE(QFile::link("sub/pic.png", package + "/alias.png"));
+  ASSERT_TRUE(QFile::link("../outside.png", package + "/escape.png"));
+  ASSERT_TRUE(QFile::link(temp_.path(), package + "/elsewhere"));
+  ASSERT_TRUE(QFile::link("../pkg-other/pic.png", package + "/beside.png"));
+  ASSERT_TRUE(QFile::link("gone.png", package + "/dangling.png"));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     WriteFile(package + "/waiting_room_config.json",
@@ -472,6 +491,21 @@ TEST_F(WaitRoomAdCacheTest, PackageNamesOnlyReachFilesInsideThePackage) {
     EXPECT_EQ(cache.GetString(kVideo), dir + "/v.mp4");
     EXPECT_FALSE(host_.HasLog("video_path is not exist"));
   }
+}
+
+// The host may keep its packages under a linked directory: the names are
+// tested against where the package really is.
+TEST_F(WaitRoomAdCacheTest, PackageUnderALinkedDirectoryKeepsItsNames) {
+  const QString package = temp_.path() + "/store/pkg";
+  WriteFile(package + "/pic.png", "png");
+  WriteFile(package + "/waiting_room_config.json",
+            R"({"res_waiting_room_picture_material":"pic.png"})");
+  ASSERT_TRUE(QFile::link(temp_.path() + "/store", temp_.path() + "/current"));
+  const std::string dir = (temp_.path() + "/current/pkg").toStdString();
+  Reply(Answer(Items("pkg-1")).ToString());
+  model_->OnDynamicResUpdateComplete(0, dir.c_str(), "pkg-1", "1");
+  EXPECT_EQ(Cache().GetString(kPicture), dir + "/pic.png");
+  EXPECT_FALSE(host_.HasLog("pic_path is not exist"));
 }
 
 TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {

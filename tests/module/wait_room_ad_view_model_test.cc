@@ -216,18 +216,6 @@ class WaitRoomAdTest : public testing::WaitingRoomTest {
     return all.empty() ? Variant() : all.back();
   }
 
-  // The event type of every waiting-room notice the backend saw.
-  std::vector<int64_t> NoticeEventTypes() const {
-    std::vector<int64_t> out;
-    for (const auto& request :
-         backend_.RequestsTo(host::testing::kClientEventNoticePath)) {
-      out.push_back(host::testing::DecodeBase64Json(request.Param("content"))
-                        ["event_type"]
-                            .AsInteger());
-    }
-    return out;
-  }
-
   std::vector<std::string> TaskIdsOf(const std::string& event) const {
     std::vector<std::string> out;
     for (const auto& e : host_.AnalyticsNamed(event))
@@ -284,6 +272,19 @@ TEST_F(WaitRoomAdTest, ShownAdvertisementBecomesUiDataAndOneExposure) {
   // waits for the view's "shown".
   EXPECT_FALSE(shown_->visible());
   EXPECT_TRUE(Visibility().empty());
+}
+
+TEST_F(WaitRoomAdTest, AnAnswerWithoutItemsShowsNothingAndReportsNothing) {
+  Show();
+  ClearRecords();
+  JsonValue answer = Answer(Items());
+  answer.Set("waiting_room_config", JsonValue::Object());
+  Cache(answer);
+  EXPECT_EQ(Published(kPropWaitRoomAdUiData),
+            std::vector<Variant>{HiddenUiData()});
+  EXPECT_TRUE(host_.AnalyticsNamed("e#waitingroom_ad_exposure").empty());
+  EXPECT_TRUE(host::business_report::RecordedReports().empty());
+  EXPECT_TRUE(NoticeEventTypes().empty());
 }
 
 TEST_F(WaitRoomAdTest, CacheFieldsMapOntoTheUiData) {
@@ -513,13 +514,14 @@ TEST_F(WaitRoomAdTest, ShownActionReportsAndShowsTheContribution) {
   EXPECT_TRUE(host::business_report::RecordedReports().empty());
 }
 
-TEST_F(WaitRoomAdTest, ShownRightAfterTheExposureLosesItsNotice) {
+TEST_F(WaitRoomAdTest, ShownRightAfterTheExposureSendsItsNoticeNext) {
   Cache();
   Show();
-  // The exposure notice is still unanswered: one notice at a time.
+  // The exposure notice is still unanswered: the "shown" one waits for it.
   ASSERT_EQ(Act(kActionAdvertisementShown), "");
-  FixtureBackend::Pump();
   EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{1});
+  FixtureBackend::Pump();
+  EXPECT_EQ(NoticeEventTypes(), (std::vector<int64_t>{1, 2}));
   EXPECT_TRUE(shown_->visible());
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -212,6 +213,12 @@ class WaitingRoomMediaViewTest : public testing::WaitingRoomTest {
     shown_->SyncVisibility();
   }
   Screen Now() const { return Read(shown_ ? shown_->frame() : nullptr); }
+  // The local user joins the meeting: the view model resets the media.
+  void JoinTheMeeting() {
+    host::testing::MeetingJoin join;
+    join.meeting_id = 9001;
+    ASSERT_EQ(host::testing::JoinMeeting(host_, join), "");
+  }
 
   // Turns the event loop until the newest web view's load has reached it;
   // the host then follows the contribution's visibility.
@@ -303,6 +310,16 @@ TEST_F(WaitingRoomMediaViewTest, PictureShowsWithCornerMarkLinkAndMaskOnTop) {
   EXPECT_TRUE(images_[0].ok);
   EXPECT_EQ(s.image->grab().toImage().pixelColor(224, 126), QColor(Qt::red));
   EXPECT_FALSE(Shown(s.error));
+}
+
+// The view's "shown" goes out while the view model still publishes, before
+// the exposure; the exposure follows at its answer.
+TEST_F(WaitingRoomMediaViewTest, APictureTellsTheBackendItWasShownThenExposed) {
+  CachePicture(server_->Url("/p.png"));
+  Show();
+  EXPECT_EQ(NoticeEventTypes(), std::vector<int64_t>{2});
+  FixtureBackend::Pump();
+  EXPECT_EQ(NoticeEventTypes(), (std::vector<int64_t>{2, 1}));
 }
 
 TEST_F(WaitingRoomMediaViewTest, ClicksReachTheViewModelAndThePage) {
@@ -611,13 +628,72 @@ TEST_F(WaitingRoomMediaViewTest, MinimisingPausesTheLoadedPageAndRestoringResume
   EXPECT_EQ(PlayStates(), (std::vector<std::string>{"1", "0"}));
 
   // A hidden update: the page no longer counts as loaded.
-  Clear();
   host_.SetConfig("meeting", "waiting_room_ad_switch", false);
   CacheVideo();
+  Clear();
   shown_->frame()->show();
   host::qtkit::SetWindowMinimized(window, true);
   host::qtkit::SetWindowMinimized(window, false);
   EXPECT_TRUE(PlayStates().empty());
+}
+
+// A hidden update ----------------------------------------------------------------
+
+TEST_F(WaitingRoomMediaViewTest, AHiddenVideoPausesAndPlaysWhenShownAgain) {
+  UseServedMediaPage();
+  CacheVideo();
+  Show();
+  WaitForPage();
+  Clear();
+  host_.SetConfig("meeting", "waiting_room_ad_switch", false);
+  CacheVideo();
+  EXPECT_EQ(PlayStates(), std::vector<std::string>{"1"});
+  // Paused once, however often it is hidden.
+  CacheVideo();
+  EXPECT_EQ(PlayStates(), std::vector<std::string>{"1"});
+
+  host_.SetConfig("meeting", "waiting_room_ad_switch", true);
+  CacheVideo();
+  EXPECT_EQ(PlayStates(), (std::vector<std::string>{"1", "0"}));
+  EXPECT_TRUE(Shown(Now().web_container));
+  WaitForPage();
+
+  // Another page shown after the pause is not told to play: it starts anew.
+  Clear();
+  host_.SetConfig("meeting", "waiting_room_ad_switch", false);
+  CacheVideo();
+  host_.SetConfig("meeting", "waiting_room_ad_switch", true);
+  CacheVideo("https://cdn.zorvan.test/w.mp4");
+  EXPECT_EQ(PlayStates(), std::vector<std::string>{"1"});
+}
+
+TEST_F(WaitingRoomMediaViewTest, AHiddenUpdateWithoutAVideoOnScreenTellsNoPage) {
+  // A page that failed left the failure picture; a picture hides the page.
+  const std::function<void()> before_hiding[] = {
+      [this] {
+        UseServedMediaPage("/none");
+        CacheVideo();
+        Show();
+        WaitForPage();
+      },
+      [this] {
+        UseServedMediaPage();
+        CacheVideo();
+        Show();
+        WaitForPage();
+        CachePicture(server_->Url("/p.png"));
+      },
+  };
+  for (const auto& bring_up : before_hiding) {
+    bring_up();
+    Clear();
+    host_.SetConfig("meeting", "waiting_room_ad_switch", false);
+    CacheVideo();
+    EXPECT_TRUE(PlayStates().empty());
+    host_.SetConfig("meeting", "waiting_room_ad_switch", true);
+    shown_->Hide();
+    shown_.reset();
+  }
 }
 
 // Media reset and the view's end ---------------------------------------------
@@ -626,13 +702,11 @@ TEST_F(WaitingRoomMediaViewTest, MediaResetDropsThePageAndAPictureTakesItsPlace)
   UseServedMediaPage();
   CacheVideo();
   Show();
-  QWidget* old_container = Now().web_container;
+  QPointer<QWidget> old_container = Now().web_container;
   ASSERT_NE(old_container, nullptr);
   // Joined while the page still loads: the page is dropped and its outcome
   // reaches nothing.
-  host::testing::MeetingJoin join;
-  join.meeting_id = 9001;
-  ASSERT_EQ(host::testing::JoinMeeting(host_, join), "");
+  JoinTheMeeting();
   EXPECT_EQ(host::qtkit::CurrentWebView(), nullptr);
   Settle();
   EXPECT_TRUE(actions_.empty());
@@ -648,6 +722,34 @@ TEST_F(WaitingRoomMediaViewTest, MediaResetDropsThePageAndAPictureTakesItsPlace)
   CacheVideo();
   EXPECT_NE(host::qtkit::CurrentWebView(), nullptr);
   EXPECT_EQ(LoadsStarted().size(), 1u);
+}
+
+TEST_F(WaitingRoomMediaViewTest, AVideoAfterAMediaResetTakesTheOldPagesPlace) {
+  UseServedMediaPage();
+  CacheVideo();
+  Show();
+  WaitForPage();
+  QPointer<QWidget> old_container = Now().web_container;
+  ASSERT_NE(old_container, nullptr);
+  JoinTheMeeting();
+  EXPECT_EQ(old_container, nullptr) << "the reset deletes the old container";
+
+  // A later answer brings a video to the same view.
+  CacheVideo();
+  WaitForPage();
+  const Screen s = Now();
+  ASSERT_NE(s.web_container, nullptr);
+  EXPECT_EQ(s.web_container->geometry(), QRect(0, 0, 448, 252));
+  EXPECT_EQ(s.root->findChildren<QWidget*>("WebviewFrame").size(), 1);
+  const QImage after_reset = s.root->grab().toImage();
+
+  // The same page on a fresh view; its detach emptied the cache.
+  shown_->Hide();
+  shown_.reset();
+  Show();
+  CacheVideo();
+  WaitForPage();
+  EXPECT_EQ(Now().root->grab().toImage(), after_reset);
 }
 
 TEST_F(WaitingRoomMediaViewTest, ASecondUpdateWhileLoadingReportsOnlyItsOwnPage) {
@@ -675,6 +777,19 @@ TEST_F(WaitingRoomMediaViewTest, NothingReachesAViewThatIsGone) {
   EXPECT_EQ(host::qtkit::CurrentWebView(), nullptr);
   EXPECT_TRUE(actions_.empty());
   EXPECT_FALSE(host::qtkit::SettleWebLoad(1));
+}
+
+TEST_F(WaitingRoomMediaViewTest, ASecondCreateFrameHandsOutTheSameTree) {
+  CachePicture(server_->Url("/p.png"));
+  Show();
+  QWidget* root = Now().root;
+  ASSERT_NE(root, nullptr);
+  const int children = root->children().size();
+  AppBaseUIView<QWidget>* view = shown_->view()->AsUIView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->CreateFrame(shown_->frame(), nullptr), root);
+  EXPECT_EQ(root->children().size(), children);
+  EXPECT_EQ(root->findChildren<QWidget*>("QtImageView").size(), 1);
 }
 
 // The view before its frame and after its release ---------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/module/advertisements_module.h"
@@ -76,6 +77,18 @@ class WaitingRoomTest : public ::testing::Test {
     base::EndSingletonScope();
     host::ui_state::Reset();
     host::common_utils::Reset();
+  }
+
+  // The event type of every waiting-room notice the backend saw, in order.
+  std::vector<int64_t> NoticeEventTypes() const {
+    std::vector<int64_t> out;
+    for (const auto& request :
+         backend_.RequestsTo(host::testing::kClientEventNoticePath)) {
+      out.push_back(host::testing::DecodeBase64Json(request.Param("content"))
+                        ["event_type"]
+                            .AsInteger());
+    }
+    return out;
   }
 
   host::testing::FakeHost host_;

@@ -47,7 +47,7 @@ class WaitingRoomAdViewTest : public ::testing::Test {
   std::shared_ptr<QtView::WaitingRoomAdView> view_;
 };
 
-TEST_F(WaitingRoomAdViewTest, BuildsThePageBorderlessInAContainerOfItsOwn) {
+TEST_F(WaitingRoomAdViewTest, BuildsThePageBorderlessInAFixedSizeContainerOfItsOwn) {
   QWidget* container = view_->GetContainerWidget();
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(container->parentWidget(), &root_);
@@ -63,7 +63,9 @@ TEST_F(WaitingRoomAdViewTest, BuildsThePageBorderlessInAContainerOfItsOwn) {
   EXPECT_EQ(view_->CreateFrame(&root_, nullptr), view_->frame());
   EXPECT_EQ(view_->GetContainerWidget(), container);
   EXPECT_EQ(root_.findChildren<QWidget*>("WebviewFrame").size(), 1);
-  // The parent's size bounds the container, within its own fixed size.
+  // A smaller parent leaves the container at its fixed size. Whether the
+  // container follows its parent's resizes cannot show here: the fixed size
+  // bounds it either way.
   root_.setFixedSize(300, 200);
   kit_test::Pump();
   EXPECT_EQ(container->size(), QSize(448, 252));
