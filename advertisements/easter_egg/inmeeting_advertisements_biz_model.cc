@@ -261,23 +261,28 @@ void InmeetingAdvertisementsBizModel::OnEventOnReceiveAdvertisementInfo(
     ADV_LOG(1) << "params is null";
     return;
   }
-  if (has_shown_egg_) {
-    ADV_LOG(6) << "[adv] advertisement has shown before!";
-    return;
-  }
-  if (!SwitchesAllowEgg()) {
-    ADV_LOG(6) << "ability is off";
-    return;
-  }
-  if (!if_host_allow_show_eggs_) {
-    ADV_LOG(6) << "host change show eggs is off";
-    return;
-  }
+  if (!MayShowAnEgg()) return;
   advertisement_info_ = *payload;
   ADV_LOG(6) << "save new advertisement: "
              << advertisement_info_.GetString("task_id")
              << ", material_id: " << advertisement_info_.GetString("material_id");
   PrepareToShowEasterEgg();
+}
+
+bool InmeetingAdvertisementsBizModel::MayShowAnEgg() const {
+  if (has_shown_egg_) {
+    ADV_LOG(6) << "[adv] advertisement has shown before!";
+    return false;
+  }
+  if (!SwitchesAllowEgg()) {
+    ADV_LOG(6) << "ability is off";
+    return false;
+  }
+  if (!if_host_allow_show_eggs_) {
+    ADV_LOG(6) << "host change show eggs is off";
+    return false;
+  }
+  return true;
 }
 
 void InmeetingAdvertisementsBizModel::
@@ -320,7 +325,9 @@ void InmeetingAdvertisementsBizModel::OnEventDeleteAdvertisementInfo(
 }
 
 // The entry is completed for any awaited app; only an answer for the held
-// advertisement's own app-box app becomes its click target and arms it.
+// advertisement's own app-box app becomes its click target and arms it, and
+// only while the egg may still show: the lookup may outlast the host's or
+// the user's permission, or the record may outlast its own toast.
 void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
     const Variant* payload) {
   if (!payload || !payload->IsMap()) {
@@ -355,6 +362,7 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
     return;
   }
   current_open_app_id_ = open_app_id;
+  if (!MayShowAnEgg()) return;
   ActivateShowEasterEgg();
 }
 
