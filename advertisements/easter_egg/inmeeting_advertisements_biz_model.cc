@@ -261,7 +261,10 @@ void InmeetingAdvertisementsBizModel::OnEventOnReceiveAdvertisementInfo(
     ADV_LOG(1) << "params is null";
     return;
   }
-  if (!MayShowAnEgg()) return;
+  if (const char* refusal = WhyNoEggNow()) {
+    ADV_LOG(6) << refusal;
+    return;
+  }
   advertisement_info_ = *payload;
   ADV_LOG(6) << "save new advertisement: "
              << advertisement_info_.GetString("task_id")
@@ -269,20 +272,11 @@ void InmeetingAdvertisementsBizModel::OnEventOnReceiveAdvertisementInfo(
   PrepareToShowEasterEgg();
 }
 
-bool InmeetingAdvertisementsBizModel::MayShowAnEgg() const {
-  if (has_shown_egg_) {
-    ADV_LOG(6) << "[adv] advertisement has shown before!";
-    return false;
-  }
-  if (!SwitchesAllowEgg()) {
-    ADV_LOG(6) << "ability is off";
-    return false;
-  }
-  if (!if_host_allow_show_eggs_) {
-    ADV_LOG(6) << "host change show eggs is off";
-    return false;
-  }
-  return true;
+const char* InmeetingAdvertisementsBizModel::WhyNoEggNow() const {
+  if (has_shown_egg_) return "[adv] advertisement has shown before!";
+  if (!SwitchesAllowEgg()) return "ability is off";
+  if (!if_host_allow_show_eggs_) return "host change show eggs is off";
+  return nullptr;
 }
 
 void InmeetingAdvertisementsBizModel::
@@ -362,7 +356,10 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
     return;
   }
   current_open_app_id_ = open_app_id;
-  if (!MayShowAnEgg()) return;
+  if (const char* refusal = WhyNoEggNow()) {
+    ADV_LOG(6) << refusal;
+    return;
+  }
   ActivateShowEasterEgg();
 }
 

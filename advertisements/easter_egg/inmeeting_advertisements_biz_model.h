@@ -90,9 +90,9 @@ class InmeetingAdvertisementsBizModel
   void InitAbility();
   bool ReadEasterEggEnabled() const;
   bool SwitchesAllowEgg() const;
-  // Whether an egg may still show in this meeting: none shown yet, the
-  // switches and the host allow it. False with the line that says why.
-  bool MayShowAnEgg() const;
+  // Why no egg may show in this meeting now (one was shown, the switches or
+  // the host forbid it), as the line the caller writes; null when one may.
+  const char* WhyNoEggNow() const;
   void OnEventControlConfigChanged(const Variant* payload);
   void OnEventJoinComplete(const Variant* payload);
   void OnEventLeaveComplete(const Variant* payload);
