@@ -313,9 +313,12 @@ void AdvertisementsEasterEggExtensionView::AdjustWidgetLayout() {
 
 void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
     const Variant* data) {
-  ResetWidgetPosition();
   // The framework hands a property's null value over as a null variant.
-  if (!data || data->IsNull()) return;
+  const bool has_data = data && !data->IsNull();
+  // A new toast's entry would take over the one still running.
+  if (has_data) EndToastEntry();
+  ResetWidgetPosition();
+  if (!has_data) return;
   ADV_LOG(6) << "toast info: " << framework::VariantToString(data);
 
   // A new sheet on the bubble polishes its row and both texts again as
@@ -373,6 +376,8 @@ void AdvertisementsEasterEggExtensionView::ShowToastPicture(
 void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
     const Variant* data) {
   if (!data || data->IsNull()) return;
+  // The collapse starts from the toast's own end, never from its entry.
+  EndToastEntry();
   ui_type_ = 2;
   ADV_LOG(6) << "pendant info: " << framework::VariantToString(data);
   const QString path = TextOf(*data, "img_path");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include <QAbstractAnimation>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -67,6 +68,9 @@ class AdvertisementsEasterEggExtensionView : public AppQTView {
   // given, or there is no widget tree to draw it in.
   bool AcceptsValue(const char* what) const;
   void PlayToastShowAnimation(const QString& path, int format);
+  // Brings a running toast entry to its end values at once, so that its end
+  // is reported and its fades cleared before anything else happens.
+  void EndToastEntry();
   void ClearGraphicsEffects();
   void PlayPendantShowAnimation();
   void OnToastAnimationFinished();
@@ -93,6 +97,8 @@ class AdvertisementsEasterEggExtensionView : public AppQTView {
   QPointer<QFLabel> link_label_;
   QPointer<QFAnimationLabel> image_label_;
   QPointer<QFLabel> logo_label_;
+  // The toast's entry group; it deletes itself once stopped.
+  QPointer<QAbstractAnimation> toast_entry_;
   // 1 toast, 2 pendant.
   int32_t ui_type_ = 1;
   // Set while the view binds its properties: a value the framework hands

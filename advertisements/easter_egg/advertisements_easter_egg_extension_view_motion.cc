@@ -158,6 +158,19 @@ void AdvertisementsEasterEggExtensionView::PlayToastShowAnimation(
   QObject::connect(group, &QAbstractAnimation::finished,
                    static_cast<QObject*>(this),
                    [this] { OnToastAnimationFinished(); });
+  toast_entry_ = group;
+}
+
+// Qt stops a group whose property (the bubble's size) a newer group takes
+// over where it is, without its end. So before a click goes out or a new
+// face is drawn, a running entry is brought to its end values: its end is
+// reported, as the toast's, and its fades are cleared. The business model
+// thus hears of the entry's end first (a hide it held for it is performed
+// then), and a collapse starts from the whole bubble.
+void AdvertisementsEasterEggExtensionView::EndToastEntry() {
+  if (!toast_entry_ || toast_entry_->state() != QAbstractAnimation::Running)
+    return;
+  toast_entry_->setCurrentTime(toast_entry_->totalDuration());
 }
 
 void AdvertisementsEasterEggExtensionView::OnToastAnimationFinished() {
@@ -231,11 +244,13 @@ void AdvertisementsEasterEggExtensionView::HandleVMActionAnimationDidEnd() {
 }
 
 void AdvertisementsEasterEggExtensionView::OnContentBtnClick() {
+  EndToastEntry();
   ADV_LOG(6) << "click to collect coupons";
   SendAction(advertisements::kActionOpenAdvertisements, kHotspotLink);
 }
 
 void AdvertisementsEasterEggExtensionView::OnApngImageButtonUp() {
+  EndToastEntry();
   int32_t hotspot = kHotspotToastPicture;
   if (ui_type_ == 2) {
     ADV_LOG(6) << "pendant image click";

@@ -261,16 +261,8 @@ void InmeetingAdvertisementsBizModel::OnEventOnReceiveAdvertisementInfo(
     ADV_LOG(1) << "params is null";
     return;
   }
-  if (has_shown_egg_) {
-    ADV_LOG(6) << "[adv] advertisement has shown before!";
-    return;
-  }
-  if (!SwitchesAllowEgg()) {
-    ADV_LOG(6) << "ability is off";
-    return;
-  }
-  if (!if_host_allow_show_eggs_) {
-    ADV_LOG(6) << "host change show eggs is off";
+  if (const char* refusal = WhyNoEggNow()) {
+    ADV_LOG(6) << refusal;
     return;
   }
   advertisement_info_ = *payload;
@@ -278,6 +270,13 @@ void InmeetingAdvertisementsBizModel::OnEventOnReceiveAdvertisementInfo(
              << advertisement_info_.GetString("task_id")
              << ", material_id: " << advertisement_info_.GetString("material_id");
   PrepareToShowEasterEgg();
+}
+
+const char* InmeetingAdvertisementsBizModel::WhyNoEggNow() const {
+  if (has_shown_egg_) return "[adv] advertisement has shown before!";
+  if (!SwitchesAllowEgg()) return "ability is off";
+  if (!if_host_allow_show_eggs_) return "host change show eggs is off";
+  return nullptr;
 }
 
 void InmeetingAdvertisementsBizModel::
@@ -320,7 +319,9 @@ void InmeetingAdvertisementsBizModel::OnEventDeleteAdvertisementInfo(
 }
 
 // The entry is completed for any awaited app; only an answer for the held
-// advertisement's own app-box app becomes its click target and arms it.
+// advertisement's own app-box app becomes its click target and arms it, and
+// only while the egg may still show: the lookup may outlast the host's or
+// the user's permission, or the record may outlast its own toast.
 void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
     const Variant* payload) {
   if (!payload || !payload->IsMap()) {
@@ -355,6 +356,10 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
     return;
   }
   current_open_app_id_ = open_app_id;
+  if (const char* refusal = WhyNoEggNow()) {
+    ADV_LOG(6) << refusal;
+    return;
+  }
   ActivateShowEasterEgg();
 }
 

@@ -90,6 +90,9 @@ class InmeetingAdvertisementsBizModel
   void InitAbility();
   bool ReadEasterEggEnabled() const;
   bool SwitchesAllowEgg() const;
+  // Why no egg may show in this meeting now (one was shown, the switches or
+  // the host forbid it), as the line the caller writes; null when one may.
+  const char* WhyNoEggNow() const;
   void OnEventControlConfigChanged(const Variant* payload);
   void OnEventJoinComplete(const Variant* payload);
   void OnEventLeaveComplete(const Variant* payload);

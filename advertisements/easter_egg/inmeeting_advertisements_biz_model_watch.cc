@@ -210,9 +210,11 @@ void InmeetingAdvertisementsBizModel::OnEventUserUpdate(const Variant*) {
 
 void InmeetingAdvertisementsBizModel::OnEventScreenShareStateChange(
     const Variant* payload) {
+  // Only a map is written out: anything else reads as no payload.
+  const bool is_map = payload && payload->IsMap();
   ADV_LOG(6) << "[adv] screen share state changed: "
-             << framework::VariantToString(payload);
-  if (!payload || !payload->IsMap()) {
+             << (is_map ? framework::VariantToString(payload) : std::string());
+  if (!is_map) {
     ADV_LOG(1) << "invalid params!";
     return;
   }

@@ -7,6 +7,7 @@
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
+#include "advertisements/module/web_address.h"
 #include "base/location.h"
 #include "framework/model/model_impl.h"
 #include "framework/strings/string_formatter.h"
@@ -37,7 +38,13 @@ uint32_t ReadType(const Variant& params, const char* long_key) {
 
 InmeetingAdvertisementsViewModel::InmeetingAdvertisementsViewModel() = default;
 
-InmeetingAdvertisementsViewModel::~InmeetingAdvertisementsViewModel() = default;
+// A view model the host destroys without detaching it first takes its
+// subscriptions along, so that no event of the business model reaches it
+// once it is gone.
+InmeetingAdvertisementsViewModel::~InmeetingAdvertisementsViewModel() {
+  UnsubscribeRuntimeModelEvents(GetAdvertisementsModuleRuntime(),
+                                kInmeetingAdvertisementsBizModelId, Observer());
+}
 
 // Attach and detach ----------------------------------------------------------
 
@@ -111,13 +118,14 @@ void InmeetingAdvertisementsViewModel::OnEventNotifyOpenMiniProgram(
 }
 
 // The address comes from the backend: only a web page opens in the
-// in-client browser, never a local file, a script or another program.
+// in-client browser, never a local file, a script or another program,
+// whatever else the host's check would accept.
 void InmeetingAdvertisementsViewModel::OnEventNotifyOpenWebPage(
     const Variant* payload) {
   if (!payload) return;
   const std::string href = payload->GetString("redirect_href", "");
-  if (!zorvan_common::utils::web::IsUrlValid(href)) {
-    ADV_LOG(3) << "not an http(s) address, not opened";
+  if (!zorvan_common::utils::web::IsUrlValid(href) || !IsWebAddress(href)) {
+    ADV_LOG(6) << "url is not a web address, not opened";
     return;
   }
   zorvan::NavigateParams params;

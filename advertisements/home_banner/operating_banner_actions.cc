@@ -8,8 +8,8 @@
 #include "advertisements/home_banner/banner_host_models.h"
 #include "advertisements/home_banner/operating_banner_view_model.h"
 #include "advertisements/module/log_writer.h"
+#include "advertisements/module/web_address.h"
 #include "base/analytics/analytics.h"
-#include "base/net/url.h"
 #include "framework/extension/extension.h"
 #include "framework/model/model_impl.h"
 #include "framework/module/navigator.h"
@@ -31,14 +31,6 @@ constexpr int kMainPageStack = 1;
 constexpr unsigned long kClickThresholdMs = 300;
 constexpr char kCompanyContactInvitePage[] =
     "zorvan://page/company_contact_invite";
-
-// Only web addresses open in the in-client browser; anything else (a local
-// file, script, another program's protocol) could come from backend data.
-bool IsWebAddress(const std::string& address) {
-  const base::net::URL url = base::net::URL::From(address);
-  return url.IsValid() && !url.host().empty() &&
-         (url.scheme() == "http" || url.scheme() == "https");
-}
 
 }  // namespace
 
@@ -87,6 +79,8 @@ void OperatingBannerViewModel::HandleClick(const Variant*) {
   ReportClick(/*close=*/false);
 }
 
+// Only web addresses open in the in-client browser; anything else (a local
+// file, script, another program's protocol) could come from backend data.
 bool OperatingBannerViewModel::OpenInWebBrowser() {
   if (!IsWebAddress(scheme_)) {
     ADV_LOG(3) << "not an http(s) address, not opened";

@@ -7,6 +7,7 @@
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
+#include "advertisements/module/web_address.h"
 #include "advertisements/waiting_room/util.h"
 #include "base/analytics/analytics.h"
 #include "framework/model/model_impl.h"
@@ -310,8 +311,9 @@ void WaitRoomAdViewModel::HandleCheckAdvertisementInfo(const Variant*) {
     ADV_LOG(6) << "url nil";
     return;
   }
-  // The address comes from the backend: only a web page is opened.
-  if (!zorvan_common::utils::web::IsUrlValid(href)) {
+  // The address comes from the backend: only a web page is opened, whatever
+  // else the host's check would accept.
+  if (!zorvan_common::utils::web::IsUrlValid(href) || !IsWebAddress(href)) {
     ADV_LOG(6) << "url is not a web address, not opened";
     return;
   }

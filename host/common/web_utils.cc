@@ -1,7 +1,23 @@
-#include "zorvan_common/utils/web.h"
+#include <atomic>
 
 #include <QString>
 #include <QUrl>
+
+#include "host/common/web_utils_control.h"
+#include "zorvan_common/utils/web.h"
+
+namespace host {
+namespace web_utils {
+namespace {
+
+std::atomic<bool> g_accepts_any{false};
+
+}  // namespace
+
+void SetAcceptsAnyWellFormedUrl(bool accepts) { g_accepts_any = accepts; }
+
+}  // namespace web_utils
+}  // namespace host
 
 namespace zorvan_common {
 namespace utils {
@@ -16,6 +32,7 @@ bool IsUrlValid(const std::string& url) {
   }
   const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
   if (!parsed.isValid() || parsed.isRelative()) return false;
+  if (host::web_utils::g_accepts_any) return true;
   const QString scheme = parsed.scheme();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
     return false;

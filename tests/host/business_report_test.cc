@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/common/business_report_control.h"
+#include "host/common/web_utils_control.h"
 #include "zorvan_common/utils/web.h"
 
 namespace {
@@ -96,6 +97,34 @@ TEST(IsUrlValidTest, AcceptsHttpAndHttpsWithAHostOnly) {
     EXPECT_EQ(zorvan_common::utils::web::IsUrlValid(c.url), c.valid)
         << "\"" << c.url << "\"";
   }
+}
+
+// A test switch makes the check as lax as a host's own may be: any
+// well-formed absolute address, whatever its scheme.
+TEST(IsUrlValidTest, UnderTheSwitchAcceptsAnyWellFormedAbsoluteAddress) {
+  struct Case {
+    const char* url;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"file:///etc/passwd", true},
+      {"javascript:alert(1)", true},
+      {"ftp://media.zorvan.test/x", true},
+      {"zorvan://page/home", true},
+      {"https://media.zorvan.test/", true},
+      {"", false},
+      {"media.zorvan.test/x", false},
+      {"/v2/waiting-room-video", false},
+      {"https://media.zorvan.test/a b", false},
+      {"https://media.zorvan.test/%zz", false},
+  };
+  host::web_utils::SetAcceptsAnyWellFormedUrl(true);
+  for (const Case& c : cases) {
+    EXPECT_EQ(zorvan_common::utils::web::IsUrlValid(c.url), c.valid)
+        << "\"" << c.url << "\"";
+  }
+  host::web_utils::SetAcceptsAnyWellFormedUrl(false);
+  EXPECT_FALSE(zorvan_common::utils::web::IsUrlValid("file:///etc/passwd"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -32,6 +33,9 @@ constexpr char kFrame[] = "AdEasterPanel";
 constexpr int kActionOpenAdvertisements = 0x5d373;
 constexpr int kActionClickClose = 0x65488;
 constexpr int kActionAnimationDidEnd = 0x69019;
+constexpr int kPendantProp = 0x43d1f;
+constexpr int kHideProp = 0x3b43f;
+constexpr int kShowingStateModel = 1000037;
 
 std::vector<Json> Actions(const TraceRecorder& trace) {
   std::vector<Json> out;
@@ -43,15 +47,28 @@ class EasterEggScreensScenarioTest : public integration::HostResetScenarioFixtur
  protected:
   // The demo's egg scenario up to its first screenshot: the toast on
   // screen after its entry animation.
-  static Json ToastSteps() {
+  static Json ToastSteps() { return StepsBefore("screenshot"); }
+  // Up to the end of the entry animation: the toast still entering.
+  static Json EnteringSteps() { return StepsBefore("finish_animations"); }
+  static Json StepsBefore(const char* kind) {
     std::ifstream in(ScenariosDir() + "/" + kScreens);
     const Json file = Json::parse(in);
     Json steps = Json::array();
     for (const Json& step : file["steps"]) {
-      if (step["do"] == "screenshot") break;
+      if (step["do"] == kind) break;
       steps.push_back(step);
     }
     return steps;
+  }
+  // Entries of that kind with those fields from `from` on.
+  size_t CountFrom(size_t from, const char* kind, const Json& fields) const {
+    const std::vector<Json> entries = trace_.Entries();
+    size_t count = 0;
+    for (int at = integration::IndexOf(entries, kind, fields, static_cast<int>(from) - 1);
+         at >= 0; at = integration::IndexOf(entries, kind, fields, at)) {
+      ++count;
+    }
+    return count;
   }
   bool Play(const Json& steps) {
     Scenario scenario;
@@ -133,6 +150,68 @@ TEST_F(EasterEggScreensScenarioTest, ClicksOnTheToastByPositionReachTheViewModel
   }
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2]["at"], Json({at_close.x(), at_close.y()}));
+}
+
+// A click during the entry reaches the business model after the toast's
+// end: a hide it held for that end (a screen share begun meanwhile) is
+// performed then, and the click finds nothing to open or collapse.
+TEST_F(EasterEggScreensScenarioTest, AShareDuringTheEntryAndAClickHideTheEggOnce) {
+  ASSERT_TRUE(Play(EnteringSteps())) << runner_->error();
+  const size_t from = trace_.Entries().size();
+  const Json steps = Json::array({
+      {{"do", "host_event"},
+       {"model", 508},
+       {"event", 68},
+       {"payload", {{"screen_share_on", true}, {"is_self", true}}}},
+      // The picture, at the toast's start.
+      {{"do", "click"}, {"object", kFrame}, {"at", {30, 40}}},
+      {{"do", "finish_animations"}},
+      {{"do", "advance"}, {"ms", 60000}},
+      {{"do", "pump"}},
+  });
+  ASSERT_TRUE(Play(steps)) << runner_->error();
+  std::vector<std::pair<int, int>> actions;
+  for (const Json& action : Actions(trace_)) {
+    actions.emplace_back(action["id"], action["payload"]["type"]);
+  }
+  ASSERT_GE(actions.size(), 2u);
+  using Sent = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(Sent(actions.end() - 2, actions.end()),
+            (Sent{{kActionAnimationDidEnd, 1}, {kActionOpenAdvertisements, 2}}));
+  EXPECT_EQ(CountFrom(from, "prop", {{"id", kHideProp}}), 1u);
+  EXPECT_EQ(CountFrom(from, "host_call", {{"model", kShowingStateModel}, {"in", false}}), 1u);
+  EXPECT_EQ(CountFrom(from, "prop", {{"id", kPendantProp}}), 0u);
+  EXPECT_EQ(CountFrom(from, "open_web_page", Json::object()), 0u);
+  EXPECT_EQ(CountFrom(from, "analytics", {{"name", "e#meeting_easteregg_ad_pendant_exposure"}}),
+            0u);
+  QWidget* frame = host::qtkit::FindWidgetByName(kFrame);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->isVisible());
+}
+
+// Collapsed by an early click and hidden at the end of its pendant time, the
+// egg is not hidden a second time when the meeting is left.
+TEST_F(EasterEggScreensScenarioTest, LeavingAfterAnEarlyClickHidesTheEggOnce) {
+  ASSERT_TRUE(Play(EnteringSteps())) << runner_->error();
+  const size_t from = trace_.Entries().size();
+  const Json steps = Json::array({
+      {{"do", "click"}, {"object", kFrame}, {"at", {30, 40}}},
+      {{"do", "expect"},
+       {"entry", "prop"},
+       {"count", 1},
+       {"match", {{"id", kPendantProp}}}},
+      {{"do", "finish_animations"}},
+      {{"do", "advance"}, {"ms", 30000}},
+      {{"do", "expect"}, {"entry", "prop"}, {"count", 1}, {"match", {{"id", kHideProp}}}},
+      {{"do", "leave"}},
+      {{"do", "pump"}},
+  });
+  ASSERT_TRUE(Play(steps)) << runner_->error();
+  EXPECT_EQ(CountFrom(from, "host_call", {{"model", kShowingStateModel}, {"in", false}}), 1u);
+  EXPECT_EQ(CountFrom(from, "prop", {{"id", kHideProp}}), 1u);
+  EXPECT_EQ(CountFrom(from, "visibility",
+                      {{"id", "extension:advertisements.easter_egg"}, {"visible", false}}),
+            1u);
 }
 
 TEST_F(EasterEggScreensScenarioTest, TakenDownTheViewLeavesNoWidgetBehind) {

@@ -456,6 +456,102 @@ TEST_F(EasterEggTest, TheAppBoxAnswerForTheHeldAppArmsTheDelay) {
   EXPECT_EQ(armed_.size(), 1u);
 }
 
+// The lookup may outlast what allowed the egg: the answer completes the
+// entry, but arms nothing, with the line the intake writes for that reason.
+TEST_F(EasterEggTest, AnAppBoxAnswerArmsNothingOnceTheHostOrASwitchForbidsTheEgg) {
+  const struct {
+    const char* name;
+    // The switch turned against the egg; null: the host disallows.
+    const char* switch_id;
+    bool value;
+    const char* line;
+  } cases[] = {
+      {"the host", nullptr, false, "host change show eggs is off"},
+      {"main switch", "adv_easter_egg_main_switch", false, "ability is off"},
+      {"review switch", "adv_easter_egg_review_switch", false, "ability is off"},
+      {"setting switch", "advertisements_easter_egg_setting_switch", true,
+       "ability is off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    Announce(Record({{"redirect_type", "5"}}));
+    ASSERT_EQ(Model(kAppboxModel).calls().size(), 1u);
+    if (c.switch_id) {
+      host_.SetConfig("adv_ability", c.switch_id, c.value);
+      Model(kConfigModel).FireWithoutPayload(1);
+      EXPECT_TRUE(host_.HasLog(6, "stop to show egg"));
+    } else {
+      Model(kCommonSettingModel).Fire(0, CommonSetting("inmeeting", false));
+      EXPECT_EQ(NoShows(), (std::vector<NoShow>{{"t1", "6"}}));
+    }
+    ClearRecords();
+
+    Model(kAppboxModel).Fire(0, AppboxAnswer("app42"));
+    EXPECT_EQ(BizLogCount(c.line), 1u);
+    EXPECT_TRUE(armed_.empty());
+    host::clock::Advance(10000);
+    EXPECT_TRUE(egg_events_.empty());
+    EXPECT_TRUE(Notices().empty());
+
+    // Allowed again, the next advertisement of that app finds its entry
+    // complete.
+    if (c.switch_id) {
+      testing::AllowEverySwitch(host_);
+      Model(kConfigModel).FireWithoutPayload(1);
+    } else {
+      Model(kCommonSettingModel).Fire(0, CommonSetting("inmeeting", true));
+    }
+    Announce(Record({{"redirect_type", "5"}, {"task_id", "t2"}}));
+    EXPECT_EQ(Model(kAppboxModel).calls().size(), 1u);
+    EXPECT_EQ(armed_.size(), 1u);
+    Stop();
+    Model(kAppboxModel).ClearCalls();
+  }
+}
+
+// An egg shown in this meeting whose record is still held, because the
+// advertisement model refused to delete it at the hide, is not armed again
+// by a second answer.
+TEST_F(EasterEggTest, AnAppBoxAnswerAfterTheToastShowsNoSecondToast) {
+  namespace typed = TypedBizModel::InmeetingAdvertisements;
+  MaterialFixture fixture;
+  fixture.redirect_type = "5";
+  Start();
+  JoinMeeting();
+  Push(fixture);
+  CompleteDownloads();
+  Model(kAppboxModel).Fire(0, AppboxAnswer("app42"));
+  host::clock::Advance(3000);
+  ASSERT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 1u);
+  host::testing::FixtureBackend::Pump();
+  ASSERT_TRUE(AnimationEnd(1));
+  // The record goes from the advertisement model before the egg's hide
+  // asks it to.
+  const Variant ids = Ids("t1", "m1");
+  ASSERT_TRUE(advertisement_model_->Call(kInvokeCallDeleteAdvertisementInfo, &ids,
+                                         nullptr));
+  typed::AdvertisementsUITypeParams toast;
+  toast.SetType(1);
+  ASSERT_TRUE(CallBiz(typed::kInvokeClickCloseEasterEgg, &toast));
+  ASSERT_TRUE(host_.HasLog(1, "clear ad fail, t_id: t1 m_id: m1"));
+  // Pushed again, the advertisement model keeps the record once more; the
+  // business model refuses it.
+  Push(fixture);
+  CompleteDownloads();
+  host::testing::FixtureBackend::Pump();
+  ClearRecords();
+
+  Model(kAppboxModel).Fire(0, AppboxAnswer("app42"));
+  EXPECT_EQ(BizLogCount("[adv] advertisement has shown before!"), 1u);
+  EXPECT_TRUE(armed_.empty());
+  host::clock::Advance(10000);
+  EXPECT_EQ(EggEventCount(typed::kNotifyShowEasterEggToast), 0u);
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_EQ(AnalyticsCount("e#meeting_easteregg_ad_toast_exposure"), 0u);
+  EXPECT_TRUE(ShowingStates().empty());
+}
+
 TEST_F(EasterEggTest, AnAnswerForAnotherAwaitedAppCompletesItsEntryOnly) {
   Start();
   Announce(Record({{"redirect_type", "5"}, {"open_app_id", "app1"}}));

@@ -447,18 +447,35 @@ TEST_F(ConflictWatchTest, BadPayloadsLeaveTheEggAsItWas) {
   }
 }
 
+// A payload that is not a map is written as no payload at all.
 TEST_F(ConflictWatchTest, AnOwnShareLogsItsPayloadFirst) {
   BringEggUp(EggFace::kToast);
-  ClearRecords();
-  Model(kMemberModel).FireWithoutPayload(68);
-  const auto logs = host_.Logs();
-  std::vector<std::string> lines;
-  for (const auto& record : logs) {
-    if (record.file == "inmeeting_advertisements_biz_model.cc") lines.push_back(record.text);
+  const struct {
+    const char* name;
+    bool has_payload;
+    Variant payload;
+  } cases[] = {
+      {"no payload", false, Variant()},
+      {"a boolean", true, Variant(true)},
+      {"a text", true, Variant("screen_share_on")},
+      {"an array", true, Variant::EmptyArray()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRecords();
+    if (c.has_payload) {
+      Model(kMemberModel).Fire(68, c.payload);
+    } else {
+      Model(kMemberModel).FireWithoutPayload(68);
+    }
+    std::vector<std::string> lines;
+    for (const auto& record : host_.Logs()) {
+      if (record.file == "inmeeting_advertisements_biz_model.cc") lines.push_back(record.text);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[adv] screen share state changed: ");
+    EXPECT_EQ(lines[1], "invalid params!");
   }
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "[adv] screen share state changed: ");
-  EXPECT_EQ(lines[1], "invalid params!");
 
   // Another participant's share is no conflict of this one.
   ClearRecords();

@@ -432,7 +432,8 @@ TEST_F(EasterEggDisplayTest, AnAppBoxAnswerNeverRearmsTheEggOnScreen) {
     const size_t armed = armed_.size();
     const int stopped = stopped_;
     Model(kAppboxModel).Fire(0, answer);
-    EXPECT_TRUE(host_.HasLog(6, "ignore, egg on screen"));
+    // Refused as the intake refuses: this meeting has shown its egg.
+    EXPECT_TRUE(host_.HasLog(6, "[adv] advertisement has shown before!"));
     EXPECT_EQ(armed_.size(), armed);
     EXPECT_EQ(stopped_, stopped);
     // The running face goes on to its end.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/web_utils_control.h"
 #include "host/framework/alert_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/navigation_control.h"
@@ -219,6 +220,33 @@ TEST_F(EasterEggViewModelTest, AfterTheViewDetachesTheBusinessModelReachesItNoMo
   shown_.reset();
 }
 
+TEST_F(EasterEggViewModelTest, DestroyedWithoutDetachLeavesNoSubscriptionBehind) {
+  Start();
+  std::shared_ptr<framework::StatefulViewModel> vm =
+      runtime_->GetViewModelProvider()->BuildViewModel(
+          kInmeetingAdvertisementsViewModelType);
+  ASSERT_NE(vm, nullptr);
+  const unsigned long observer = reinterpret_cast<unsigned long>(vm.get());
+  vm->OnViewAttached(nullptr);
+  EXPECT_EQ(biz_->SubscriptionCountOf(observer), 6u);
+
+  vm.reset();
+  EXPECT_EQ(biz_->SubscriptionCountOf(observer), 0u);
+  // Each of these would reach a gone object otherwise.
+  Variant payload = Variant::EmptyMap();
+  payload.Set("content", "late");
+  payload.Set("redirect_href", "https://ads.zorvan.test/late");
+  for (unsigned event :
+       {typed::kNotifyShowEasterEggToast, typed::kNotifyShowPendant,
+        typed::kNotifyHideEasterEgg, typed::kNotifyOpenMiniProgram,
+        typed::kNotifyOpenWebPage, typed::kNotifyShowOpenThirdAppAlert}) {
+    biz_->FireEvent(event, &payload);
+  }
+  EXPECT_TRUE(props_.empty());
+  EXPECT_TRUE(host::WebPageOpenings().empty());
+  EXPECT_TRUE(host::ShownAlerts().empty());
+}
+
 // The hotspot a click carries: the typed key wins over "type"; neither is 0.
 TEST_F(EasterEggViewModelTest, AClickCarriesItsHotspotToTheBusinessModel) {
   struct Case {
@@ -304,7 +332,8 @@ TEST_F(EasterEggViewModelTest, TheAnimationEndCarriesTheTypedKeyBeforeType) {
   EXPECT_EQ(Published(kPropEasterEggPendantInfo).size(), 1u);
 }
 
-// Only http and https addresses open in the in-client browser.
+// Only http and https addresses open in the in-client browser, also where
+// the host's own check would accept any well-formed address.
 TEST_F(EasterEggViewModelTest, AWebPageClickOpensOnlyWebAddresses) {
   const struct {
     const char* href;
@@ -312,37 +341,44 @@ TEST_F(EasterEggViewModelTest, AWebPageClickOpensOnlyWebAddresses) {
   } cases[] = {
       {"https://ads.zorvan.test/landing?x=1", true},
       {"http://ads.zorvan.test/", true},
+      {"HTTPS://ADS.ZORVAN.TEST/LANDING", true},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
+      {"ftp://files.zorvan.test/x", false},
       {"zorvan://page/home", false},
       {"ads.zorvan.test/landing", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.href);
-    MaterialFixture fixture;
-    fixture.redirect_href = c.href;
-    ShowUpTo(EggFace::kToast, fixture);
-    host::ResetNavigation();
-    EXPECT_EQ(Act(kActionOpenAdvertisements, Type(1)), "");
-    const auto openings = host::WebPageOpenings();
-    if (c.opens) {
-      ASSERT_EQ(openings.size(), 1u);
-      EXPECT_EQ(openings[0].url, c.href);
-      EXPECT_EQ(openings[0].context_view_model_type,
-                kInmeetingAdvertisementsViewModelType);
-      EXPECT_FALSE(openings[0].flag);
-      ASSERT_TRUE(openings[0].has_options);
-      EXPECT_EQ(openings[0].options, Variant::EmptyMap());
-      EXPECT_EQ(openings[0].params.source, "inmeeting_advertisements");
-    } else {
-      EXPECT_TRUE(openings.empty());
-      EXPECT_TRUE(host_.HasLog(3, "not an http(s) address, not opened"));
+  for (const bool host_takes_any : {false, true}) {
+    host::web_utils::SetAcceptsAnyWellFormedUrl(host_takes_any);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.href) + (host_takes_any ? ", host takes any" : ""));
+      MaterialFixture fixture;
+      fixture.redirect_href = c.href;
+      ShowUpTo(EggFace::kToast, fixture);
+      host::ResetNavigation();
+      EXPECT_EQ(Act(kActionOpenAdvertisements, Type(1)), "");
+      const auto openings = host::WebPageOpenings();
+      if (c.opens) {
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_EQ(openings[0].url, c.href);
+        EXPECT_EQ(openings[0].context_view_model_type,
+                  kInmeetingAdvertisementsViewModelType);
+        EXPECT_FALSE(openings[0].flag);
+        ASSERT_TRUE(openings[0].has_options);
+        EXPECT_EQ(openings[0].options, Variant::EmptyMap());
+        EXPECT_EQ(openings[0].params.source, "inmeeting_advertisements");
+      } else {
+        EXPECT_TRUE(openings.empty());
+        // As the waiting room writes it.
+        EXPECT_TRUE(host_.HasLog(6, "url is not a web address, not opened"));
+      }
+      // Either way the toast collapses into its pendant.
+      EXPECT_EQ(Published(kPropEasterEggPendantInfo).size(), 1u);
+      HideEgg();
+      Finish();
     }
-    // Either way the toast collapses into its pendant.
-    EXPECT_EQ(Published(kPropEasterEggPendantInfo).size(), 1u);
-    HideEgg();
-    Finish();
   }
+  host::web_utils::SetAcceptsAnyWellFormedUrl(false);
 }
 
 TEST_F(EasterEggViewModelTest, AMiniProgramClickPublishesItsIds) {

@@ -33,6 +33,7 @@
 #include "host/common/common_utils_control.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/ui_state_control.h"
+#include "host/common/web_utils_control.h"
 #include "host/framework/extension_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/navigation_control.h"
@@ -568,6 +569,7 @@ TEST_F(WaitRoomAdTest, LinkOpensTheAdvertisedWebPageAndReportsTheClick) {
   EXPECT_TRUE(Visibility().empty());
 }
 
+// Also where the host's own check would accept any well-formed address.
 TEST_F(WaitRoomAdTest, LinkOpensNothingButAWebAddress) {
   const struct {
     const char* href;
@@ -579,19 +581,23 @@ TEST_F(WaitRoomAdTest, LinkOpensNothingButAWebAddress) {
       {"ftp://files.zorvan.test/x", "url is not a web address, not opened"},
       {"zorvan://open?page=1", "url is not a web address, not opened"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.href);
-    Cache(Answer(Items("waiting_room_redirect_href", c.href)));
-    Show();
-    FixtureBackend::Pump();
-    ClearRecords();
-    ASSERT_EQ(Act(kActionCheckAdvertisementInfo), "");
-    EXPECT_TRUE(host_.HasLog(6, c.line));
-    EXPECT_TRUE(host::WebPageOpenings().empty());
-    EXPECT_TRUE(host_.Analytics().empty());
-    EXPECT_TRUE(host::business_report::RecordedReports().empty());
-    Hide();
+  for (const bool host_takes_any : {false, true}) {
+    host::web_utils::SetAcceptsAnyWellFormedUrl(host_takes_any);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.href) + (host_takes_any ? ", host takes any" : ""));
+      Cache(Answer(Items("waiting_room_redirect_href", c.href)));
+      Show();
+      FixtureBackend::Pump();
+      ClearRecords();
+      ASSERT_EQ(Act(kActionCheckAdvertisementInfo), "");
+      EXPECT_TRUE(host_.HasLog(6, c.line));
+      EXPECT_TRUE(host::WebPageOpenings().empty());
+      EXPECT_TRUE(host_.Analytics().empty());
+      EXPECT_TRUE(host::business_report::RecordedReports().empty());
+      Hide();
+    }
   }
+  host::web_utils::SetAcceptsAnyWellFormedUrl(false);
 }
 
 TEST_F(WaitRoomAdTest, StatisticsIdIsRecordedBeforeAnyAction) {

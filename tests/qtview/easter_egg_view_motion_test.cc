@@ -2,11 +2,14 @@
 // clock, the clicks the host's runner makes, and what is left after the
 // host takes the view down.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QImage>
 #include <QObject>
 
 #include "tests/qtview/easter_egg_view_support.h"
@@ -117,30 +120,39 @@ TEST(EasterEggViewMotionTest, AHideDuringTheToastHidesAtOnceAndTheEndIsStillRepo
   EXPECT_FALSE(egg.actions[0].frame_visible);
 }
 
-// Qt stops the whole group of an animation whose widget property a newer
-// animation takes over: the bubble's size, which both groups animate. So a
-// collapse or a new toast during the entry animation ends the older group
-// where it is, without a report, and only the newer one reports its end.
-TEST(EasterEggViewMotionTest, ANewerGroupTakesOverTheBubbleAndReportsAlone) {
+// Qt stops a group whose widget property (the bubble's size) a newer group
+// takes over, without its end. The view ends a running entry itself first,
+// so a collapse or a new toast during it follows the toast's end: both
+// groups report, in order, and the newer one starts from the whole bubble.
+TEST(EasterEggViewMotionTest, ANewerGroupEndsTheEntryFirstAndBothReportInOrder) {
   {
     SCOPED_TRACE("a pendant during the toast");
     EggView egg;
     egg.Show();
     egg.Toast(ToastData());
+    const int full = egg.body()->width();
     egg.Advance(200);
     egg.Pendant(Map({{"img_path", ""}}));
     EXPECT_EQ(RunningGroups(egg), 1);
-    egg.Advance(300);
-    EXPECT_TRUE(egg.actions.empty());
-    // The collapse's fades stay: no toast end clears them.
-    EXPECT_NE(egg.content()->graphicsEffect(), nullptr);
-    egg.Advance(200);
     ASSERT_EQ(egg.actions.size(), 1u);
     EXPECT_EQ(egg.actions[0].id, kActionAnimationDidEnd);
-    EXPECT_EQ(egg.actions[0].type, 2);
+    EXPECT_EQ(egg.actions[0].type, 1);
+    egg.Advance(300);
+    EXPECT_EQ(egg.actions.size(), 1u);
+    // The collapse's own fades: the toast's end cleared only its own.
+    EXPECT_NE(egg.content()->graphicsEffect(), nullptr);
+    egg.Advance(200);
+    ASSERT_EQ(egg.actions.size(), 2u);
+    EXPECT_EQ(egg.actions[1].id, kActionAnimationDidEnd);
+    EXPECT_EQ(egg.actions[1].type, 2);
     EXPECT_FALSE(egg.bubble()->isVisible());
     EXPECT_NEAR(EggView::Opacity(egg.content()), 0.0, 0.01);
     EXPECT_EQ(RunningGroups(egg), 0);
+    // The picture entered in full and went where the whole bubble ended.
+    EXPECT_NEAR(EggView::Opacity(egg.picture()), 1.0, 0.001);
+    EggView::DeleteLaterNow();
+    EXPECT_EQ(egg.picture()->graphicsEffect(), nullptr);
+    EXPECT_EQ(egg.picture()->pos(), QPoint(16 + full - 60 - 16, 14));
   }
   {
     SCOPED_TRACE("a second toast during the first");
@@ -151,13 +163,62 @@ TEST(EasterEggViewMotionTest, ANewerGroupTakesOverTheBubbleAndReportsAlone) {
     egg.Toast(ToastData("Again", "Go"));
     EXPECT_EQ(RunningGroups(egg), 1);
     EXPECT_EQ(egg.bubble()->width(), 36);
-    egg.Advance(499);
-    EXPECT_TRUE(egg.actions.empty());
-    egg.Advance(1);
     ASSERT_EQ(egg.actions.size(), 1u);
     EXPECT_EQ(egg.actions[0].type, 1);
+    egg.Advance(499);
+    EXPECT_EQ(egg.actions.size(), 1u);
+    egg.Advance(1);
+    ASSERT_EQ(egg.actions.size(), 2u);
+    EXPECT_EQ(egg.actions[1].id, kActionAnimationDidEnd);
+    EXPECT_EQ(egg.actions[1].type, 1);
     EXPECT_EQ(egg.content()->text(), "Again");
     EXPECT_EQ(egg.bubble()->width(), egg.body()->width());
+    EXPECT_NEAR(EggView::Opacity(egg.picture()), 1.0, 0.001);
+    EggView::DeleteLaterNow();
+    EXPECT_EQ(egg.picture()->graphicsEffect(), nullptr);
+    EXPECT_EQ(egg.picture()->pos(), QPoint(16, 14));
+  }
+}
+
+// A click on the toast while it still enters: the business model answers
+// it with the pendant. Whenever the click came, the pendant is the one a
+// fully entered toast collapses into.
+TEST(EasterEggViewMotionTest, AClickDuringTheEntryCollapsesAsAfterIt) {
+  enum Clicked { kLink, kPicture };
+  const auto pendant_after = [](int entered_ms, Clicked clicked,
+                                std::vector<Action>* actions) {
+    EggView egg;
+    egg.Show();
+    egg.Toast(ToastData());
+    egg.Advance(entered_ms);
+    EXPECT_TRUE(egg.ClickCentreOf(clicked == kLink ? static_cast<QWidget*>(egg.link())
+                                                   : egg.picture()));
+    egg.Pendant(Map({{"img_path", ""}}));
+    egg.Advance(500);
+    EggView::DeleteLaterNow();
+    *actions = egg.actions;
+    return egg.frame()->grab().toImage();
+  };
+  std::vector<Action> entered_actions;
+  const QImage entered = pendant_after(500, kPicture, &entered_actions);
+  ASSERT_EQ(entered_actions.size(), 3u);
+  // The link shows only once the opening bubble has uncovered it.
+  const struct {
+    int ms;
+    Clicked clicked;
+  } cases[] = {{0, kPicture}, {250, kPicture}, {490, kLink}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ms) + (c.clicked == kLink ? " ms, link" : " ms, picture"));
+    std::vector<Action> actions;
+    EXPECT_TRUE(pendant_after(c.ms, c.clicked, &actions) == entered);
+    // The toast's end went out before the click.
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].id, kActionAnimationDidEnd);
+    EXPECT_EQ(actions[0].type, 1);
+    EXPECT_EQ(actions[1].id, kActionOpenAdvertisements);
+    EXPECT_EQ(actions[1].type, c.clicked == kLink ? 1 : 2);
+    EXPECT_EQ(actions[2].id, kActionAnimationDidEnd);
+    EXPECT_EQ(actions[2].type, 2);
   }
 }
 
@@ -188,8 +249,9 @@ TEST(EasterEggViewMotionTest, ClicksByPositionReachTheViewModel) {
     int id;
     int32_t type;
   };
+  // The click during the entry ends it first.
   const Expected expected[] = {
-      {kActionOpenAdvertisements, 2}, {kActionAnimationDidEnd, 1},
+      {kActionAnimationDidEnd, 1}, {kActionOpenAdvertisements, 2},
       {kActionOpenAdvertisements, 1}, {kActionOpenAdvertisements, 2},
       {kActionOpenAdvertisements, 3}, {kActionAnimationDidEnd, 2},
       {kActionClickClose, 2},

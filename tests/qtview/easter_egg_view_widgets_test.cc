@@ -179,7 +179,9 @@ TEST(EasterEggViewWidgetsTest, TextsAreShownAsGivenAndSizeTheBubble) {
     EXPECT_EQ(egg.bubble()->width(), row);
     EXPECT_EQ(egg.frame()->width(), 16 + row);
     EXPECT_EQ(egg.close()->x(), egg.frame()->width() - 16);
-    egg.frame()->grab();
+    // Drawn whatever the text: the bubble's fill inside its tail.
+    const QImage drawn = egg.frame()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(QPoint(16 + row - 6, 48)).name(), "#fff4e0");
   }
 }
 
@@ -231,9 +233,12 @@ TEST(EasterEggViewWidgetsTest, TheFirstToastLooksTheSameWheneverQtPolishedItsWid
   }
 }
 
+// The container may place the frame anywhere: the close button meets the
+// frame's own right edge.
 TEST(EasterEggViewWidgetsTest, AShorterToastNarrowsTheFrameAndMovesTheCloseButton) {
   EggView egg;
   egg.Show();
+  egg.frame()->move(100, 20);
   egg.Toast(ToastData(std::string(60, 'x'), "Open the long offer"));
   egg.Advance(500);
   const int wide = egg.frame()->width();
@@ -242,6 +247,7 @@ TEST(EasterEggViewWidgetsTest, AShorterToastNarrowsTheFrameAndMovesTheCloseButto
   const int row = RowWidth(egg);
   EXPECT_LT(egg.frame()->width(), wide);
   EXPECT_EQ(egg.frame()->width(), 16 + row);
+  EXPECT_EQ(egg.frame()->pos(), QPoint(100, 20));
   EXPECT_EQ(egg.close()->geometry(), QRect(16 + row - 16, 3, 16, 16));
 }
 
@@ -317,7 +323,8 @@ TEST(EasterEggViewWidgetsTest, ToastPictureFollowsPathAndFormat) {
     }
     // Drawn whatever it holds, and the toast runs on.
     egg.Advance(500);
-    egg.frame()->grab();
+    const QImage drawn = egg.frame()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(QPoint(16 + RowWidth(egg) - 6, 48)).name(), "#fff4e0");
     ASSERT_EQ(egg.actions.size(), 1u);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QObject>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -10,6 +11,7 @@
 
 #include "framework/view/controller.h"
 #include "host/framework/runtime_hooks.h"
+#include "host/qtkit/animation_clock.h"
 #include "host/qtkit/qtkit_control.h"
 #include "qtkit/controller_manager.h"
 #include "qtkit/navigator_manager.h"
@@ -139,6 +141,35 @@ TEST(FinishAnimationsTest, RunningAnimationsEndNowWithTheirHandlers) {
   EXPECT_EQ(idle_finished, 0);
   EXPECT_EQ(host::qtkit::FinishAnimations(&root), 0);
   EXPECT_EQ(host::qtkit::FinishAnimations(nullptr), 0);
+}
+
+// Qt stops the clock's driver while nothing runs: an animation started
+// after idle steps starts from its beginning.
+TEST(ManualAnimationClockTest, AnAnimationStartedAfterIdleTimeStartsAtItsBeginning) {
+  host::qtkit::ManualAnimationClock clock;
+  QWidget target;
+  QPropertyAnimation first(&target, "minimumWidth");
+  first.setDuration(500);
+  first.setStartValue(0);
+  first.setEndValue(500);
+  first.start();
+  clock.Advance(100);
+  // Stopped between steps, as a handler does.
+  first.setCurrentTime(first.totalDuration());
+  ASSERT_EQ(first.state(), QAbstractAnimation::Stopped);
+  clock.Advance(1000);
+
+  QPropertyAnimation second(&target, "maximumWidth");
+  second.setDuration(500);
+  second.setStartValue(0);
+  second.setEndValue(500);
+  second.start();
+  clock.Advance(96);
+  EXPECT_EQ(second.state(), QAbstractAnimation::Running);
+  EXPECT_EQ(second.currentTime(), 96);
+  clock.Advance(404);
+  EXPECT_EQ(second.state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(clock.now_ms(), 1600);
 }
 
 }  // namespace
