@@ -40,6 +40,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/framework/view_model_control.h"
+#include "host/qtkit/qtkit_control.h"
 #include "host/qtkit/web_view_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
@@ -650,6 +651,18 @@ TEST_F(WaitingRoomMediaViewTest, NothingReachesAViewThatIsGone) {
   EXPECT_EQ(host::qtkit::CurrentWebView(), nullptr);
   EXPECT_TRUE(actions_.empty());
   EXPECT_FALSE(host::qtkit::SettleWebLoad(1));
+}
+
+TEST_F(WaitingRoomMediaViewTest, DisposingTheViewDisposesItsPictureAndPageViews) {
+  UseServedMediaPage();
+  CacheVideo();
+  Show();
+  // The host finds the media view, its image view and its web view.
+  ASSERT_EQ(host::qtkit::LiveViewCount(), 3u);
+  // Disposed, none is left for the host to find, and so to clean up once
+  // this library may be gone.
+  shown_->view()->Dispose();
+  EXPECT_EQ(host::qtkit::LiveViewCount(), 0u);
 }
 
 // The view before its frame and after its release ---------------------------------
