@@ -25,7 +25,13 @@ struct ResourceLoad {
   std::string root;
   bool registered;
 };
+// Every load a module asked for, in order; `registered` is the answer. A
+// file and root registered already answer true and are not mapped again.
 std::vector<ResourceLoad> ResourceLoads();
+// The host is about to close a module's library: Qt forgets the resource
+// files the module's loads registered, so that the next load maps the file
+// as it is then (an updated module's).
+void UnloadModuleResources();
 
 struct ProxyCall {
   framework::Service* proxy;

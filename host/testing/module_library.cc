@@ -99,6 +99,7 @@ bool ModuleLibrary::Close() {
 #endif
   // Callbacks the module handed the host point into the code about to go.
   host::ForgetModuleCallbacks();
+  host::qtkit::UnloadModuleResources();
   klui::KLQtViewCustomizableFactory::Instance()->Clear();
   void* handle = handle_;
   handle_ = nullptr;
