@@ -10,11 +10,9 @@ namespace {
 
 constexpr int kStreamCapacity = 1024;
 constexpr int kUncheckedLevel = 7;
-
-const std::string& StreamKey() {
-  static const std::string* key = new std::string("base.log.stream");
-  return *key;
-}
+// Constant data: a line logged late at exit still finds it, and nothing of
+// it outlives the library.
+constexpr char kStreamKey[] = "base.log.stream";
 
 }  // namespace
 
@@ -47,14 +45,14 @@ __logwriter::__logwriter(int level, std::string&& file, int line,
       line_(line),
       sink_(std::move(sink)) {
   using base::threading::ThreadLocal;
-  stream_ = static_cast<LogStream*>(ThreadLocal::GetValue(StreamKey()));
+  stream_ = static_cast<LogStream*>(ThreadLocal::GetValue(kStreamKey));
   if (!stream_) {
     stream_ = new LogStream(kStreamCapacity);
     ThreadLocal::EnsureInitializedForCurrentThread();
     // A thread's stream is kept until the process ends. No release callback
     // at all rather than an empty one: the host may run it at thread exit,
     // after this library has been unloaded.
-    ThreadLocal::SetValue(StreamKey(), stream_, nullptr);
+    ThreadLocal::SetValue(kStreamKey, stream_, nullptr);
   }
 }
 

@@ -40,11 +40,19 @@ std::string PercentEncode(const std::string& value) {
   return out;
 }
 
-// Never destroyed: a late reader at process exit still finds it.
-std::string& WaitingRoomMediaUrlStorage() {
-  static std::string* storage = new std::string(kDefaultMediaUrl);
-  return *storage;
-}
+// The address set last; null while the default holds. A plain pointer is
+// never destroyed, so a late reader at process exit still finds a value.
+std::string* set_media_url = nullptr;
+
+// Frees the set address when the library is unloaded (or the process
+// ends): it is reachable from nowhere else then. A reader after that finds
+// the default again.
+struct SetMediaUrlRelease {
+  ~SetMediaUrlRelease() {
+    delete set_media_url;
+    set_media_url = nullptr;
+  }
+} set_media_url_release;
 
 }  // namespace
 
@@ -54,10 +62,16 @@ void SetWaitingRoomMediaUrl(const std::string& url) {
     return;
   }
   ADV_LOG(6) << "waiting room media url::" << url;
-  WaitingRoomMediaUrlStorage() = url;
+  if (set_media_url) {
+    *set_media_url = url;
+  } else {
+    set_media_url = new std::string(url);
+  }
 }
 
-std::string GetWaitingRoomMediaUrl() { return WaitingRoomMediaUrlStorage(); }
+std::string GetWaitingRoomMediaUrl() {
+  return set_media_url ? *set_media_url : std::string(kDefaultMediaUrl);
+}
 
 std::string MakeWaitingRoomMediaPageUrl(const std::string& video_material,
                                         int64_t id, int64_t task_id) {

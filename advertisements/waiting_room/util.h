@@ -1,5 +1,5 @@
 // The address of the waiting-room media page: the web page that plays a
-// waiting-room video, kept once for the whole process.
+// waiting-room video, kept once for the process while the library is loaded.
 #ifndef ADVERTISEMENTS_WAITING_ROOM_UTIL_H_
 #define ADVERTISEMENTS_WAITING_ROOM_UTIL_H_
 
@@ -13,8 +13,9 @@ namespace advertisements {
 void SetWaitingRoomMediaUrl(const std::string& url);
 
 // A copy of the stored address; before any accepted set, the default page
-// on the build's media host. The first use of either call creates the store,
-// safely even if two threads race to it.
+// on the build's media host, which lives in constant data, so that readers
+// on any thread need no store made first. An accepted address is kept until
+// the library is unloaded.
 std::string GetWaitingRoomMediaUrl();
 
 // The page address that plays `video_material` for one advertisement: the

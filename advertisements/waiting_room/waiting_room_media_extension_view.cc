@@ -95,6 +95,12 @@ WaitingRoomMediaExtensionView::~WaitingRoomMediaExtensionView() {
 
 void WaitingRoomMediaExtensionView::OnDeactivate() { AppQTView::OnDeactivate(); }
 
+void WaitingRoomMediaExtensionView::OnDispose() {
+  if (web_view_) web_view_->Dispose();
+  if (image_view_) image_view_->Dispose();
+  AppQTView::OnDispose();
+}
+
 void WaitingRoomMediaExtensionView::OnActivate() { AppQTView::OnActivate(); }
 
 // The root has no parent of its own: the host places it as the frame.

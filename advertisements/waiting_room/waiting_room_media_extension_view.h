@@ -36,6 +36,9 @@ class WaitingRoomMediaExtensionView : public AppQTView, public MediaViewDelegate
   ~WaitingRoomMediaExtensionView() override;
 
   void OnDeactivate() override;
+  // Disposes the image view and the web view with this view, so that the
+  // host forgets them before it may unload this library.
+  void OnDispose() override;
   void OnViewModelBoundEx(framework::StatefulViewModel* vm) override;
   void OnActivate() override;
   QWidget* CreateFrame(QWidget* parent, Variant* params) override;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/base/log_control.h"
@@ -51,6 +52,9 @@ struct Options {
   std::string shots_dir = ADV_DEFAULT_SHOTS_DIR;
   std::string trace_path;  // empty: standard output
   int log_level = kDefaultLogLevel;
+  // How many times each scenario's steps play, each life ending with the
+  // library's unload.
+  int lives = 1;
   // A real display (the xcb platform) and the event-loop clock.
   bool window = false;
 };
@@ -58,7 +62,7 @@ struct Options {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: demo [--scenario FILE] [--module PATH] [--shots DIR]\n"
-               "            [--trace FILE] [--log-level N] [--window]\n"
+               "            [--trace FILE] [--log-level N] [--lives N] [--window]\n"
                "  --scenario FILE  the one scenario to play (default: every\n"
                "                   scenario of %s, in name order;\n"
                "                   with --window, %s)\n"
@@ -66,6 +70,9 @@ void PrintUsage(std::FILE* out) {
                "  --shots DIR      where screenshots go (default %s)\n"
                "  --trace FILE     write the trace there instead of stdout\n"
                "  --log-level N    host log level, 0-7 (default %d)\n"
+               "  --lives N        play each scenario's steps N times in this\n"
+               "                   process, the module unloaded after each\n"
+               "                   (default 1)\n"
                "  --window         on the display DISPLAY names, in real time\n",
                ADV_SCENARIOS_DIR, kWindowScenario, ADV_MODULE_PATH,
                ADV_DEFAULT_SHOTS_DIR, kDefaultLogLevel);
@@ -97,6 +104,14 @@ int ParseOptions(int argc, char** argv, Options* options) {
         return 2;
       }
       options->log_level = static_cast<int>(level);
+    } else if (arg == "--lives" && has_value) {
+      char* end = nullptr;
+      const long lives = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || lives < 1 || lives > 1000) {
+        std::fprintf(stderr, "demo: bad number of lives %s\n", argv[i]);
+        return 2;
+      }
+      options->lives = static_cast<int>(lives);
     } else {
       std::fprintf(stderr, "demo: unknown or incomplete argument %s\n",
                    arg.c_str());
@@ -207,13 +222,18 @@ int main(int argc, char** argv) {
                                    .relativeFilePath(QString::fromStdString(paths[i]))
                                    .toStdString()}});
       }
-      host::testing::ScenarioRunner runner(&trace, &host,
-                                           {options.module_path, options.shots_dir,
-                                            options.window});
+      host::testing::ScenarioOptions run_options{options.module_path, options.shots_dir,
+                                                 options.window};
+      run_options.lives = options.lives;
+      host::testing::ScenarioRunner runner(&trace, &host, std::move(run_options));
       ok = runner.Play(scenarios[i]);
       if (!ok) std::fprintf(stderr, "demo: %s: %s\n", paths[i].c_str(), runner.error().c_str());
-      // Whatever failed, the module leaves the process in order.
-      runner.Finish();
+      // Whatever failed, the module leaves the process in order; what its
+      // unload finds fails the run as a step would.
+      if (!runner.Finish() && ok) {
+        ok = false;
+        std::fprintf(stderr, "demo: %s: %s\n", paths[i].c_str(), runner.error().c_str());
+      }
       trace.Stop();
     }
   }

@@ -1,6 +1,11 @@
 #include "qtkit/app_base_view.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <string>
+#include <typeinfo>
 
 #include "base/log/log.h"
 #include "host/qtkit/qtkit_state.h"
@@ -15,6 +20,21 @@ void PruneDeadViews() {
   auto& views = host::qtkit::State().live_views;
   for (auto it = views.begin(); it != views.end();)
     it = it->second.expired() ? views.erase(it) : std::next(it);
+}
+
+// Where the loaded object holding address starts; null for an address in
+// no loaded object.
+const void* ObjectBase(const void* address) {
+  Dl_info info;
+  return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : type.name();
+  std::free(readable);
+  return name;
 }
 
 }  // namespace
@@ -90,6 +110,33 @@ uint64_t ViewAddress(const AppBaseView* view) { return AddressOf(view); }
 size_t LiveViewCount() {
   PruneDeadViews();
   return State().live_views.size();
+}
+
+size_t ForgetModuleViews(const void* module_address) {
+  const void* module = ObjectBase(module_address);
+  size_t dropped = 0;
+  auto& views = State().live_views;
+  for (auto it = views.begin(); it != views.end();) {
+    std::shared_ptr<AppBaseView> view = it->second.lock();
+    // An entry's weak handle is cleaned up by code of the library that made
+    // the view: a gone view's entry goes while that code is still there.
+    if (!view) {
+      it = views.erase(it);
+      continue;
+    }
+    // A class's type information lives in the library that defines it.
+    const AppBaseView& object = *view;
+    const std::type_info& type = typeid(object);
+    if (!module || ObjectBase(&type) != module) {
+      ++it;
+      continue;
+    }
+    AppBaseView::ReportMisuse(
+        ("view still alive at its module's unload: " + ClassName(type)).c_str());
+    it = views.erase(it);
+    ++dropped;
+  }
+  return dropped;
 }
 
 }  // namespace qtkit

@@ -25,7 +25,13 @@ struct ResourceLoad {
   std::string root;
   bool registered;
 };
+// Every load a module asked for, in order; `registered` is the answer. A
+// file and root registered already answer true and are not mapped again.
 std::vector<ResourceLoad> ResourceLoads();
+// The host is about to close a module's library: Qt forgets the resource
+// files the module's loads registered, so that the next load maps the file
+// as it is then (an updated module's).
+void UnloadModuleResources();
 
 struct ProxyCall {
   framework::Service* proxy;
@@ -62,6 +68,12 @@ DesktopUIModuleLoader* FindViewLoader(const std::string& point,
 // The address a host writes as "view_context" for a view.
 uint64_t ViewAddress(const AppBaseView* view);
 size_t LiveViewCount();
+// The host is about to close a module's library, the one that holds
+// module_address: the registry of live views forgets every view that is
+// gone, and every live view whose class the module defines, each reported
+// as the module's misuse. Views of the host's own classes stay findable.
+// Returns how many live views of the module it dropped.
+size_t ForgetModuleViews(const void* module_address);
 
 // Programming errors the kit caught, such as rebuilding a disposed view.
 std::vector<std::string> MisuseReports();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/qtkit/qtkit_control.h"
@@ -14,6 +15,9 @@ namespace qtkit {
 
 struct KitState {
   std::vector<ResourceLoad> resource_loads;
+  // Resource files (path, root) Qt holds for modules' loads, until the
+  // module's library is closed.
+  std::vector<std::pair<std::string, std::string>> module_resources;
   std::vector<framework::Service*> created_proxies;
   std::vector<framework::Service*> deleted_proxies;
   std::vector<framework::Service*> live_proxies;

@@ -10,8 +10,13 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/local_source.h"
+#include "host/qtkit/qtkit_control.h"
 #include "host/qtkit/qtkit_state.h"
 
 namespace {
@@ -75,13 +80,37 @@ QPixmap LoadHdpiImage(const QString& path, qreal ratio) {
 
 bool ZVQtUiUtil::LoadQtModuleResource(const std::string& path,
                                       const std::string& root) {
-  const bool registered =
-      !path.empty() &&
+  host::qtkit::KitState& state = host::qtkit::State();
+  // Qt maps a file again for every registration and keeps each copy: a
+  // module activated again finds its file registered already.
+  const std::pair<std::string, std::string> file{path, root};
+  bool registered = std::find(state.module_resources.begin(),
+                              state.module_resources.end(),
+                              file) != state.module_resources.end();
+  if (!registered && !path.empty() &&
       QResource::registerResource(QString::fromStdString(path),
-                                  QString::fromStdString(root));
-  host::qtkit::State().resource_loads.push_back({path, root, registered});
+                                  QString::fromStdString(root))) {
+    state.module_resources.push_back(file);
+    registered = true;
+  }
+  state.resource_loads.push_back({path, root, registered});
   return registered;
 }
+
+namespace host {
+namespace qtkit {
+
+void UnloadModuleResources() {
+  KitState& state = State();
+  for (const auto& [path, root] : state.module_resources) {
+    QResource::unregisterResource(QString::fromStdString(path),
+                                  QString::fromStdString(root));
+  }
+  state.module_resources.clear();
+}
+
+}  // namespace qtkit
+}  // namespace host
 
 QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
   const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);

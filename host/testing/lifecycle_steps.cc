@@ -192,11 +192,15 @@ void LifecycleSteps::FinishDeactivate(StepContext& ctx) {
   ctx.set_runtime(nullptr);
 }
 
-void LifecycleSteps::FinishUnload(StepContext& ctx) {
-  if (!library_.is_open()) return;
+bool LifecycleSteps::FinishUnload(StepContext& ctx, std::string* error) {
+  if (!library_.is_open()) return true;
   ctx.trace().Step("unload", {{"cleanup", true}});
-  library_.Close();
+  const bool closed = library_.Close();
   ctx.trace().ForgetAddresses();
+  if (closed) return true;
+  *error = "unload (clean-up): " + library_.error();
+  ctx.trace().Step("failed", {{"do", "unload"}, {"error", library_.error()}, {"cleanup", true}});
+  return false;
 }
 
 }  // namespace testing

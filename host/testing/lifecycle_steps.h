@@ -3,6 +3,7 @@
 #ifndef HOST_TESTING_LIFECYCLE_STEPS_H_
 #define HOST_TESTING_LIFECYCLE_STEPS_H_
 
+#include <string>
 #include <vector>
 
 #include "host/testing/module_library.h"
@@ -20,7 +21,9 @@ class LifecycleSteps {
   // Deactivates the module and closes the library, whatever the steps left,
   // each traced as a cleanup step; contributions and the Qt UI go first.
   void FinishDeactivate(StepContext& ctx);
-  void FinishUnload(StepContext& ctx);
+  // False, with the reason in `error` and a "failed" line traced, when the
+  // library's close found fault with the module (ModuleLibrary::Close).
+  bool FinishUnload(StepContext& ctx, std::string* error);
 
  private:
   static StepPlay ReadLoad(StepFields& f);

@@ -4,9 +4,13 @@
 
 #include <QCoreApplication>
 
+#include <string>
+#include <vector>
+
 #include "host/base/scope_control.h"
 #include "host/common/ui_thread.h"
 #include "host/framework/module_service_control.h"
+#include "host/qtkit/qtkit_control.h"
 #include "klui/kl_qt_view_customizable_factory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,10 +62,12 @@ bool ModuleLibrary::Open(const std::string& path) {
       return false;
     }
     *out = reinterpret_cast<EntryPoint>(symbol);
+    code_ = symbol;
     return true;
   };
   if (!find("Activate", &activate_) || !find("Deactivate", &deactivate_)) {
     activate_ = deactivate_ = nullptr;
+    code_ = nullptr;
     dlclose(handle);
     return false;
   }
@@ -78,6 +84,9 @@ bool ModuleLibrary::Close() {
   // the unload.
   base::EndSingletonScope();
   if (QCoreApplication::instance()) host::ui_thread::RunUntilIdle();
+  // The registry of live views keeps nothing whose clean-up is the
+  // module's code; a view of the module still alive is its fault.
+  const size_t live_views = host::qtkit::ForgetModuleViews(code_);
   bool leaked = false;
 #if defined(ADV_LEAK_CHECKED)
   // What a module keeps for the life of the process is reachable only from
@@ -90,20 +99,27 @@ bool ModuleLibrary::Close() {
 #endif
   // Callbacks the module handed the host point into the code about to go.
   host::ForgetModuleCallbacks();
+  host::qtkit::UnloadModuleResources();
   klui::KLQtViewCustomizableFactory::Instance()->Clear();
   void* handle = handle_;
   handle_ = nullptr;
   activate_ = deactivate_ = nullptr;
+  code_ = nullptr;
   dlerror();
   if (dlclose(handle) != 0) {
     error_ = LastLoaderError("dlclose failed");
     return false;
   }
-  if (leaked) {
-    error_ = "the leak check found memory the module lost";
-    return false;
+  std::vector<std::string> faults;
+  if (live_views > 0) {
+    faults.push_back("the module left " + std::to_string(live_views) +
+                     (live_views == 1 ? " view" : " views") + " alive");
   }
-  return true;
+  if (leaked) faults.push_back("the leak check found memory the module lost");
+  error_.clear();
+  for (const std::string& fault : faults)
+    error_ += (error_.empty() ? "" : "; ") + fault;
+  return faults.empty();
 }
 
 void ModuleLibrary::Activate() const {

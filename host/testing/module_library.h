@@ -23,9 +23,11 @@ class ModuleLibrary {
   bool Open(const std::string& path);
   // Unloads the library the way a host must: first it ends the singleton
   // scope and runs the UI turns that lets go of what the module's services
-  // cancelled, then it unloads. False (and error()) when the loader refused,
-  // or when, under LeakSanitizer, the leak check run before the unload
-  // found lost memory; the check can run again for every cycle.
+  // cancelled, then the host forgets the module's views, callbacks and Qt
+  // resource files, then it unloads.
+  // False (and error()) when the loader refused, when a view of the module
+  // was still alive, or when, under LeakSanitizer, the leak check run before
+  // the unload found lost memory; the check can run again for every cycle.
   bool Close();
   bool is_open() const { return handle_ != nullptr; }
 
@@ -40,6 +42,8 @@ class ModuleLibrary {
   void* handle_ = nullptr;
   EntryPoint activate_ = nullptr;
   EntryPoint deactivate_ = nullptr;
+  // An address in the open library's code, by which its views are known.
+  const void* code_ = nullptr;
   std::string error_;
 };
 

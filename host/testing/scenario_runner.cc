@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -158,13 +159,16 @@ class ScenarioRunner::Player {
     // A runner's requests and downloads are numbered from 1.
     trace->RestartNumbering();
   }
-  ~Player() { Finish(); }
+  ~Player() {
+    std::string ignored;
+    Finish(&ignored);
+  }
 
   // ReadSteps from what the runner holds now.
   bool Read(const Scenario& scenario, std::vector<ReadStep>* steps, std::string* error,
             size_t* at, std::string* field) const;
   bool Play(const Scenario& scenario, std::string* error);
-  void Finish();
+  bool Finish(std::string* error);
 
   framework::module::IModuleRuntime* runtime() const { return ctx_.runtime(); }
   std::string advertisement_dir() const { return ctx_.advertisement_dir(); }
@@ -181,6 +185,9 @@ class ScenarioRunner::Player {
   DownloadSteps downloads_;
   NativeViewSteps native_views_;
   bool played_ = false;
+
+  // One life: the steps played once.
+  bool PlayLife(const Scenario& scenario, std::string* error);
 };
 
 bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep>* steps,
@@ -194,6 +201,26 @@ bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep
 }
 
 bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) {
+  const int lives = std::max(1, ctx_.options().lives);
+  for (int life = 1; life <= lives; ++life) {
+    const std::string label = lives > 1 ? "life " + std::to_string(life) + ": " : "";
+    if (life > 1) {
+      std::string why;
+      if (!Finish(&why)) {
+        *error = "life " + std::to_string(life - 1) + ": " + why;
+        return false;
+      }
+      ctx_.trace().Step("life", {{"life", life}});
+    }
+    if (!PlayLife(scenario, error)) {
+      *error = label + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ScenarioRunner::Player::PlayLife(const Scenario& scenario, std::string* error) {
   ctx_.BeginScenario(scenario);
   std::vector<ReadStep> steps;
   size_t at = 0;
@@ -231,20 +258,21 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
   return true;
 }
 
-void ScenarioRunner::Player::Finish() {
-  if (!played_) return;
+bool ScenarioRunner::Player::Finish(std::string* error) {
+  if (!played_) return true;
   // The host's order: contributions, the Qt UI, the module, the library.
   native_views_.Finish(ctx_);
   views_.FinishContributions(ctx_);
   views_.FinishQtUi(ctx_);
   lifecycle_.FinishDeactivate(ctx_);
   ctx_.StopBackend();
-  lifecycle_.FinishUnload(ctx_);
+  const bool closed = lifecycle_.FinishUnload(ctx_, error);
   views_.DropWindow();
   downloads_.Finish();
   ctx_.StopServer();
   ctx_.DropDirectories();
   played_ = false;
+  return closed;
 }
 
 // Scenario -------------------------------------------------------------------
@@ -351,7 +379,12 @@ bool ScenarioRunner::Play(const Scenario& scenario) {
   return player_->Play(scenario, &error_);
 }
 
-void ScenarioRunner::Finish() { player_->Finish(); }
+bool ScenarioRunner::Finish() {
+  std::string why;
+  if (player_->Finish(&why)) return true;
+  error_ = why;
+  return false;
+}
 
 void ScenarioRunner::ForgetRecords() { player_->ForgetRecords(); }
 

@@ -79,6 +79,11 @@ struct ScenarioOptions {
   // following its extensions' visibility): for a benchmark that times the
   // UI thread's calls. Null: nobody is told.
   std::function<void(const std::string& kind, bool begins)> step_observer = nullptr;
+  // How many lives Play gives the module: the steps are played that many
+  // times in this process, each life after the first once the host has
+  // taken down what the last one left, its library unloaded included
+  // (Finish), so that what an unload lost or left behind fails the play.
+  int lives = 1;
 };
 
 class ScenarioRunner {
@@ -101,16 +106,19 @@ class ScenarioRunner {
   // Checks the scenario, then plays the steps in order and stops at the
   // first that fails: its reason is error() and the trace's last line is a
   // "failed" step. A scenario the check refuses plays nothing; its "failed"
-  // line says "refused". What the steps
-  // left (a loaded library, shown contributions) stays until Finish, so a
-  // test can look at it.
+  // line says "refused". With several lives (ScenarioOptions::lives) the
+  // steps play again after each life's Finish, which fails the play when it
+  // fails. What the last life's steps left (a loaded library, shown
+  // contributions) stays until Finish, so a test can look at it.
   bool Play(const Scenario& scenario);
   const std::string& error() const { return error_; }
 
   // Leaves the process the way the host does whatever the steps left:
   // contributions hidden and released, Qt UI unloaded, module deactivated,
-  // library closed; each traced as a step with "cleanup": true.
-  void Finish();
+  // library closed; each traced as a step with "cleanup": true. False, with
+  // the reason in error(), when closing the library found fault with the
+  // module (a view it left alive; under LeakSanitizer, memory it lost).
+  bool Finish();
 
   // Drops what the runner and its trace keep of the steps played so far
   // (the trace's lines and numbering, the request logs of the loopback

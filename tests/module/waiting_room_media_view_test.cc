@@ -42,6 +42,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/framework/view_model_control.h"
+#include "host/qtkit/qtkit_control.h"
 #include "host/qtkit/web_view_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
@@ -790,6 +791,18 @@ TEST_F(WaitingRoomMediaViewTest, ASecondCreateFrameHandsOutTheSameTree) {
   EXPECT_EQ(view->CreateFrame(shown_->frame(), nullptr), root);
   EXPECT_EQ(root->children().size(), children);
   EXPECT_EQ(root->findChildren<QWidget*>("QtImageView").size(), 1);
+}
+
+TEST_F(WaitingRoomMediaViewTest, DisposingTheViewDisposesItsPictureAndPageViews) {
+  UseServedMediaPage();
+  CacheVideo();
+  Show();
+  // The host finds the media view, its image view and its web view.
+  ASSERT_EQ(host::qtkit::LiveViewCount(), 3u);
+  // Disposed, none is left for the host to find, and so to clean up once
+  // this library may be gone.
+  shown_->view()->Dispose();
+  EXPECT_EQ(host::qtkit::LiveViewCount(), 0u);
 }
 
 // The view before its frame and after its release ---------------------------------

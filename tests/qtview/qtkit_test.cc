@@ -1,18 +1,23 @@
 // The stand-in Qt kit's own parts that the module relies on.
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractAnimation>
+#include <QFile>
 #include <QObject>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "framework/view/controller.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/qtkit/animation_clock.h"
 #include "host/qtkit/qtkit_control.h"
+#include "host/testing/fake_host.h"
 #include "qtkit/controller_manager.h"
 #include "qtkit/navigator_manager.h"
 #include "qtkit/zv_qt_ui_util.h"
@@ -102,6 +107,47 @@ TEST(ZVQtUiUtilTest, ResourceLoadsAreRecorded) {
   EXPECT_EQ(loads[0].path, "/nonexistent/adv.rcc");
   EXPECT_EQ(loads[0].root, "/adv");
   EXPECT_FALSE(loads[0].registered);
+}
+
+// How many times the process maps the file now.
+int MappingsOf(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  int count = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.size() >= path.size() &&
+        line.compare(line.size() - path.size(), path.size(), path) == 0)
+      ++count;
+  }
+  return count;
+}
+
+TEST(ZVQtUiUtilTest, AModuleFileIsMappedOnceUntilItsLibraryCloses) {
+  const std::string path = host::testing::kModuleQtResourcePath;
+  const QString picture = QStringLiteral(":/images/close_adv");
+  ASSERT_EQ(MappingsOf(path), 0);
+  // Activated again and again, the module asks again each time.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ZVQtUiUtil::LoadQtModuleResource(path, ""));
+  EXPECT_EQ(MappingsOf(path), 1);
+  EXPECT_TRUE(QFile::exists(picture));
+  EXPECT_EQ(host::qtkit::ResourceLoads().size(), 3u);
+
+  host::qtkit::UnloadModuleResources();
+  EXPECT_EQ(MappingsOf(path), 0);
+  EXPECT_FALSE(QFile::exists(picture));
+  // The next library's load maps the file as it is then.
+  EXPECT_TRUE(ZVQtUiUtil::LoadQtModuleResource(path, ""));
+  EXPECT_EQ(MappingsOf(path), 1);
+  host::qtkit::UnloadModuleResources();
+}
+
+TEST(ZVQtUiUtilTest, AFileThatFailedIsTriedAgain) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("advertisements.rcc").toStdString();
+  EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource(path, "/later"));
+  ASSERT_TRUE(QFile::copy(host::testing::kModuleQtResourcePath, QString::fromStdString(path)));
+  EXPECT_TRUE(ZVQtUiUtil::LoadQtModuleResource(path, "/later"));
+  EXPECT_TRUE(QFile::exists(QStringLiteral(":/later/images/close_adv")));
+  host::qtkit::UnloadModuleResources();
 }
 
 TEST(FinishAnimationsTest, RunningAnimationsEndNowWithTheirHandlers) {

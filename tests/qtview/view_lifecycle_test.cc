@@ -1,5 +1,6 @@
 // Building, activating, binding and disposing a Qt view.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "host/qtkit/qtkit_control.h"
 #include "host/testing/fake_host.h"
 #include "klui/observable.h"
+#include "qtkit/qt_image_view.h"
 #include "tests/qtview/probe_views.h"
 
 namespace qtview_test {
@@ -163,6 +165,28 @@ TEST(ViewLifecycleTest, OnlySharedViewsCanBeFoundByAddress) {
   EXPECT_EQ(AppBaseView::FindLiveView(address), shared);
   shared.reset();
   EXPECT_EQ(AppBaseView::FindLiveView(address), nullptr);
+}
+
+TEST(ViewLifecycleTest, ClosingAModuleDropsItsLiveViewsAndKeepsTheHostsOwn) {
+  host::testing::FakeHost host;
+  QWidget container;
+  // This program stands for the module: the probe view is its class, the
+  // image view the host kit's.
+  static const int kInThisProgram = 0;
+  auto module_view = std::make_shared<ProbeView>();
+  module_view->Build({}, &container, nullptr, true);
+  auto host_view = std::make_shared<QtImageView>(10, 10);
+  host_view->Build({}, &container, nullptr, true);
+  const uint64_t module_address = host::qtkit::ViewAddress(module_view.get());
+  const uint64_t host_address = host::qtkit::ViewAddress(host_view.get());
+
+  EXPECT_EQ(host::qtkit::ForgetModuleViews(&kInThisProgram), 1u);
+  EXPECT_EQ(AppBaseView::FindLiveView(module_address), nullptr);
+  EXPECT_EQ(AppBaseView::FindLiveView(host_address), host_view);
+  const std::string report =
+      "view still alive at its module's unload: qtview_test::ProbeView";
+  EXPECT_EQ(host::qtkit::MisuseReports(), std::vector<std::string>{report});
+  EXPECT_TRUE(host.HasLog(1, report));
 }
 
 // Records the listeners a view binds.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -84,7 +85,11 @@ class KLValue : public KLContextObject {
 
   bool IsEmpty() const { return !HasContext(); }
   const KLObservableObject& observable() const {
-    static const KLObservableObject* const kNone = new KLObservableObject();
+    // An empty observable holds nothing, so it is never destroyed and a late
+    // reader at exit still finds it; made in the library's own storage, it
+    // goes with the library when it is unloaded.
+    alignas(KLObservableObject) static unsigned char none_storage[sizeof(KLObservableObject)];
+    static const KLObservableObject* const kNone = new (none_storage) KLObservableObject();
     KLValueContext* context = Context();
     return context ? context->observable : *kNone;
   }

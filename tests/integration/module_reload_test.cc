@@ -1,0 +1,147 @@
+// The module loaded, unloaded and loaded again in one process, as a client
+// does at a sign-out or an update: nothing of an unloaded library runs
+// afterwards, and no unload loses memory (under LeakSanitizer, each unload's
+// leak check fails the play that loses any).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QWidget>
+
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/qtkit/qtkit_control.h"
+#include "host/testing/scenario_runner.h"
+#include "qtkit/qt_image_view.h"
+#include "tests/integration/integration_support.h"
+
+namespace integration {
+namespace {
+
+class ModuleReloadTest : public ScenarioFixture {
+ protected:
+  // A runner that gives the module `lives` lives in place of the fixture's.
+  void GiveLives(int lives) {
+    host::testing::ScenarioOptions options{ADV_MODULE_PATH, shots_.path().toStdString()};
+    options.lives = lives;
+    runner_ = std::make_unique<host::testing::ScenarioRunner>(&trace_, &host_,
+                                                              std::move(options));
+  }
+  // The "life" lines: one for each life after the first.
+  size_t LifeLines() const {
+    size_t n = 0;
+    for (const TraceJson& step : trace_.EntriesOfKind("step")) n += step.value("name", "") == "life";
+    return n;
+  }
+};
+
+// The waiting room's media view on the video page: the media view, its
+// image view and its web view built by the module.
+constexpr char kWaitingRoomVideo[] = R"(
+  {"do": "host_model", "model": 514},
+  {"do": "host_model", "model": 10074},
+  {"do": "load"},
+  {"do": "activate"},
+  {"do": "create_runtime"},
+  {"do": "activate_runtime"},
+  {"do": "config", "group": "meeting", "id": "waiting_room_ad_switch", "value": true},
+  {"do": "meeting_item", "value": {"meeting_id": 8800123456, "creator_uid": "creator-7"}},
+  {"do": "backend_route", "path": "/v2/activity-logic/adverting/client-event-notice",
+   "envelope": {"code": 0, "msg": "ok"}},
+  {"do": "serve", "path": "/waiting-room-video", "file": "pages/waiting_room_video.html"},
+  {"do": "configure", "model": 878003598, "id": "web_url_info",
+   "configure": {"waiting_room_media_url": "<server>/waiting-room-video"}},
+  {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data", "once": true,
+   "envelope": {"code": 0, "msg": "ok", "data": {"bm_id": 40, "banner_id": 9002,
+     "waiting_room_config": {"items": {"waiting_room_ad_type": "1",
+       "waiting_room_video_material": "https://cdn.zorvan.test/spring.mp4"}}}}},
+  {"do": "model_call", "model": 878003598, "call": 290667091, "with_result": false},
+  {"do": "pump"},
+  {"do": "load_qt_ui"},
+  {"do": "show", "point": "contributes:waiting_room.container",
+   "extension": "extension:advertisements.wait_room", "as": "waiting_room"},
+  {"do": "web_page", "wait": true},
+  {"do": "expect", "entry": "web_load", "count": 1, "since": "start",
+   "match": {"event": "state", "code": 1}},
+  {"do": "hide", "as": "waiting_room"},
+  {"do": "unload_qt_ui"},
+  {"do": "deactivate"},
+  {"do": "unload"}
+)";
+
+TEST_F(ModuleReloadTest, ASecondLifeAfterTheWaitingRoomShowsItAgain) {
+  GiveLives(2);
+  ASSERT_TRUE(Play(kWaitingRoomVideo)) << runner_->error();
+  EXPECT_TRUE(runner_->Finish()) << runner_->error();
+  EXPECT_EQ(LifeLines(), 1u);
+}
+
+TEST_F(ModuleReloadTest, UnloadDropsAndReportsTheViewsALibraryLeftBehind) {
+  // A view of the host's own, found by its address before and after.
+  QWidget container;
+  auto host_view = std::make_shared<QtImageView>(10, 10);
+  ASSERT_TRUE(host_view->Build({}, &container, nullptr, true));
+  const uint64_t host_address = host::qtkit::ViewAddress(host_view.get());
+
+  EXPECT_FALSE(Play(std::string(R"({"do": "load", "library": ")") + ADV_PROBE_MODULE_PATH +
+                    R"("}, {"do": "activate"}, {"do": "deactivate"}, {"do": "unload"})"));
+  EXPECT_EQ(runner_->error(), "step 4 (\"unload\"): the module left 1 view alive");
+  const std::string report =
+      "view still alive at its module's unload: (anonymous namespace)::LeftBehindView";
+  EXPECT_NE(IndexOf(trace_.Entries(), "log", {{"level", 1}, {"text", report}}), -1);
+  EXPECT_EQ(host::qtkit::MisuseReports(), std::vector<std::string>{report});
+  EXPECT_EQ(AppBaseView::FindLiveView(host_address), host_view);
+
+  // The next view the host registers finds nothing of the library to clean
+  // up: the view it dropped undisposed went at the unload.
+  auto later = std::make_shared<QtImageView>(10, 10);
+  ASSERT_TRUE(later->Build({}, &container, nullptr, true));
+  EXPECT_EQ(host::qtkit::LiveViewCount(), 2u);
+}
+
+TEST_F(ModuleReloadTest, UnloadTakesTheModulesResourceFileOutOfQt) {
+  // The host's manifest names the module's resource file.
+  const QString picture = QStringLiteral(":/images/close_adv");
+  ASSERT_TRUE(Play(R"({"do": "load"}, {"do": "activate"}, {"do": "deactivate"})"));
+  EXPECT_TRUE(QFile::exists(picture));
+  ASSERT_TRUE(Play(R"({"do": "unload"})"));
+  // A module loaded next (an update, say) has its own file mapped.
+  EXPECT_FALSE(QFile::exists(picture));
+}
+
+std::vector<std::string> DemoScenarios() {
+  std::vector<std::string> names;
+  const QDir dir(QString::fromStdString(ScenariosDir()));
+  for (const QString& name : dir.entryList(QStringList{"*.json"}, QDir::Files, QDir::Name))
+    names.push_back(name.toStdString());
+  return names;
+}
+
+class DemoScenarioLivesTest : public ModuleReloadTest,
+                              public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DemoScenarioLivesTest, ThreeLivesInOneProcessPlayAndUnloadClean) {
+  GiveLives(3);
+  ASSERT_TRUE(PlayFile(GetParam())) << runner_->error();
+  EXPECT_TRUE(runner_->Finish()) << runner_->error();
+  EXPECT_EQ(LifeLines(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, DemoScenarioLivesTest, ::testing::ValuesIn(DemoScenarios()),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+      std::string name = info.param.substr(0, info.param.rfind('.'));
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace integration
