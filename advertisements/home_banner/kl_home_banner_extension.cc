@@ -12,6 +12,7 @@
 #include "advertisements/home_banner/operating_banner_view_model.h"
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/kl_advertisements_kl_module_runtime.h"
+#include "advertisements/module/web_address.h"
 #include "base/variant/variant.h"
 #include "klui/builders.h"
 #include "klui/values.h"
@@ -65,6 +66,15 @@ KLValue<klui::Color> StateColor(int state) {
   return ViewModelProp<std::string>(KLGetVM(), state)
       .Map<klui::Color>(
           [](const std::string& text) { return klui::Color::Parse(text, klui::Color(0)); }, 0);
+}
+
+// A picture address of the banner as the image component gets it. It comes
+// from the backend, and the component would read any local file or
+// resource it names: anything but a web address becomes empty, and the
+// placeholder shows.
+KLValue<std::string> WebPicture(const KLValue<std::string>& address) {
+  return address.Map<std::string>(
+      [](const std::string& text) { return IsWebAddress(text) ? text : std::string(); }, 0);
 }
 
 std::function<void(klui::View*)> SendAction(KLViewModel view_model, int action) {
@@ -154,7 +164,7 @@ void HomeBannerView() {
        ViewModelProp<bool>(KLGetVM(), kStateBannerIsLightTheme),
        [] {
          klui::component::Image(
-             ViewModelField<std::string>(kPropBannerShow, kFieldBannerBgUrl),
+             WebPicture(ViewModelField<std::string>(kPropBannerShow, kFieldBannerBgUrl)),
              klui::component::ImageModifier().Then(
                  klui::ImageModifier().Fill(FillBoth()).ContentScale(klui::ContentScale::kCrop)),
              klui::Drawable::Empty());
@@ -166,7 +176,7 @@ void HomeBannerView() {
       ViewModelField<bool>(kPropBannerShow, kFieldIsCenterIconBanner),
       [] {
         klui::component::Image(
-            ViewModelField<std::string>(kPropBannerShow, kFieldBannerCenterIconUrl),
+            WebPicture(ViewModelField<std::string>(kPropBannerShow, kFieldBannerCenterIconUrl)),
             klui::component::ImageModifier().Height(klui::Dp(64)).Then(
                 klui::ImageModifier().ContentScale(klui::ContentScale::kFit)),
             klui::Drawable::Empty());
@@ -181,7 +191,8 @@ void HomeBannerView() {
             [] {
               // Placed first in the row, whatever its name says.
               klui::component::Image(
-                  ViewModelField<std::string>(kPropBannerShow, kFieldBannerRightIconUrl),
+                  WebPicture(
+                      ViewModelField<std::string>(kPropBannerShow, kFieldBannerRightIconUrl)),
                   klui::component::ImageModifier().Size(klui::Dp(40)).Then(
                       new klui::SemanticsModifierElement(kTagName, TagValue(kTagRightIcon),
                                                          kTagPolicy)),

@@ -196,11 +196,16 @@ void WaitRoomAdViewModel::DoUpDateUi() {
                          GetAssetLocalizedString(kWaitRoomAdLinkTextAsset)));
   ui.Set(WaitRoomAdUiDataFields_kStringLinkColor,
          cache.GetString("waiting_room_link_color", kDefaultLinkColor));
-  // The package's local picture wins by its key alone, even when empty.
+  // The package's local picture wins by its key alone, even when empty. The
+  // answer's own picture comes from the backend, and the image view reads
+  // any local file it names: only a web address is kept, anything else is
+  // an empty picture and shows the failure picture.
+  std::string answer_picture = cache.GetString("waiting_room_picture_material");
+  if (!IsWebAddress(answer_picture)) answer_picture.clear();
   ui.Set(WaitRoomAdUiDataFields_kStringPicMaterial,
          cache.Has("res_waiting_room_picture_material")
              ? cache.GetString("res_waiting_room_picture_material")
-             : cache.GetString("waiting_room_picture_material"));
+             : answer_picture);
   ui.Set(WaitRoomAdUiDataFields_kStringVideoMaterial,
          MakeWaitingRoomMediaPageUrl(
              cache.GetString("waiting_room_video_material"),

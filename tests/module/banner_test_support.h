@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLayout>
 #include <QMouseEvent>
@@ -35,6 +40,7 @@
 #include "host/testing/container_helper.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/gui_application.h"
+#include "host/testing/loopback_http_server.h"
 #include "klui/view.h"
 
 namespace advertisements {
@@ -222,6 +228,33 @@ class BannerLayoutTest : public BannerTest {
   }
   void TearDown() override {
     BannerTest::TearDown();
+    pictures_.reset();
+  }
+
+  // A solid picture served on the loopback, as its address: the banner
+  // shows web pictures only.
+  std::string ServedPicture(const std::string& path, QRgb colour, int width, int height) {
+    if (!pictures_) pictures_ = std::make_unique<host::testing::LoopbackHttpServer>();
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(QColor::fromRgba(colour));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    pictures_->Serve(path, bytes.toStdString());
+    return pictures_->Url(path);
+  }
+  // Has the canvas fetch the pictures it shows now and waits until they
+  // are in, laid out.
+  void LoadPictures() {
+    klui::WidgetCanvas* canvas = Canvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->RequestPictures();
+    QElapsedTimer waited;
+    waited.start();
+    while (canvas->pictures_loading() > 0 && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(canvas->pictures_loading(), 0);
   }
 
   host::testing::ShownContribution* ShowLayout(const Variant& answer) {
@@ -304,6 +337,8 @@ class BannerLayoutTest : public BannerTest {
 
  private:
   bool pressing_ = false;
+  // Made once the application is there: its sockets need the event loop.
+  std::unique_ptr<host::testing::LoopbackHttpServer> pictures_;
 };
 
 }  // namespace testing

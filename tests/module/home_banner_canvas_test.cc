@@ -9,8 +9,10 @@
 #include <QCursor>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QTemporaryDir>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,7 @@ TEST_F(BannerCanvasTest, CanvasIsAsHighAsTheBannerInItsForm) {
 
 TEST_F(BannerCanvasTest, BodyColourFillsTheRoundedBanner) {
   SwitchTheme(2);
-  ShowLayout(ColouredBanner(SolidPicture(dir_, "bg.png", kPicture, 40, 40)));
+  ShowLayout(ColouredBanner(ServedPicture("/bg.png", kPicture, 40, 40)));
   const QImage shot = Shot();
   ASSERT_EQ(shot.size(), QSize(400, 72));
   EXPECT_EQ(shot.pixel(200, 4), kDarkBody);
@@ -99,7 +101,8 @@ TEST_F(BannerCanvasTest, BodyColourFillsTheRoundedBanner) {
 }
 
 TEST_F(BannerCanvasTest, LightThemeShowsTheBackgroundPictureOverTheColour) {
-  ShowLayout(ColouredBanner(SolidPicture(dir_, "bg.png", kPicture, 40, 40)));
+  ShowLayout(ColouredBanner(ServedPicture("/bg.png", kPicture, 40, 40)));
+  LoadPictures();
   // Cropped to cover the whole body, under the rounded corners.
   EXPECT_EQ(Pixel(200, 4), kPicture);
   EXPECT_EQ(Pixel(2, 36), kPicture);
@@ -150,6 +153,45 @@ TEST_F(BannerCanvasTest, PictureThatCannotBeShownLeavesTheBodyColour) {
     // Another host is refused at once: nothing is fetched.
     EXPECT_EQ(Canvas()->pictures_loading(), 0);
     shown_.reset();
+  }
+}
+
+// The banner's picture addresses come from the backend: one naming a file
+// or a path of this machine is not handed to the picture at all, whatever
+// the file holds, and the placeholder shows. The banner data keeps it.
+TEST_F(BannerCanvasTest, PictureAddressesOfThisMachineShowThePlaceholder) {
+  const std::string local = SolidPicture(dir_, "local.png", kPicture, 128, 64);
+  const struct {
+    const char* key;
+    const char* ui_key;
+    bool centre_icon;
+    size_t node;  // among the body's pictures: the background first
+    QPoint inside;
+  } pictures[] = {
+      {"banner_bg_url", "OperatingBannerBannerShowFields_kStringBannerBgUrl", false, 0,
+       {200, 4}},
+      {"banner_right_icon_url", "OperatingBannerBannerShowFields_kStringBannerRightIconUrl",
+       false, 1, {32, 36}},
+      {"banner_center_icon_url", "OperatingBannerBannerShowFields_kStringBannerCenterIconUrl",
+       true, 1, {200, 32}},
+  };
+  for (const auto& picture : pictures) {
+    for (const std::string& address : {std::string("file:///etc/passwd"),
+                                       std::string("/etc/hostname"), local,
+                                       "file://" + local}) {
+      SCOPED_TRACE(std::string(picture.key) + " " + address);
+      Variant banner = ColouredBanner("");
+      banner.Set("is_center_icon_banner", picture.centre_icon);
+      banner.Set(picture.key, address);
+      ShowLayout(banner);
+      EXPECT_EQ(Ui().GetString(picture.ui_key), address);
+      const std::vector<const klui::View*> images = OfKind(klui::ViewKind::kComponentImage);
+      ASSERT_EQ(images.size(), 2u);
+      EXPECT_EQ(images[picture.node]->Property("url").AsStr(), "");
+      EXPECT_EQ(Pixel(picture.inside.x(), picture.inside.y()), kLightBody);
+      EXPECT_EQ(Canvas()->pictures_loading(), 0);
+      shown_.reset();
+    }
   }
 }
 

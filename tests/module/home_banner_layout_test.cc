@@ -5,9 +5,6 @@
 // survive.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -75,18 +72,8 @@ std::vector<std::pair<std::string, Frame>> MainRowFrames(const std::string& titl
   };
 }
 
-// A local picture of the given size, as a path.
-std::string WritePicture(const QTemporaryDir& dir, const char* name, int width, int height) {
-  QImage picture(width, height, QImage::Format_ARGB32);
-  picture.fill(Qt::red);
-  const QString path = dir.filePath(name);
-  EXPECT_TRUE(picture.save(path, "PNG"));
-  return path.toStdString();
-}
-
 TEST_F(BannerLayoutTest, TaggedFramesFollowTheFormOfTheBanner) {
-  QTemporaryDir dir;
-  const std::string centre_icon = WritePicture(dir, "centre.png", 128, 64);
+  const std::string centre_icon = ServedPicture("/centre.png", 0xFFFF0000u, 128, 64);
   struct Case {
     const char* name;
     std::function<Variant()> banner;
@@ -153,11 +140,11 @@ TEST_F(BannerLayoutTest, UntaggedPartsOfTheMainRowSitAroundTheTaggedOnes) {
 }
 
 TEST_F(BannerLayoutTest, BodyHoldsTheBackgroundPictureAndTheCentredIcon) {
-  QTemporaryDir dir;
   Variant banner = NewBanner();
   banner.Set("is_center_icon_banner", true);
-  banner.Set("banner_center_icon_url", WritePicture(dir, "centre.png", 128, 64));
+  banner.Set("banner_center_icon_url", ServedPicture("/centre.png", 0xFFFF0000u, 128, 64));
   ShowLayout(banner);
+  LoadPictures();
   const std::vector<const klui::View*> pictures = OfKind(klui::ViewKind::kComponentImage);
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(pictures[0]->Property("url").AsStr(), "https://cdn.test/bg.png");

@@ -517,6 +517,33 @@ TEST_F(WaitingRoomMediaViewTest, APictureThatIsMissingOrNoImageShowsNothingAndSt
   }
 }
 
+// The answer's picture comes from the backend: a file or path of this
+// machine is never opened, even one holding a picture; the failure
+// picture shows instead.
+TEST_F(WaitingRoomMediaViewTest, AnAnswerPictureOfThisMachineShowsTheFailurePicture) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath("local.png"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Png(Qt::red));
+  file.close();
+  const std::string local = file.fileName().toStdString();
+  for (const std::string& picture : {std::string("file:///etc/passwd"),
+                                     std::string("/etc/hostname"), local, "file://" + local}) {
+    SCOPED_TRACE(picture);
+    CachePicture(picture);
+    Show();
+    Screen s = Now();
+    ASSERT_FALSE(images_.empty());
+    for (const host::qtkit::ImageLoad& load : images_)
+      EXPECT_EQ(load.source, ":/images/ad_load_failed");
+    EXPECT_TRUE(Shown(s.image));
+    EXPECT_TRUE(Shown(s.error));
+    shown_->Hide();
+    shown_.reset();
+    Clear();
+  }
+}
+
 TEST_F(WaitingRoomMediaViewTest, AGoodPictureAfterAFailureHidesTheErrorText) {
   CachePicture("");
   Show();
