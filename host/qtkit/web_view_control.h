@@ -40,7 +40,8 @@ struct WebViewEvent {
   int action = 0;
   base::variant::Variant payload;
   // For kLoadState: why a load failed ("refused", "missing", "network",
-  // "http status", "too large", "settled by host"); empty otherwise.
+  // "http status", "timed out", "too large", "settled by host"); empty
+  // otherwise.
   std::string failure;
 };
 int AddWebViewObserver(std::function<void(const WebViewEvent&)> observer);

@@ -28,7 +28,7 @@ struct ImageLoad {
   std::string source;
   bool ok = false;
   // Why it shows nothing ("refused", "missing", "not a picture", "picture
-  // too large", "network", ...); empty when ok.
+  // too large", "network", "timed out", ...); empty when ok.
   std::string failure;
 };
 int AddImageLoadObserver(std::function<void(const ImageLoad&)> observer);
