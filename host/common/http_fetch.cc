@@ -40,6 +40,8 @@ HttpFetch::~HttpFetch() {
 void HttpFetch::Start() {
   timeout_ = std::make_unique<QTimer>();
   timeout_->setSingleShot(true);
+  // A coarse timer may fire a twentieth early.
+  timeout_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timeout_.get(), &QTimer::timeout, timeout_.get(),
                    [this] { End(kDownloadTimedOut); });
   timeout_->start(g_timeout_ms);
