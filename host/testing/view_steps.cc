@@ -55,6 +55,7 @@ const std::vector<StepKind>& ViewSteps::Kinds() {
       {"alert_answer", &ReadAlertAnswer},
       {"lifecycle", &ReadLifecycle},
       {"click", &ReadClick},
+      {"pointer", &ReadPointer},
       {"finish_animations", &ReadFinishAnimations},
       {"screenshot", &ReadScreenshot},
   };
@@ -357,21 +358,11 @@ StepPlay ViewSteps::ReadClick(StepFields& f) {
   if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
   // "at": [x, y] in the named widget's coordinates; the widget there gets
   // the click (a picture or a button without a name of its own).
-  const Json* at_field = f.Value("at");
-  const bool has_at = at_field != nullptr;
-  QPoint at;
-  if (has_at) {
-    const Json& v = *at_field;
-    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
-                      v[1].is_number_integer() && v[0].get<int64_t>() >= 0 &&
-                      v[1].get<int64_t>() >= 0 && v[0].get<int64_t>() <= kMaxInt32 &&
-                      v[1].get<int64_t>() <= kMaxInt32;
-    if (!pair) {
-      f.Fail("field \"at\": expected [x, y], two integers of 0 or more", "at");
-    } else {
-      at = QPoint(static_cast<int>(v[0].get<int64_t>()), static_cast<int>(v[1].get<int64_t>()));
-    }
-  }
+  const bool has_at = f.Has("at");
+  int x = 0;
+  int y = 0;
+  f.Point("at", &x, &y);
+  const QPoint at(x, y);
   return [object, has_at, at](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     const QString name = QString::fromStdString(object);
@@ -415,6 +406,61 @@ StepPlay ViewSteps::ReadClick(StepFields& f) {
       QCoreApplication::sendEvent(target, &release);
     }
     ctx.Result({{"object", object}, {"class", class_name}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadPointer(StepFields& f) {
+  if (f.Has("as")) return DeclarativeSteps::ReadPointerOnCanvas(f);
+  if (f.Has("leave")) {
+    if (!f.Flag("leave") && f.ok()) f.Fail("field \"leave\": expected true", "leave");
+    if (f.ok() && (f.Has("object") || f.Has("at")))
+      f.Fail("\"leave\" takes no \"object\" or \"at\"");
+    return [](StepContext& ctx) {
+      if (!ctx.NeedWidgets()) return false;
+      QPointer<QWidget>* over = ctx.views().pointer();
+      QPointer<QWidget> was = *over;
+      Json result = {{"left", was ? Json(was->objectName().toStdString()) : Json()}};
+      host::qtkit::LeavePointer(over);
+      // What the widget shows once the pointer has gone: its own leave may
+      // have reset it.
+      if (was) result["cursor"] = host::qtkit::CursorShapeName(was->cursor().shape());
+      ctx.Result(std::move(result));
+      return true;
+    };
+  }
+  const std::string object = f.Text("object");
+  if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
+  const bool has_at = f.Has("at");
+  int x = 0;
+  int y = 0;
+  f.Point("at", &x, &y);
+  const QPoint at(x, y);
+  return [object, has_at, at](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    const QString name = QString::fromStdString(object);
+    QWidget* named = host::qtkit::FindWidgetByName(name);
+    if (!named) return ctx.Fail("no widget named \"" + object + "\"");
+    if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
+    const QPoint point = has_at ? at : named->rect().center();
+    QPoint local;
+    QWidget* target = host::qtkit::FindWidgetAt(name, point, &local);
+    if (!target) {
+      return ctx.Fail("(" + std::to_string(point.x()) + ", " + std::to_string(point.y()) +
+                      ") lies outside \"" + object + "\"");
+    }
+    QPointer<QWidget>* over = ctx.views().pointer();
+    host::qtkit::MovePointer(target, local, over);
+    Json result = {{"object", object}, {"at", {point.x(), point.y()}}};
+    // A handler may have taken the widget away.
+    if (QWidget* under = *over) {
+      result["hit"] = under->objectName().toStdString();
+      result["class"] = under->metaObject()->className();
+      result["cursor"] = host::qtkit::CursorShapeName(under->cursor().shape());
+    } else {
+      result["hit"] = nullptr;
+    }
+    ctx.Result(std::move(result));
     return true;
   };
 }
