@@ -44,6 +44,19 @@ inline constexpr int32_t kDownloadMd5Mismatch = 7;
 // The file could not be written or moved to the save path (for example a
 // missing directory).
 inline constexpr int32_t kDownloadWriteFailed = 8;
+// No complete answer within the fetch timeout.
+inline constexpr int32_t kDownloadTimedOut = 9;
+
+// Every network fetch of the stand-in (these downloads, the canvas's and the
+// kit's pictures, the web view's pages) ends this many milliseconds of real
+// time after it starts, with kDownloadTimedOut unless its answer came whole
+// by then, as a real host's transfers end. The host clock has no part in
+// it: advancing it never times a fetch out. Fetches already started keep
+// the timeout they started with.
+inline constexpr int kDefaultFetchTimeoutMs = 30000;
+// At least 1; tests set a shorter one.
+void SetFetchTimeoutMs(int ms);
+int FetchTimeoutMs();
 
 struct DownloadRecord {
   int64_t id = 0;
@@ -103,7 +116,8 @@ void RefuseNextStarts(size_t count = 1);
 void SetServiceAvailable(bool available);
 
 // Abandons every download without telling anyone, forgets the record and
-// every observer; automatic mode, service available, no start refused.
+// every observer; automatic mode, service available, no start refused, the
+// default fetch timeout.
 void Reset();
 
 }  // namespace download

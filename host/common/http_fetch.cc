@@ -2,6 +2,7 @@
 
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +16,13 @@ namespace {
 constexpr int kMaxHeadBytes = 64 * 1024;
 constexpr char kHeadEnd[] = "\r\n\r\n";
 
+int g_timeout_ms = kDefaultFetchTimeoutMs;
+
 }  // namespace
+
+void SetFetchTimeoutMs(int ms) { g_timeout_ms = std::max(1, ms); }
+
+int FetchTimeoutMs() { return g_timeout_ms; }
 
 HttpFetch::HttpFetch(QUrl url, BodyCallback on_body, EndCallback on_end)
     : url_(std::move(url)),
@@ -23,6 +30,7 @@ HttpFetch::HttpFetch(QUrl url, BodyCallback on_body, EndCallback on_end)
       on_end_(std::move(on_end)) {}
 
 HttpFetch::~HttpFetch() {
+  timeout_.reset();
   if (!socket_) return;
   // abort() may signal at once; our handlers must not hear it.
   QObject::disconnect(socket_.get(), nullptr, socket_.get(), nullptr);
@@ -30,6 +38,13 @@ HttpFetch::~HttpFetch() {
 }
 
 void HttpFetch::Start() {
+  timeout_ = std::make_unique<QTimer>();
+  timeout_->setSingleShot(true);
+  // A coarse timer may fire a twentieth early.
+  timeout_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(timeout_.get(), &QTimer::timeout, timeout_.get(),
+                   [this] { End(kDownloadTimedOut); });
+  timeout_->start(g_timeout_ms);
   const bool tls = url_.scheme() == QLatin1String("https");
   socket_ = tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
   QTcpSocket* socket = socket_.get();
@@ -199,6 +214,7 @@ void HttpFetch::Closed() {
 void HttpFetch::End(int32_t code) {
   if (ended_) return;
   ended_ = true;
+  timeout_->stop();
   QObject::disconnect(socket_.get(), nullptr, socket_.get(), nullptr);
   socket_->abort();
   on_end_(code);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QTimer;
 
 namespace host {
 namespace download {
@@ -26,8 +27,9 @@ class HttpFetch {
   using BodyCallback = std::function<void(const QByteArray& bytes)>;
   // Once: kDownloadOk when the whole body arrived with a 2xx status,
   // kDownloadHttpError for any other status (redirects are not followed),
-  // kDownloadNetworkError when no complete answer came. It must not destroy
-  // the fetch.
+  // kDownloadNetworkError when no complete answer came, kDownloadTimedOut
+  // when none came within the fetch timeout (download_control.h). It must
+  // not destroy the fetch.
   using EndCallback = std::function<void(int32_t code)>;
 
   // `url` is http or https with a literal address for its host.
@@ -56,6 +58,8 @@ class HttpFetch {
   BodyCallback on_body_;
   EndCallback on_end_;
   std::unique_ptr<QTcpSocket> socket_;
+  // Real time, not the host clock's.
+  std::unique_ptr<QTimer> timeout_;
   QByteArray head_;
   bool in_body_ = false;
   bool ended_ = false;

@@ -367,6 +367,7 @@ void SetServiceAvailable(bool available) { g_available = available; }
 void Reset() {
   Service().Reset();
   g_available = true;
+  SetFetchTimeoutMs(kDefaultFetchTimeoutMs);
 }
 
 }  // namespace download

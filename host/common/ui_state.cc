@@ -19,15 +19,7 @@ UiState& State() {
 
 }  // namespace
 
-std::string SetAppThemeType(int theme) {
-  if (theme != kThemeLight && theme != kThemeDark) {
-    return "unknown theme " + std::to_string(theme) +
-           " (1 light, 2 dark); the theme stays " +
-           std::to_string(State().theme);
-  }
-  State().theme = theme;
-  return std::string();
-}
+void SetAppThemeType(int theme) { State().theme = theme; }
 
 void SetMainUIStyle(int style) { State().main_ui_style = style; }
 void SetHomePageUIVersion4(bool version4) { State().home_page_v4 = version4; }

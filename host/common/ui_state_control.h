@@ -6,17 +6,16 @@
 #ifndef HOST_COMMON_UI_STATE_CONTROL_H_
 #define HOST_COMMON_UI_STATE_CONTROL_H_
 
-#include <string>
-
 namespace host {
 namespace ui_state {
 
 inline constexpr int kThemeLight = 1;
 inline constexpr int kThemeDark = 2;
 
-// Only 1 (light) and 2 (dark) are themes of the client: any other value is
-// refused, the theme stays, and the answer says why. Empty on success.
-std::string SetAppThemeType(int theme);
+// Any number the client may report: 1 and 2 are its light and dark
+// themes, and each surface reads another number as its own rule says
+// (the banner is dark only at 2, the waiting room light only at 1).
+void SetAppThemeType(int theme);
 void SetMainUIStyle(int style);
 void SetHomePageUIVersion4(bool version4);
 void SetKlHomePage(bool kl_home_page);

@@ -39,7 +39,8 @@ LeafConcreteView::LeafConcreteView(KLContext* context, const char* view_type,
     native_->SetContentUpdateListener([this] { NotifyChanged(); });
     if (KLQtAbstractView* qt = native_->AsQtAbstractView()) {
       qt->PaintWithContentHook();
-      native_widget_guard_ = std::make_shared<QPointer<QWidget>>(qt->AsQWidget());
+      native_is_widget_ = true;
+      native_widget_ = qt->AsQWidget();
     }
   }
 
@@ -51,24 +52,26 @@ LeafConcreteView::LeafConcreteView(KLContext* context, const char* view_type,
 }
 
 LeafConcreteView::~LeafConcreteView() {
-  NativeView* native = native_;
+  // Gone with its Qt parent already: nothing left to tell or delete.
+  NativeView* native = native_view();
   native_ = nullptr;
   if (!native) return;
   native->SetEventHandler(nullptr);
   native->SetContentUpdateListener(nullptr);
-  if (native_widget_guard_) {
-    // Already gone with its Qt parent: nothing left to delete.
-    if (!*std::static_pointer_cast<QPointer<QWidget>>(native_widget_guard_)) return;
-  }
   delete native;
 }
 
+NativeView* LeafConcreteView::native_view() const {
+  if (native_is_widget_ && !native_widget_) return nullptr;
+  return native_;
+}
+
 void LeafConcreteView::SubscribeEvent(long id) {
-  if (native_) native_->SubscribeEvent(id);
+  if (NativeView* native = native_view()) native->SubscribeEvent(id);
 }
 
 void LeafConcreteView::PropertyChanged(const std::string& name, const Variant& value) {
-  if (native_) native_->ApplyProperty(name, &value);
+  if (NativeView* native = native_view()) native->ApplyProperty(name, &value);
 }
 
 }  // namespace klui

@@ -2,7 +2,7 @@
 
 namespace klui {
 
-NativeContainerView::NativeContainerView(QWidget* parent) : QWidget(parent), KLQtView("") {}
+NativeContainerView::NativeContainerView() : KLQtView("") {}
 
 NativeContainerView::~NativeContainerView() = default;
 

@@ -1,5 +1,10 @@
 // The Qt widget that holds the native views of a declarative tree (or of a
 // runner step): native views made inside it become its child widgets.
+//
+// A tree's container is owned by the shared pointer of the environment
+// entry that names it (kNativeContainerKey), and by no Qt parent, which
+// would delete it a second time; it goes when the last tree naming it lets
+// go. Its leaf views may outlive it: each then has no native side.
 #ifndef HOST_KLUI_NATIVE_CONTAINER_VIEW_H_
 #define HOST_KLUI_NATIVE_CONTAINER_VIEW_H_
 
@@ -14,7 +19,7 @@ inline constexpr char kNativeContainerKey[] = "klui.native_container";
 
 class NativeContainerView : public QWidget, public KLQtView {
  public:
-  explicit NativeContainerView(QWidget* parent = nullptr);
+  NativeContainerView();
   ~NativeContainerView() override;
 
   QWidget* AsQWidget() override { return this; }

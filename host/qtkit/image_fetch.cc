@@ -30,6 +30,8 @@ ImageFetch::ImageFetch(const QUrl& url, EndCallback on_end)
           End(true, QString());
         } else if (code == download::kDownloadHttpError) {
           End(false, QStringLiteral("http status"));
+        } else if (code == download::kDownloadTimedOut) {
+          End(false, QStringLiteral("timed out"));
         } else {
           End(false, QStringLiteral("network"));
         }

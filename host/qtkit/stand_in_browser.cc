@@ -273,6 +273,16 @@ bool SetWindowMinimized(QWidget* widget, bool minimized) {
   return true;
 }
 
+bool SetWindowMaximized(QWidget* widget, bool maximized) {
+  if (!widget) return false;
+  QWidget* window = widget->window();
+  Qt::WindowStates state = window->windowState();
+  state = maximized ? ((state & ~Qt::WindowMinimized) | Qt::WindowMaximized)
+                    : (state & ~Qt::WindowMaximized);
+  window->setWindowState(state);
+  return true;
+}
+
 int SetTopLevelWindowsMinimized(bool minimized) {
   int count = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -40,7 +40,8 @@ struct WebViewEvent {
   int action = 0;
   base::variant::Variant payload;
   // For kLoadState: why a load failed ("refused", "missing", "network",
-  // "http status", "too large", "settled by host"); empty otherwise.
+  // "http status", "timed out", "too large", "settled by host"); empty
+  // otherwise.
   std::string failure;
 };
 int AddWebViewObserver(std::function<void(const WebViewEvent&)> observer);
@@ -66,6 +67,10 @@ std::string WebPageText(const QtView::WebviewBaseView* view);
 bool SetWindowMinimized(QWidget* widget, bool minimized);
 // The same for every visible top-level window; returns how many.
 int SetTopLevelWindowsMinimized(bool minimized);
+// Maximises the top-level window that holds widget (out of a minimised
+// state too), or takes it back from maximised to its normal geometry. False
+// for null.
+bool SetWindowMaximized(QWidget* widget, bool maximized);
 
 }  // namespace qtkit
 }  // namespace host

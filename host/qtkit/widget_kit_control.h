@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QPoint>
+#include <QPointF>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -28,7 +30,7 @@ struct ImageLoad {
   std::string source;
   bool ok = false;
   // Why it shows nothing ("refused", "missing", "not a picture", "picture
-  // too large", "network", ...); empty when ok.
+  // too large", "network", "timed out", ...); empty when ok.
   std::string failure;
 };
 int AddImageLoadObserver(std::function<void(const ImageLoad&)> observer);
@@ -47,6 +49,19 @@ QWidget* FindWidgetAt(const QString& name, const QPoint& point,
 // Sends a left press and release at point (in target's coordinates).
 // False when target is null or hidden; the click may delete target.
 bool ClickWidgetAt(QWidget* target, const QPoint& point);
+
+// The stand-in's pointer moves, with no button held, to point (in target's
+// coordinates) from the widget *over held it before: the widgets it leaves
+// hear Leave (innermost first), those it enters Enter (outermost first),
+// each marked under the mouse or not and told hover events where it asks
+// for them, then target a mouse move, as Qt tells them. *over becomes
+// target, or null when a handler took target away.
+void MovePointer(QWidget* target, const QPointF& point, QPointer<QWidget>* over);
+// The pointer leaves the window: every widget under it hears Leave.
+void LeavePointer(QPointer<QWidget>* over);
+// "arrow", "pointing_hand", "ibeam", ...: the shape's name without
+// "Cursor", in lower case with underscores.
+std::string CursorShapeName(Qt::CursorShape shape);
 
 }  // namespace qtkit
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRectF>
 #include <QThread>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "host/klui/button_view.h"
 #include "host/klui/view_inspector.h"
 #include "host/klui/widget_canvas.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/container_helper.h"
 #include "host/testing/view_steps.h"
 #include "klui/view.h"
@@ -87,6 +89,46 @@ StepPlay DeclarativeSteps::ReadInspect(StepFields& f) {
 namespace host {
 namespace testing {
 
+namespace {
+
+// The canvas of a declarative widget shown as `as`, laid out in the host
+// window and settled; null, with the step failed, when there is none to
+// act on.
+klui::WidgetCanvas* ShownCanvas(StepContext& ctx, const std::string& as) {
+  ShownContribution* shown = ctx.views().shown(as);
+  if (!shown) return ctx.Fail("nothing is shown as \"" + as + "\""), nullptr;
+  klui::WidgetCanvas* canvas = shown->canvas();
+  if (!canvas) return ctx.Fail("\"" + as + "\" is not a declarative widget"), nullptr;
+  if (QWidget* window = ctx.views().window()) {
+    if (window->layout()) window->layout()->activate();
+  }
+  if (!canvas->isVisible()) return ctx.Fail("\"" + as + "\" is not visible"), nullptr;
+  canvas->Settle();
+  return canvas;
+}
+
+// The middle of the node tagged `tag`, in canvas coordinates; false, with
+// the step failed, when it has no visible area.
+bool NodeMiddle(StepContext& ctx, klui::WidgetCanvas* canvas, const std::string& as,
+                const std::string& tag, QPointF* at) {
+  const klui::View* node = klui::FindByTag(canvas->root(), tag);
+  if (!node) return ctx.Fail("no node of \"" + as + "\" is tagged \"" + tag + "\"");
+  if (!node->visible()) return ctx.Fail("\"" + tag + "\" is not visible");
+  const klui::Rect& frame = node->frame();
+  if (frame.width <= 0 || frame.height <= 0) return ctx.Fail("\"" + tag + "\" has no area");
+  *at = QPointF(frame.x + frame.width / 2, frame.y + frame.height / 2);
+  return true;
+}
+
+// The tag of the topmost button at a point: "" when it has none, null
+// when no button is there.
+Json ButtonTagAt(klui::WidgetCanvas* canvas, const QPointF& at) {
+  const klui::ButtonView* button = canvas ? canvas->ButtonAt(at) : nullptr;
+  return button ? Json(button->Tag()) : Json();
+}
+
+}  // namespace
+
 StepPlay DeclarativeSteps::ReadClickTag(StepFields& f) {
   const std::string as = f.Text("as");
   const std::string tag = f.Text("tag");
@@ -94,24 +136,12 @@ StepPlay DeclarativeSteps::ReadClickTag(StepFields& f) {
   f.Needs(kShownNames, as, "as");
   return [as, tag](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
-    ShownContribution* shown = ctx.views().shown(as);
-    if (!shown) return ctx.Fail("nothing is shown as \"" + as + "\"");
-    QPointer<klui::WidgetCanvas> canvas = shown->canvas();
-    if (!canvas) return ctx.Fail("\"" + as + "\" is not a declarative widget");
-    if (QWidget* window = ctx.views().window()) {
-      if (window->layout()) window->layout()->activate();
-    }
-    if (!canvas->isVisible()) return ctx.Fail("\"" + as + "\" is not visible");
-    canvas->Settle();
-    const klui::View* node = klui::FindByTag(canvas->root(), tag);
-    if (!node) return ctx.Fail("no node of \"" + as + "\" is tagged \"" + tag + "\"");
-    if (!node->visible()) return ctx.Fail("\"" + tag + "\" is not visible");
-    const klui::Rect& frame = node->frame();
-    if (frame.width <= 0 || frame.height <= 0) return ctx.Fail("\"" + tag + "\" has no area");
-    const QPointF at(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    QPointer<klui::WidgetCanvas> canvas = ShownCanvas(ctx, as);
+    if (!canvas) return false;
+    QPointF at;
+    if (!NodeMiddle(ctx, canvas, as, tag, &at)) return false;
     // What the pointer meets there: the topmost button, maybe another.
-    const klui::ButtonView* button = canvas->ButtonAt(at);
-    Json hit = button ? Json(button->Tag()) : Json();
+    const Json hit = ButtonTagAt(canvas, at);
     SendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton);
     if (canvas) SendMouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
     // The click may take the canvas away.
@@ -120,6 +150,43 @@ StepPlay DeclarativeSteps::ReadClickTag(StepFields& f) {
                 {"tag", tag},
                 {"at", {Rounded(at.x()), Rounded(at.y())}},
                 {"hit", hit}});
+    return true;
+  };
+}
+
+StepPlay DeclarativeSteps::ReadPointerOnCanvas(StepFields& f) {
+  const std::string as = f.Text("as");
+  f.Needs(kShownNames, as, "as");
+  f.OneOf("tag", "at");
+  const bool has_tag = f.Has("tag");
+  const std::string tag = has_tag ? f.Text("tag") : std::string();
+  if (f.ok() && has_tag && tag.empty()) f.Fail("field \"tag\": expected a semantics tag", "tag");
+  int x = 0;
+  int y = 0;
+  f.Point("at", &x, &y);
+  return [as, has_tag, tag, x, y](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    QPointer<klui::WidgetCanvas> canvas = ShownCanvas(ctx, as);
+    if (!canvas) return false;
+    QPointF at(x, y);
+    if (has_tag && !NodeMiddle(ctx, canvas, as, tag, &at)) return false;
+    if (!QRectF(canvas->rect()).contains(at)) {
+      return ctx.Fail("(" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside \"" +
+                      as + "\"");
+    }
+    // A native view over the canvas takes the pointer there.
+    QWidget* target = canvas->childAt(at.toPoint());
+    if (!target) target = canvas;
+    const QPointF local = at - QPointF(target->mapTo(canvas, QPoint(0, 0)));
+    QPointer<QWidget>* over = ctx.views().pointer();
+    host::qtkit::MovePointer(target, local, over);
+    Json result = {{"as", as}};
+    if (has_tag) result["tag"] = tag;
+    result["at"] = {Rounded(at.x()), Rounded(at.y())};
+    result["hover"] = ButtonTagAt(canvas, at);
+    result["cursor"] = *over ? Json(host::qtkit::CursorShapeName((*over)->cursor().shape()))
+                             : Json();
+    ctx.Result(std::move(result));
     return true;
   };
 }

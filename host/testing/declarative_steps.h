@@ -1,7 +1,8 @@
 // The declarative views' steps: inspect reads a node of a shown
 // declarative widget by its semantics tag, laid out in its frame; click
 // with a tag (read here for the click step) clicks the middle of that
-// node on the widget's canvas.
+// node on the widget's canvas; pointer with "as" moves the pointer there,
+// or to a point of the canvas, without a click.
 #ifndef HOST_TESTING_DECLARATIVE_STEPS_H_
 #define HOST_TESTING_DECLARATIVE_STEPS_H_
 
@@ -17,6 +18,9 @@ class DeclarativeSteps {
   static const std::vector<StepKind>& Kinds();
   // The click step's form with "tag".
   static StepPlay ReadClickTag(StepFields& f);
+  // The pointer step's form with "as": over a point or a tagged node of
+  // the widget's canvas.
+  static StepPlay ReadPointerOnCanvas(StepFields& f);
   // Turns the event loop until no canvas of a shown contribution is still
   // fetching a picture (for at most a few seconds).
   static void WaitForPictures(StepContext& ctx);

@@ -14,9 +14,13 @@ void FakeModel::SetCallObserver(CallObserver observer) {
 }
 
 void FakeModel::SetCallAnswer(int call_id, Variant answer, bool handled) {
-  handlers_[call_id] = [answer = std::move(answer), handled](const Variant*,
-                                                             Variant* out) {
-    if (handled && out) *out = answer;
+  SetCallAnswer(call_id, std::move(answer), handled, handled);
+}
+
+void FakeModel::SetCallAnswer(int call_id, Variant answer, bool handled, bool written) {
+  handlers_[call_id] = [answer = std::move(answer), handled, written](const Variant*,
+                                                                      Variant* out) {
+    if (written && out) *out = answer;
     return handled;
   };
 }

@@ -34,7 +34,10 @@ class FakeModel : public framework::ModelImpl {
   using CallObserver = std::function<void(const FakeModel&, const CallRecord&)>;
   static void SetCallObserver(CallObserver observer);
 
+  // The answer is written into the result while handled, or always with
+  // `written`: a host call may answer false and still fill the result.
   void SetCallAnswer(int call_id, Variant answer, bool handled = true);
+  void SetCallAnswer(int call_id, Variant answer, bool handled, bool written);
   void SetCallHandler(int call_id, Handler handler);
   void ClearCallAnswer(int call_id);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "advertisement_path.h"
+#include "base/future/future_client.h"
 #include "framework/model/model_impl.h"
 #include "framework/module/module_runtime.h"
 #include "host/base/log_control.h"
@@ -45,6 +46,26 @@ framework::ModelImpl* ModuleModel(StepContext& ctx, int model) {
   return target;
 }
 
+// The call a model_call or async_call step makes: which one, and its
+// argument (none when `in` is absent).
+struct ModuleCall {
+  int model = 0;
+  int call = 0;
+  bool has_in = false;
+  Json in;
+
+  static ModuleCall Read(StepFields& f) {
+    ModuleCall c;
+    c.model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
+    c.call = static_cast<int>(f.Id("call", kMinInt32, kMaxInt32));
+    const Json* given = f.Value("in");
+    c.has_in = given != nullptr;
+    if (given) c.in = *given;
+    return c;
+  }
+  Variant Argument() const { return has_in ? ToVariant(in) : Variant(); }
+};
+
 }  // namespace
 
 const std::vector<StepKind>& HostValueSteps::Kinds() {
@@ -69,6 +90,7 @@ const std::vector<StepKind>& HostValueSteps::Kinds() {
       {"pump", &ReadPump},
       {"advertisement_dir", &ReadAdvertisementDir},
       {"model_call", &ReadModelCall},
+      {"async_call", &ReadAsyncCall},
       {"configure", &ReadConfigure},
   };
   return *kinds;
@@ -93,17 +115,18 @@ StepPlay HostValueSteps::ReadHostAnswer(StepFields& f) {
   const Json* given = f.Value("answer");
   const Json answer = given ? *given : Json();
   const bool handled = f.Flag("handled", true);
+  const bool written = f.Flag("written", handled);
   const bool clear = f.Flag("clear", false);
-  if (clear && (given || f.Has("handled")))
-    f.Fail("\"clear\" takes no \"answer\" or \"handled\"");
-  return [model, call, answer, handled, clear](StepContext& ctx) {
+  if (clear && (given || f.Has("handled") || f.Has("written")))
+    f.Fail("\"clear\" takes no \"answer\", \"handled\" or \"written\"");
+  return [model, call, answer, handled, written, clear](StepContext& ctx) {
     FakeModel& fake = ctx.host().Model(model);
     if (clear) {
       fake.ClearCallAnswer(call);
     } else {
       Json sent = answer;
       if (!ctx.ExpandServer(&sent)) return false;
-      fake.SetCallAnswer(call, ToVariant(sent), handled);
+      fake.SetCallAnswer(call, ToVariant(sent), handled, written);
     }
     return true;
   };
@@ -271,14 +294,8 @@ StepPlay HostValueSteps::ReadMembers(StepFields& f) {
 
 StepPlay HostValueSteps::ReadUi(StepFields& f) {
   const bool has_theme = f.Has("theme");
+  // Every number the client may report passes on as it is.
   const int theme = has_theme ? static_cast<int>(f.Integer("theme", kMinInt32, kMaxInt32)) : 0;
-  if (f.ok() && has_theme && theme != host::ui_state::kThemeLight &&
-      theme != host::ui_state::kThemeDark) {
-    f.Fail("field \"theme\": " + std::to_string(theme) + " is no theme of the client (" +
-               std::to_string(host::ui_state::kThemeLight) + " light, " +
-               std::to_string(host::ui_state::kThemeDark) + " dark)",
-           "theme");
-  }
   const bool has_style = f.Has("main_ui_style");
   const int style =
       has_style ? static_cast<int>(f.Integer("main_ui_style", kMinInt32, kMaxInt32)) : 0;
@@ -292,10 +309,7 @@ StepPlay HostValueSteps::ReadUi(StepFields& f) {
     f.Fail("needs at least one of \"theme\", \"main_ui_style\", \"home_page_v4\", "
            "\"kl_home_page\"");
   return [=](StepContext& ctx) {
-    if (has_theme) {
-      const std::string refused = host::ui_state::SetAppThemeType(theme);
-      if (!refused.empty()) return ctx.Fail(refused);
-    }
+    if (has_theme) host::ui_state::SetAppThemeType(theme);
     if (has_style) host::ui_state::SetMainUIStyle(style);
     if (has_v4) host::ui_state::SetHomePageUIVersion4(v4);
     if (has_kl) host::ui_state::SetKlHomePage(kl);
@@ -415,21 +429,43 @@ StepPlay HostValueSteps::ReadAdvertisementDir(StepFields& f) {
 }
 
 StepPlay HostValueSteps::ReadModelCall(StepFields& f) {
-  const int model = static_cast<int>(f.Id("model", kMinInt32, kMaxInt32));
-  const int call = static_cast<int>(f.Id("call", kMinInt32, kMaxInt32));
-  const Json* given = f.Value("in");
-  const bool has_in = given != nullptr;
-  const Json in = given ? *given : Json();
+  const ModuleCall c = ModuleCall::Read(f);
   const bool with_result = f.Flag("with_result", true);
-  return [model, call, has_in, in, with_result](StepContext& ctx) {
-    framework::ModelImpl* target = ModuleModel(ctx, model);
+  return [c, with_result](StepContext& ctx) {
+    framework::ModelImpl* target = ModuleModel(ctx, c.model);
     if (!target) return false;
-    const Variant argument = has_in ? ToVariant(in) : Variant();
+    const Variant argument = c.Argument();
     Variant out;
     const bool handled =
-        target->Call(call, has_in ? &argument : nullptr, with_result ? &out : nullptr);
-    Json result = {{"model", model}, {"call", call}, {"handled", handled}};
+        target->Call(c.call, c.has_in ? &argument : nullptr, with_result ? &out : nullptr);
+    Json result = {{"model", c.model}, {"call", c.call}, {"handled", handled}};
     if (with_result) result["result"] = ToJson(out);
+    ctx.Result(std::move(result));
+    return true;
+  };
+}
+
+StepPlay HostValueSteps::ReadAsyncCall(StepFields& f) {
+  const ModuleCall c = ModuleCall::Read(f);
+  return [c](StepContext& ctx) {
+    framework::ModelImpl* target = ModuleModel(ctx, c.model);
+    if (!target) return false;
+    const Variant argument = c.Argument();
+    // The host only looks: a continuation would take the result away from
+    // whoever attaches the module's own.
+    const framework::ModelImpl::Future future =
+        target->AsyncCall(c.call, c.has_in ? &argument : nullptr);
+    const bool resolved =
+        future && future->GetState() == base::future::FutureState::kResolved;
+    Json result = {{"model", c.model}, {"call", c.call}, {"future", future != nullptr},
+                   {"resolved", resolved}};
+    if (resolved) {
+      if (const Variant* value = future->result().value()) {
+        result["value"] = ToJson(*value);
+      } else {
+        result["exception"] = future->result().exception() != nullptr;
+      }
+    }
     ctx.Result(std::move(result));
     return true;
   };

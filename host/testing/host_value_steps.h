@@ -2,7 +2,7 @@
 // config, ability_config, meeting_id, meeting_item, join, leave, meeting_state, members,
 // ui, localized, store_review, log_level, server_time, advance, pump,
 // advertisement_dir; and the module's own models as the host reaches them:
-// model_call, configure.
+// model_call, async_call, configure.
 #ifndef HOST_TESTING_HOST_VALUE_STEPS_H_
 #define HOST_TESTING_HOST_VALUE_STEPS_H_
 
@@ -38,6 +38,7 @@ class HostValueSteps {
   static StepPlay ReadPump(StepFields& f);
   static StepPlay ReadAdvertisementDir(StepFields& f);
   static StepPlay ReadModelCall(StepFields& f);
+  static StepPlay ReadAsyncCall(StepFields& f);
   static StepPlay ReadConfigure(StepFields& f);
 };
 

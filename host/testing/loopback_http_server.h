@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include "host/common/download_control.h"
+
 class QTcpServer;
 
 namespace host {
@@ -91,6 +93,22 @@ class LoopbackHttpServer {
   std::map<QTcpSocket*, std::string> buffers_;
   std::vector<std::pair<QPointer<QTcpSocket>, LoopbackResponse>> held_;
   std::vector<std::string> targets_;
+};
+
+// The fetch timeout (download_control.h) for the fetches a test starts in
+// its scope: a server that holds its answer then fails the test's fetch in
+// a fraction of a second instead of half a minute.
+class ScopedFetchTimeout {
+ public:
+  explicit ScopedFetchTimeout(int ms) : previous_(download::FetchTimeoutMs()) {
+    download::SetFetchTimeoutMs(ms);
+  }
+  ScopedFetchTimeout(const ScopedFetchTimeout&) = delete;
+  ScopedFetchTimeout& operator=(const ScopedFetchTimeout&) = delete;
+  ~ScopedFetchTimeout() { download::SetFetchTimeoutMs(previous_); }
+
+ private:
+  int previous_;
 };
 
 }  // namespace testing

@@ -205,6 +205,21 @@ std::vector<uint64_t> StepFields::Numbers(const char* key, const char* what) {
   return numbers;
 }
 
+bool StepFields::Point(const char* key, int* x, int* y) {
+  const Json* v = Value(key);
+  if (!v) return false;
+  auto coordinate = [](const Json& c) {
+    return c.is_number_integer() && c.get<int64_t>() >= 0 && c.get<int64_t>() <= kMaxInt32;
+  };
+  if (!v->is_array() || v->size() != 2 || !coordinate((*v)[0]) || !coordinate((*v)[1])) {
+    Fail("field \"" + std::string(key) + "\": expected [x, y], two integers of 0 or more", key);
+    return false;
+  }
+  *x = static_cast<int>((*v)[0].get<int64_t>());
+  *y = static_cast<int>((*v)[1].get<int64_t>());
+  return true;
+}
+
 void StepFields::OneOf(const char* a, const char* b) {
   if (Has(a) == Has(b))
     Fail(std::string("needs exactly one of \"") + a + "\" and \"" + b + "\"");

@@ -80,6 +80,10 @@ class StepFields {
   // numbers); empty when absent or at fault.
   std::vector<uint64_t> Numbers(const char* key, const char* what);
 
+  // A point [x, y] of two integers of 0 or more (at most 2^31 - 1); false
+  // when absent or at fault.
+  bool Point(const char* key, int* x, int* y);
+
   // Exactly one of two fields.
   void OneOf(const char* a, const char* b);
 

@@ -33,6 +33,46 @@ namespace {
 using Json = nlohmann::ordered_json;
 using base::variant::Variant;
 
+// A widget named by `object` and, with `at`, a point of it ([x, y] in its
+// own coordinates), as the click and pointer steps read them.
+struct ObjectPoint {
+  std::string object;
+  bool has_at = false;
+  QPoint at;
+
+  static ObjectPoint Read(StepFields& f) {
+    ObjectPoint p;
+    p.object = f.Text("object");
+    if (f.ok() && p.object.empty())
+      f.Fail("field \"object\": expected an object name", "object");
+    p.has_at = f.Has("at");
+    int x = 0;
+    int y = 0;
+    f.Point("at", &x, &y);
+    p.at = QPoint(x, y);
+    return p;
+  }
+
+  // The widget a pointer at the point (the named widget's centre without
+  // one) is over: the topmost visible child there that takes the mouse, or
+  // the named widget; *local is the point in its coordinates. Null, with
+  // the step failed, when the named widget is missing or hidden or the
+  // point lies outside it.
+  QWidget* Under(StepContext& ctx, QPoint* point, QPoint* local) const {
+    const QString name = QString::fromStdString(object);
+    QWidget* named = host::qtkit::FindWidgetByName(name);
+    if (!named) return ctx.Fail("no widget named \"" + object + "\""), nullptr;
+    if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible"), nullptr;
+    *point = has_at ? at : named->rect().center();
+    QWidget* target = host::qtkit::FindWidgetAt(name, *point, local);
+    if (!target) {
+      ctx.Fail("(" + std::to_string(point->x()) + ", " + std::to_string(point->y()) +
+               ") lies outside \"" + object + "\"");
+    }
+    return target;
+  }
+};
+
 constexpr int kWindowWidth = 960;
 // How long a screenshot on a real display waits for the window to settle.
 constexpr uint64_t kSettleMs = 800;
@@ -57,6 +97,7 @@ const std::vector<StepKind>& ViewSteps::Kinds() {
       {"alert_answer", &ReadAlertAnswer},
       {"lifecycle", &ReadLifecycle},
       {"click", &ReadClick},
+      {"pointer", &ReadPointer},
       {"finish_animations", &ReadFinishAnimations},
       {"screenshot", &ReadScreenshot},
   };
@@ -355,38 +396,18 @@ StepPlay ViewSteps::ReadLifecycle(StepFields& f) {
 
 StepPlay ViewSteps::ReadClick(StepFields& f) {
   if (f.Has("tag")) return DeclarativeSteps::ReadClickTag(f);
-  const std::string object = f.Text("object");
-  if (f.ok() && object.empty()) f.Fail("field \"object\": expected an object name", "object");
-  // "at": [x, y] in the named widget's coordinates; the widget there gets
-  // the click (a picture or a button without a name of its own).
-  const Json* at_field = f.Value("at");
-  const bool has_at = at_field != nullptr;
-  QPoint at;
-  if (has_at) {
-    const Json& v = *at_field;
-    const bool pair = v.is_array() && v.size() == 2 && v[0].is_number_integer() &&
-                      v[1].is_number_integer() && v[0].get<int64_t>() >= 0 &&
-                      v[1].get<int64_t>() >= 0 && v[0].get<int64_t>() <= kMaxInt32 &&
-                      v[1].get<int64_t>() <= kMaxInt32;
-    if (!pair) {
-      f.Fail("field \"at\": expected [x, y], two integers of 0 or more", "at");
-    } else {
-      at = QPoint(static_cast<int>(v[0].get<int64_t>()), static_cast<int>(v[1].get<int64_t>()));
-    }
-  }
-  return [object, has_at, at](StepContext& ctx) {
+  // With "at" the widget there gets the click (a picture or a button
+  // without a name of its own).
+  const ObjectPoint named = ObjectPoint::Read(f);
+  return [named](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
+    const std::string& object = named.object;
     const QString name = QString::fromStdString(object);
-    if (has_at) {
-      QWidget* named = host::qtkit::FindWidgetByName(name);
-      if (!named) return ctx.Fail("no widget named \"" + object + "\"");
-      if (!named->isVisible()) return ctx.Fail("\"" + object + "\" is not visible");
+    if (named.has_at) {
+      QPoint at;
       QPoint local;
-      QPointer<QWidget> target = host::qtkit::FindWidgetAt(name, at, &local);
-      if (!target) {
-        return ctx.Fail("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
-                        ") lies outside \"" + object + "\"");
-      }
+      QPointer<QWidget> target = named.Under(ctx, &at, &local);
+      if (!target) return false;
       if (!target->isEnabled()) return ctx.Fail("the widget there is disabled");
       const std::string class_name = target->metaObject()->className();
       const std::string hit = target->objectName().toStdString();
@@ -417,6 +438,48 @@ StepPlay ViewSteps::ReadClick(StepFields& f) {
       QCoreApplication::sendEvent(target, &release);
     }
     ctx.Result({{"object", object}, {"class", class_name}});
+    return true;
+  };
+}
+
+StepPlay ViewSteps::ReadPointer(StepFields& f) {
+  if (f.Has("as")) return DeclarativeSteps::ReadPointerOnCanvas(f);
+  if (f.Has("leave")) {
+    if (!f.Flag("leave") && f.ok()) f.Fail("field \"leave\": expected true", "leave");
+    if (f.ok() && (f.Has("object") || f.Has("at")))
+      f.Fail("\"leave\" takes no \"object\" or \"at\"");
+    return [](StepContext& ctx) {
+      if (!ctx.NeedWidgets()) return false;
+      QPointer<QWidget>* over = ctx.views().pointer();
+      QPointer<QWidget> was = *over;
+      Json result = {{"left", was ? Json(was->objectName().toStdString()) : Json()}};
+      host::qtkit::LeavePointer(over);
+      // What the widget shows once the pointer has gone: its own leave may
+      // have reset it.
+      if (was) result["cursor"] = host::qtkit::CursorShapeName(was->cursor().shape());
+      ctx.Result(std::move(result));
+      return true;
+    };
+  }
+  const ObjectPoint named = ObjectPoint::Read(f);
+  return [named](StepContext& ctx) {
+    if (!ctx.NeedWidgets()) return false;
+    QPoint point;
+    QPoint local;
+    QWidget* target = named.Under(ctx, &point, &local);
+    if (!target) return false;
+    QPointer<QWidget>* over = ctx.views().pointer();
+    host::qtkit::MovePointer(target, local, over);
+    Json result = {{"object", named.object}, {"at", {point.x(), point.y()}}};
+    // A handler may have taken the widget away.
+    if (QWidget* under = *over) {
+      result["hit"] = under->objectName().toStdString();
+      result["class"] = under->metaObject()->className();
+      result["cursor"] = host::qtkit::CursorShapeName(under->cursor().shape());
+    } else {
+      result["hit"] = nullptr;
+    }
+    ctx.Result(std::move(result));
     return true;
   };
 }

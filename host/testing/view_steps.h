@@ -1,6 +1,6 @@
 // The views and UI steps: build_extension, release, load_qt_ui,
 // unload_qt_ui, show, hide, view_action, alert_answer, lifecycle, click,
-// finish_animations, screenshot. The
+// pointer, finish_animations, screenshot. The
 // contributions they hold are named ("built" and "shown" names), so that a
 // scenario that takes down or acts on a name nothing made is refused
 // before it plays.
@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "host/qtkit/animation_clock.h"
 #include "host/testing/step_context.h"
 
-class QWidget;
 namespace framework {
 class IExtensionInterface;
 class StatefulViewModel;
@@ -42,6 +44,8 @@ class ViewSteps {
   std::vector<std::string> Names(const std::string& space) const;
   ShownContribution* shown(const std::string& name) const;
   QWidget* window() const { return window_.get(); }
+  // The widget the host's pointer is over, as the pointer step left it.
+  QPointer<QWidget>* pointer() { return &pointer_over_; }
   // The host window, made and shown on first use.
   QWidget* EnsureWindow();
 
@@ -73,6 +77,7 @@ class ViewSteps {
   static StepPlay ReadAlertAnswer(StepFields& f);
   static StepPlay ReadLifecycle(StepFields& f);
   static StepPlay ReadClick(StepFields& f);
+  static StepPlay ReadPointer(StepFields& f);
   static StepPlay ReadFinishAnimations(StepFields& f);
   static StepPlay ReadScreenshot(StepFields& f);
 
@@ -85,6 +90,7 @@ class ViewSteps {
   std::vector<std::pair<std::string, Built>> built_;
   std::vector<std::pair<std::string, std::unique_ptr<ShownContribution>>> shown_;
   std::unique_ptr<QWidget> window_;
+  QPointer<QWidget> pointer_over_;
   // Qt's animations stand still on it from the first window on, so that a
   // trace does not depend on the machine's speed; finish_animations ends
   // them.

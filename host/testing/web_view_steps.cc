@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QWidget>
 
 #include "host/qtkit/web_view_control.h"
 #include "host/testing/loopback_http_server.h"
@@ -96,15 +97,23 @@ StepPlay WebViewSteps::ReadWebPage(StepFields& f) {
 
 StepPlay WebViewSteps::ReadWindowState(StepFields& f) {
   const std::string state = f.Text("state");
-  if (f.ok() && state != "minimized" && state != "normal")
-    f.Fail("field \"state\": expected \"minimized\" or \"normal\"", "state");
+  if (f.ok() && state != "minimized" && state != "maximized" && state != "normal")
+    f.Fail("field \"state\": expected \"minimized\", \"maximized\" or \"normal\"", "state");
   return [state](StepContext& ctx) {
     if (!ctx.NeedWidgets()) return false;
     QWidget* window = ctx.views().window();
     if (!window) return ctx.Fail("the host has no window yet (nothing was shown)");
-    host::qtkit::SetWindowMinimized(window, state == "minimized");
+    if (state == "minimized") {
+      // Kept maximised underneath, as a window manager restores it.
+      host::qtkit::SetWindowMinimized(window, true);
+    } else if (state == "maximized") {
+      host::qtkit::SetWindowMaximized(window, true);
+    } else {
+      host::qtkit::SetWindowMinimized(window, false);
+      host::qtkit::SetWindowMaximized(window, false);
+    }
     QCoreApplication::processEvents();
-    ctx.Result({{"state", state}});
+    ctx.Result({{"state", state}, {"width", window->width()}, {"height", window->height()}});
     return true;
   };
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/clock.h"
 #include "host/common/download_control.h"
 #include "host/common/ui_thread.h"
 #include "host/testing/loopback_http_server.h"
@@ -80,7 +82,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 class DownloadServiceTest : public ::testing::Test {
  protected:
   DownloadServiceTest() { download::Reset(); }
-  ~DownloadServiceTest() override { download::Reset(); }
+  ~DownloadServiceTest() override {
+    download::Reset();
+    host::clock::Reset();
+  }
 
   IImageDownloadService* service() {
     return zorvansdk::utils::service::GetImageDownloadService();
@@ -370,6 +375,41 @@ TEST_F(DownloadServiceTest, NothingReachesTheSavePathBeforeTheDownloadEnds) {
   ASSERT_TRUE(WaitForCompletions(1));
   EXPECT_EQ(delegate_.completions[0].code, download::kDownloadOk);
   EXPECT_EQ(DirEntries(), QStringList{"saved"});
+}
+
+// A server that takes the request and never answers: the fetch ends after
+// the fetch timeout of real time, however far the host clock moves first,
+// leaves no file, and holds up no other download meanwhile.
+TEST_F(DownloadServiceTest, AnUnansweredFetchTimesOutOnRealTimeNotOnTheHostClock) {
+  constexpr int kTimeoutMs = 1000;
+  download::SetFetchTimeoutMs(kTimeoutMs);
+  server_.SetResponse("/never", LoopbackResponse::Held(PictureBytes()));
+  server_.Serve("/x", PictureBytes());
+  QElapsedTimer waited;
+  waited.start();
+  Start(server_.Url("/never"), SavePath("never"));
+  ASSERT_TRUE(PumpUntil([&] { return server_.HeldCount() == 1; }));
+  host::clock::Advance(24 * 60 * 60 * 1000);
+  Settle();
+  EXPECT_TRUE(delegate_.completions.empty());
+
+  Start(server_.Url("/x"), SavePath());
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_EQ(delegate_.completions[0].code, download::kDownloadOk);
+
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_GE(waited.elapsed(), kTimeoutMs);
+  EXPECT_EQ(delegate_.completions[1].code, download::kDownloadTimedOut);
+  EXPECT_EQ(delegate_.completions[1].path, SavePath("never"));
+  EXPECT_EQ(DirEntries(), QStringList{"saved"});
+  EXPECT_EQ(download::InFlightCount(), 0u);
+}
+
+// The timeout goes back to its default with the service's reset.
+TEST_F(DownloadServiceTest, ResetRestoresTheDefaultFetchTimeout) {
+  download::SetFetchTimeoutMs(5);
+  download::Reset();
+  EXPECT_EQ(download::FetchTimeoutMs(), download::kDefaultFetchTimeoutMs);
 }
 
 TEST_F(DownloadServiceTest, RemovedDelegateHearsNothingMore) {

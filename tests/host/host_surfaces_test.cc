@@ -82,14 +82,14 @@ TEST(PageNavigatorTest, RecordsEachPushWithItsStackAndParameters) {
   EXPECT_TRUE(host::PagePushes().empty());
 }
 
-TEST(UiStateTest, AnswersWhatTheHostSetAndRefusesAnUnknownTheme) {
+TEST(UiStateTest, AnswersWhatTheHostSetWhateverTheThemeNumber) {
   using namespace zorvan_common::utils;
   EXPECT_EQ(GetAppThemeType(), 1);
   EXPECT_EQ(GetMainUIStyle(), 0);
   EXPECT_FALSE(IsHomePageUIVersion4());
   EXPECT_FALSE(IsKlHomePage());
 
-  EXPECT_EQ(host::ui_state::SetAppThemeType(2), "");
+  host::ui_state::SetAppThemeType(2);
   host::ui_state::SetMainUIStyle(1);
   host::ui_state::SetHomePageUIVersion4(true);
   host::ui_state::SetKlHomePage(true);
@@ -98,11 +98,10 @@ TEST(UiStateTest, AnswersWhatTheHostSetAndRefusesAnUnknownTheme) {
   EXPECT_TRUE(IsHomePageUIVersion4());
   EXPECT_TRUE(IsKlHomePage());
 
+  // Numbers beyond light and dark pass on as they are.
   for (int theme : {0, 3, -1}) {
-    const std::string error = host::ui_state::SetAppThemeType(theme);
-    EXPECT_NE(error.find("unknown theme " + std::to_string(theme)),
-              std::string::npos) << error;
-    EXPECT_EQ(GetAppThemeType(), 2);
+    host::ui_state::SetAppThemeType(theme);
+    EXPECT_EQ(GetAppThemeType(), theme);
   }
   host::ui_state::Reset();
   EXPECT_EQ(GetAppThemeType(), 1);

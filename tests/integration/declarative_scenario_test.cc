@@ -54,6 +54,44 @@ TEST_F(DeclarativeScenarioTest, InspectNeedsADeclarativeContributionShownUnderIt
   EXPECT_NE(error.find("semantics tag"), std::string::npos) << error;
 }
 
+// The pointer over the drawn banner hovers the topmost button there and
+// takes its cursor; over no button it shows the arrow; moving clicks
+// nothing, and leaving the canvas is told.
+TEST_F(DeclarativeScenarioTest, ThePointerHoversTheButtonUnderItWithoutClicking) {
+  ASSERT_TRUE(runner_->Play(Parsed(R"(
+    {"do": "host_model", "model": 10053},
+    {"do": "host_answer", "model": 10053, "call": 0, "answer": null, "handled": false},
+    {"do": "config", "group": "adv_ability", "id": "adv_home_banner_whole_area_clickable",
+     "value": false},
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
+    {"do": "show", "point": "contributes:app.home_banner",
+     "extension": "advertisements:extension:home_banner", "params": {"bm_id": 1},
+     "view": "declarative", "widget": "advertisements:extension:home_banner", "as": "banner"},
+    {"do": "host_event", "model": 10053, "event": 0, "payload": {
+      "bm_id": 1, "id": 4301, "name": "Spring offer", "scheme_type": 2,
+      "scheme": "zorvan://page/home", "closeable": true, "is_old_banner": false,
+      "is_center_icon_banner": false, "title": "Meet better", "content": "Two months free",
+      "detail": "Details", "banner_bg_color": "#FFEAF2FF"}},
+    {"do": "pointer", "as": "banner", "tag": "home_banner_detail_btn"},
+    {"do": "pointer", "as": "banner", "at": [1, 1]},
+    {"do": "pointer", "as": "banner", "tag": "home_banner_close_button"},
+    {"do": "pointer", "leave": true})")))
+      << runner_->error();
+  std::vector<Json> moved;
+  for (const Json& entry : trace_.EntriesOfKind("result")) {
+    if (entry.value("step", "") == "pointer") moved.push_back(entry);
+  }
+  ASSERT_EQ(moved.size(), 4u);
+  EXPECT_EQ(moved[0]["hover"], "home_banner_detail_btn");
+  EXPECT_EQ(moved[0]["cursor"], "pointing_hand");
+  EXPECT_EQ(moved[1]["hover"], nullptr);
+  EXPECT_EQ(moved[1]["cursor"], "arrow");
+  EXPECT_EQ(moved[2]["hover"], "home_banner_close_button");
+  EXPECT_FALSE(moved[3]["left"].is_null());
+  EXPECT_EQ(moved[3]["cursor"], "arrow");
+  EXPECT_TRUE(trace_.EntriesOfKind("action").empty());
+}
+
 TEST_F(DeclarativeScenarioTest, TagNobodyCarriesIsTracedAsNotFound) {
   ASSERT_TRUE(runner_->Play(Parsed(R"(
     {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},

@@ -74,6 +74,34 @@ TEST_F(NativeViewScenarioTest, ColoursAsTextAndAHalfTransparentDetailStillClick)
   EXPECT_EQ(trace_.EntriesOfKind("view_event").size(), 1u);
 }
 
+// The pointer over the native content line, with no button held: the
+// hand over the detail, the arrow over the content, and the arrow again
+// once the pointer leaves from the detail.
+TEST_F(NativeViewScenarioTest, ThePointerShowsTheHandOverTheDetailOnly) {
+  ASSERT_TRUE(runner_->Play(Parsed(R"(
+    {"do": "load"},
+    {"do": "native_view", "as": "c", "type": "advertisements.home_banner_content",
+     "width": 200, "height": 20, "properties": {"content_text": "Hi", "detail_text": "Go"}},
+    {"do": "pointer", "object": "c", "at": [30, 10]},
+    {"do": "pointer", "object": "c", "at": [2, 10]},
+    {"do": "pointer", "object": "c", "at": [30, 10]},
+    {"do": "pointer", "leave": true},
+    {"do": "pointer", "leave": true})")))
+      << runner_->error();
+  const std::vector<Json> moved = Results("pointer");
+  ASSERT_EQ(moved.size(), 5u);
+  EXPECT_EQ(moved[0]["cursor"], "pointing_hand");
+  EXPECT_EQ(moved[0]["at"], Json::parse("[30, 10]"));
+  EXPECT_EQ(moved[1]["cursor"], "arrow");
+  EXPECT_EQ(moved[2]["cursor"], "pointing_hand");
+  EXPECT_EQ(moved[3]["left"], moved[2]["hit"]);
+  EXPECT_EQ(moved[3]["cursor"], "arrow");
+  EXPECT_EQ(moved[4]["left"], nullptr);
+  EXPECT_FALSE(moved[4].contains("cursor"));
+  // Moving is no click.
+  EXPECT_TRUE(trace_.EntriesOfKind("view_event").empty());
+}
+
 TEST_F(NativeViewScenarioTest, BadInputIsRefusedWithItsReason) {
   struct Case {
     const char* steps;

@@ -14,6 +14,7 @@
 #include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
+#include "base/variant/variant.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
 #include "zorvan_common/utils/meeting_utils.h"
@@ -179,6 +180,83 @@ TEST_F(SurfaceScenarioTest, HostStepsSetTheMeetingAndTheClientState) {
   EXPECT_FALSE(zorvan_common::utils::GetMeetingId(meeting));
 }
 
+// The client may report theme numbers beyond 1 (light) and 2 (dark): the
+// step passes each on, and each surface reads it by its own rule. The
+// banner is dark only at 2; the waiting room's mask is clear only at 1.
+TEST_F(SurfaceScenarioTest, EveryThemeNumberReachesEachSurfaceAsItReadsIt) {
+  ASSERT_TRUE(Play(R"(
+    {"do": "host_model", "model": 10053},
+    {"do": "host_answer", "model": 10053, "call": 0, "answer": null, "handled": false},
+    {"do": "host_model", "model": 10074},
+    {"do": "ui", "theme": 1},
+    )" + std::string(kStart) + R"(,
+    {"do": "load_qt_ui"},
+    {"do": "show", "point": "contributes:app.home_banner",
+     "extension": "advertisements:extension:home_banner", "params": {"bm_id": 1},
+     "view": "none", "as": "banner"},
+    {"do": "host_event", "model": 10053, "event": 0, "payload": {"bm_id": 1, "id": 4201,
+     "title": "Offer", "title_color": "#FF112233", "title_color_dark": "#FFEEDDCC"}},
+    {"do": "show", "point": "contributes:waiting_room.container",
+     "extension": "extension:advertisements.wait_room", "as": "wr"},
+    {"do": "ui", "theme": 3, "fire_theme_event": true},
+    {"do": "expect", "entry": "state", "count": 0, "match": {"id": 392223}},
+    {"do": "expect", "entry": "prop", "count": 1, "match": {"id": 447096, "value": "#0D000000"}},
+    {"do": "ui", "theme": 0, "fire_theme_event": true},
+    {"do": "expect", "entry": "state", "count": 0, "match": {"id": 854017}},
+    {"do": "expect", "entry": "prop", "count": 1, "match": {"id": 447096, "value": "#0D000000"}},
+    {"do": "ui", "theme": 2, "fire_theme_event": true},
+    {"do": "expect", "entry": "state", "count": 1, "match": {"id": 392223, "value": "#FFEEDDCC"}},
+    {"do": "expect", "entry": "state", "count": 1, "match": {"id": 854017, "value": false}},
+    {"do": "ui", "theme": -4, "fire_theme_event": true},
+    {"do": "expect", "entry": "state", "count": 1, "match": {"id": 392223, "value": "#FF112233"}},
+    {"do": "expect", "entry": "prop", "count": 1, "match": {"id": 447096, "value": "#0D000000"}},
+    {"do": "ui", "theme": 1, "fire_theme_event": true},
+    {"do": "expect", "entry": "state", "count": 0, "match": {"id": 392223}},
+    {"do": "expect", "entry": "prop", "count": 1, "match": {"id": 447096, "value": "#00000000"}},
+    {"do": "hide", "as": "wr"}, {"do": "hide", "as": "banner"})"))
+      << runner_->error();
+  EXPECT_EQ(zorvan_common::utils::GetAppThemeType(), 1);
+}
+
+// The module's asynchronous calls as the host makes them: a model that
+// answers with a ready future, and one that gives none.
+TEST_F(SurfaceScenarioTest, AnAsynchronousCallTracesItsFutureAndValue) {
+  ASSERT_TRUE(Play(std::string(kStart) + R"(,
+    {"do": "async_call", "model": "0x30ac907c", "call": 1, "in": {"task_id": "t1"}},
+    {"do": "expect", "entry": "result", "count": 1,
+     "match": {"step": "async_call", "model": 816615548, "call": 1, "future": true,
+               "resolved": true, "value": null}},
+    {"do": "async_call", "model": "0x3455458e", "call": 1},
+    {"do": "expect", "entry": "result", "count": 1,
+     "match": {"step": "async_call", "model": 878003598, "future": false, "resolved": false}})"))
+      << runner_->error();
+}
+
+// A host call may say it did not handle the call and still fill the
+// result; by default only a handled call writes its answer.
+TEST_F(SurfaceScenarioTest, AHostAnswerMayBeFalseAndStillWriteItsValue) {
+  ASSERT_TRUE(Play(R"(
+    {"do": "host_answer", "model": 10053, "call": 0, "answer": {"bm_id": 1}, "handled": false,
+     "written": true},
+    {"do": "host_answer", "model": 10053, "call": 1, "answer": {"bm_id": 2}, "handled": false},
+    {"do": "host_answer", "model": 10053, "call": 2, "answer": {"bm_id": 3}, "written": false})"))
+      << runner_->error();
+  struct Case {
+    int call;
+    bool handled;
+    base::variant::Variant written;
+  };
+  base::variant::Variant first = base::variant::Variant::EmptyMap();
+  first.Set("bm_id", 1);
+  for (const Case& c : {Case{0, false, first}, Case{1, false, base::variant::Variant()},
+                        Case{2, true, base::variant::Variant()}}) {
+    SCOPED_TRACE(c.call);
+    base::variant::Variant out;
+    EXPECT_EQ(host_.Model(10053).Call(c.call, nullptr, &out), c.handled);
+    EXPECT_EQ(out, c.written);
+  }
+}
+
 // Bad input: the runner refuses what it can tell before anything plays, and
 // the host's own answer fails the step otherwise; nothing crashes.
 TEST(SurfaceStepErrorTest, BadInputIsAPreciseErrorNeverACrash) {
@@ -203,8 +281,6 @@ TEST(SurfaceStepErrorTest, BadInputIsAPreciseErrorNeverACrash) {
        std::string(kStart) + R"(, {"do": "build_extension", "extension": ")" + kEasterEgg +
            R"(", "as": "egg"}, {"do": "lifecycle", "as": "egg", "to": 2})",
        false, "step 6 (\"lifecycle\"): "},
-      {"an unknown theme", R"({"do": "ui", "theme": 7})", true,
-       "field \"theme\": 7 is no theme of the client"},
       {"a theme event without a theme", R"({"do": "ui", "main_ui_style": 1, "fire_theme_event": true})",
        true, "\"fire_theme_event\" needs a \"theme\""},
       {"a join while in a meeting",
@@ -217,6 +293,11 @@ TEST(SurfaceStepErrorTest, BadInputIsAPreciseErrorNeverACrash) {
        "every record is an object"},
       {"a meeting state without states", R"({"do": "meeting_state"})", true,
        "needs at least one of the meeting's states"},
+      {"an asynchronous call to a model the module lacks",
+       std::string(kStart) + R"(, {"do": "async_call", "model": 12345, "call": 1})", false,
+       "the module has no model 12345"},
+      {"an answer cleared and written", R"({"do": "host_answer", "model": 1, "call": 2,
+       "clear": true, "written": true})", true, "\"clear\" takes no"},
   };
   integration::EnsureApplication();
   for (const auto& c : cases) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 
 #include <string>
 #include <vector>
 
 #include "host/common/common_utils_control.h"
 #include "host/common/ui_state_control.h"
+#include "host/qtkit/widget_kit_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
@@ -87,6 +91,39 @@ TEST_F(WaitingRoomScreensTest, PictureThenVideoPageThenFailureAsTheDemoPlaysThem
   EXPECT_NE(video_shot, failure_shot);
 }
 
+// Maximised, the host window takes the screen's free area, and again when
+// it comes back from minimised; restored to normal, it has its own size.
+TEST_F(WaitingRoomScreensTest, TheWindowMaximisesAndRestoresToItsOwnSize) {
+  ASSERT_TRUE(runner_->Play(Parsed(R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
+    {"do": "load_qt_ui"},
+    {"do": "show", "point": "contributes:app.inmeeting_float",
+     "extension": "extension:advertisements.easter_egg", "as": "egg"},
+    {"do": "window_state", "state": "maximized"},
+    {"do": "window_state", "state": "minimized"},
+    {"do": "window_state", "state": "maximized"},
+    {"do": "window_state", "state": "normal"})")))
+      << runner_->error();
+  std::vector<Json> states;
+  for (const Json& entry : trace_.EntriesOfKind("result")) {
+    if (entry.value("step", "") == "window_state") states.push_back(entry);
+  }
+  ASSERT_EQ(states.size(), 4u);
+  QWidget* window = host::qtkit::FindWidgetByName("host_window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+  // The screen's free area less the window's frame.
+  const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size() -
+                     (window->frameGeometry().size() - window->size());
+  ASSERT_NE(free, QSize(960, 640));
+  for (int i : {0, 2}) {
+    EXPECT_EQ(states[i]["width"], free.width());
+    EXPECT_EQ(states[i]["height"], free.height());
+  }
+  EXPECT_EQ(states[3]["width"], 960);
+  EXPECT_EQ(states[3]["height"], 640);
+}
+
 TEST_F(WaitingRoomScreensTest, WebAndWindowStepsRefuseWhatTheyCannotPlay) {
   const struct {
     const char* steps;
@@ -95,7 +132,8 @@ TEST_F(WaitingRoomScreensTest, WebAndWindowStepsRefuseWhatTheyCannotPlay) {
       {R"({"do": "web_page"})", "exactly one of"},
       {R"({"do": "web_page", "code": 1, "event": 4006})", "exactly one of"},
       {R"({"do": "web_page", "wait": false})", "expected true"},
-      {R"({"do": "window_state", "state": "maximized"})", "\"minimized\" or \"normal\""},
+      {R"({"do": "window_state", "state": "fullscreen"})",
+       "\"minimized\", \"maximized\" or \"normal\""},
       {R"({"do": "serve", "path": "page", "body": "x"})", "starting with \"/\""},
       {R"({"do": "serve", "path": "/p", "body": "x", "file": "y"})", "exactly one"},
       {R"({"do": "click", "object": "AdWidget", "at": [1]})", "expected [x, y]"},

@@ -110,6 +110,21 @@ TEST_F(PictureLoaderTest, LoopbackPictureArrivesLaterAndGivesItsSize) {
   EXPECT_EQ(size.height, 10);
 }
 
+// A server that never answers leaves the placeholder once the fetch times
+// out, and the loader stops waiting for it.
+TEST_F(PictureLoaderTest, APictureThatNeverArrivesEndsWithoutOne) {
+  const host::testing::ScopedFetchTimeout timeout(200);
+  host::testing::LoopbackHttpServer server;
+  server.SetResponse("/never.png", host::testing::LoopbackResponse::Held("x"));
+  int loaded = 0;
+  klui::PictureLoader loader([&loaded] { ++loaded; });
+  EXPECT_EQ(loader.Picture(server.Url("/never.png")), nullptr);
+  ASSERT_TRUE(Wait([&loader] { return loader.loading() == 0; }));
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(loader.Picture(server.Url("/never.png")), nullptr);
+  EXPECT_EQ(server.RequestCount("/never.png"), 1u);
+}
+
 TEST_F(PictureLoaderTest, LoaderGoneBeforeItsFetchEndsHearsNothing) {
   host::testing::LoopbackHttpServer server;
   server.SetResponse("/held.png", host::testing::LoopbackResponse::Held("x"));

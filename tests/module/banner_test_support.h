@@ -187,7 +187,7 @@ class BannerTest : public ::testing::Test {
 
   // Sets the client's theme and has the theme model say so.
   void SwitchTheme(int theme) {
-    ASSERT_EQ(host::ui_state::SetAppThemeType(theme), "");
+    host::ui_state::SetAppThemeType(theme);
     theme_->Fire(0, Variant::EmptyMap());
   }
 

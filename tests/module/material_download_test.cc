@@ -897,6 +897,31 @@ TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
   EXPECT_EQ(AllFiles(), (std::vector<std::string>{"local.png"}));
 }
 
+// A picture server that never answers: its download fails once the fetch
+// timeout has passed, the advertisement fails as on any other failure, and
+// the advertisement queued behind it downloads next.
+TEST_F(MaterialFileTest, AServerThatNeverAnswersFailsItsAdvertisementAndTheNextOneFollows) {
+  const host::testing::ScopedFetchTimeout timeout(200);
+  server_.SetResponse("/never.png", LoopbackResponse::Held("never sent"));
+  Advert a("a");
+  a.material.url = server_.Url("/never.png");
+  a.material.md5 = "";
+  a.pendant.url = "";
+  Advert b("b");
+  b.material.url = Source("m.png", "material bytes");
+  b.material.md5 = "";
+  b.pendant.url = "";
+  Receive(a);
+  Receive(b);
+  ASSERT_TRUE(WaitForCompleted(2));
+  EXPECT_EQ(completed_, (IdList{{"t-a", "m-a"}, {"t-b", "m-b"}}));
+  EXPECT_EQ(ModelLines(1), (std::vector<std::string>{"download fail: " + a.material.url}));
+  EXPECT_EQ(NoShows(), (IdList{{"t-a", "3"}}));
+  EXPECT_EQ(LocalPaths(a), Ids("", ""));
+  EXPECT_EQ(ReadFile(LocalPaths(b).first), "material bytes");
+  EXPECT_EQ(StartedUrls(), (std::vector<std::string>{a.material.url, b.material.url}));
+}
+
 TEST_F(MaterialFileTest, LoopbackDownloadSucceedsEndToEnd) {
   server_.Serve("/m.png", "material over http");
   server_.Serve("/p.gif", "pendant over http");

@@ -114,7 +114,7 @@ TEST_F(BannerTest, ThemeColoursFollowTheThemeAndTheDarkKeys) {
 }
 
 TEST_F(BannerTest, AThemeEventRecomputesOnlyWhenTheThemeChanged) {
-  ASSERT_EQ(host::ui_state::SetAppThemeType(2), "");
+  host::ui_state::SetAppThemeType(2);
   Show();
   EXPECT_FALSE(LightTheme());
   Variant banner = NewBanner();
@@ -134,7 +134,7 @@ TEST_F(BannerTest, AThemeEventRecomputesOnlyWhenTheThemeChanged) {
   EXPECT_EQ(State(kStateBannerBgColor), "#FFFAFAFA");
   EXPECT_GT(OutputsOf(Kind::kState, kStateBannerTitleColor), title_changes);
   // A theme event without payload is read the same way.
-  ASSERT_EQ(host::ui_state::SetAppThemeType(2), "");
+  host::ui_state::SetAppThemeType(2);
   theme_->FireWithoutPayload(0);
   EXPECT_FALSE(LightTheme());
 }

@@ -687,7 +687,7 @@ TEST_F(WaitRoomAdTest, MaskFollowsTheThemeAndTheConfiguredColour) {
             std::vector<Variant>{Variant("#00000000")});
 
   ClearRecords();
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeDark);
   host_.Model(kHostThemeModel).FireWithoutPayload(0);
   EXPECT_EQ(Published(kPropWaitRoomAdMaskColor),
             std::vector<Variant>{Variant("#0D000000")});
@@ -720,7 +720,7 @@ TEST_F(WaitRoomAdTest, MaskFollowsTheThemeAndTheConfiguredColour) {
 
 TEST_F(WaitRoomAdTest, WithoutTheAbilityServiceTheMaskKeepsItsDefault) {
   host::ability_config::SetServiceAvailable(false);
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeDark);
   Cache();
   Show();
   EXPECT_EQ(host::ability_config::TotalDelegateCount(), 0u);

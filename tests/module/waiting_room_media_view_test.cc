@@ -559,7 +559,7 @@ TEST_F(WaitingRoomMediaViewTest, AGoodPictureAfterAFailureHidesTheErrorText) {
 }
 
 TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeDark);
   CachePicture(server_->Url("/p.png"));
   Show();
   QWidget* mask = Now().mask;
@@ -577,7 +577,7 @@ TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
     host::ability_config::Notify(kMaskGroup, kMaskKey);
     EXPECT_EQ(mask->styleSheet(), c.sheet);
   }
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeLight), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeLight);
   host_.Model(kHostThemeModel).FireWithoutPayload(0);
   EXPECT_EQ(mask->styleSheet(), "background: #00000000;");
 }
@@ -607,7 +607,7 @@ TEST_F(WaitingRoomMediaViewTest, TheMaskWithoutAColourTintsThePictureInEitherThe
 }
 
 TEST_F(WaitingRoomMediaViewTest, AnUpdateThatChangesNoSheetLeavesTheWidgetsAsStyled) {
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeDark);
   CachePicture(server_->Url("/p.png"));
   Show();
   const Screen screen = Now();

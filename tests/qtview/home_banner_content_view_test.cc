@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "advertisements/home_banner/home_banner_content_view.h"
 #include "framework/observable/mutable_observable.h"
@@ -158,6 +159,32 @@ TEST_F(ContentViewLayoutTest, AHandlerMayTakeTheTreeDown) {
   Press(WidgetOf(Node("first")), QPoint(TextWidth("Content") + 10, 10));
   EXPECT_EQ(klui::FindByTag(root_.get(), "first"), nullptr);
   EXPECT_TRUE(container_->findChildren<QWidget*>().isEmpty());
+}
+
+// The container goes first (its environment entry replaced), taking the
+// native widgets, its children, with it: the leaf views live on without a
+// native side, and a change, a layout, a new handler and their own end
+// neither reach nor delete a widget again.
+TEST_F(ContentViewLayoutTest, LeafViewsOutliveTheirContainerWithoutTouchingItsWidgets) {
+  auto text = std::make_shared<framework::MutableObservable>(Variant("Content"));
+  Build(KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(text)));
+  auto* first = static_cast<klui::LeafConcreteView*>(Node("first"));
+  const QPointer<QWidget> widget = WidgetOf(first);
+  ASSERT_FALSE(widget.isNull());
+
+  root_->EnvironmentSet(klui::kNativeContainerKey, nullptr);
+  container_.reset();
+  EXPECT_TRUE(widget.isNull());
+  EXPECT_EQ(first->native_view(), nullptr);
+  EXPECT_EQ(Node("second")->native_view(), nullptr);
+
+  text->Set(Variant("Changed"));
+  EXPECT_EQ(first->Property("content_text").AsStr(), "Changed");
+  first->OnEvent(advertisements::kViewClickEvent, [](View*, const Variant*, Variant*) {});
+  klui::EnsureLayout(root_.get(), 300, NAN);
+  EXPECT_EQ(first->frame().width, 0);
+  root_.reset();
+  EXPECT_TRUE(clicked_.empty());
 }
 
 TEST(ContentViewOutsideABuildTest, IsDroppedOnTheNextTurnOfTheEventLoop) {

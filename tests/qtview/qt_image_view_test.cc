@@ -115,10 +115,12 @@ TEST_F(ImageViewTest, BadSourcesShowNothingAtOnceAndSayWhy) {
 }
 
 TEST_F(ImageViewTest, ALoopbackPictureArrivesLater) {
+  const host::testing::ScopedFetchTimeout timeout(200);
   host::testing::LoopbackHttpServer server;
   ASSERT_TRUE(server.is_listening());
   server.Serve("/red.png", kit_test::PngBytes(QSize(4, 4), Qt::red).toStdString());
   server.Serve("/text.png", "not a picture");
+  server.SetResponse("/never.png", host::testing::LoopbackResponse::Held("x"));
   const QString url = QString::fromStdString(server.Url("/red.png"));
 
   view_->SetImagePath(kit_test::kResourceDot, QtImageView::kStretch, Qt::transparent);
@@ -137,7 +139,8 @@ TEST_F(ImageViewTest, ALoopbackPictureArrivesLater) {
     std::string failure;
   };
   for (const Case& c : std::vector<Case>{{"/none.png", "http status"},
-                                         {"/text.png", "not a picture"}}) {
+                                         {"/text.png", "not a picture"},
+                                         {"/never.png", "timed out"}}) {
     loads_.clear();
     view_->SetImageUrl(QString::fromStdString(server.Url(c.path)),
                        QtImageView::kStretch, false, Qt::green);

@@ -155,6 +155,7 @@ TEST_F(WebViewTest, LoopbackPagesLoadAndFailAsTheServerAnswers) {
   host::testing::LoopbackHttpServer server;
   server.Serve("/video", "<p>Video page</p>");
   server.SetResponse("/broken", host::testing::LoopbackResponse::Status(500, "no"));
+  server.SetResponse("/never", host::testing::LoopbackResponse::Held("late"));
   auto view = BuiltView();
   view->LoadUrl(QString::fromStdString(server.Url("/video?url=a%20b")));
   ASSERT_TRUE(kit_test::PumpUntil([&] { return !view->codes.empty(); }));
@@ -166,6 +167,13 @@ TEST_F(WebViewTest, LoopbackPagesLoadAndFailAsTheServerAnswers) {
   ASSERT_TRUE(kit_test::PumpUntil([&] { return view->codes.size() == 2; }));
   EXPECT_EQ(view->codes.back(), 10001);
   EXPECT_EQ(events_.back().failure, "http status");
+
+  // A server that never answers: the page fails once the fetch times out.
+  const host::testing::ScopedFetchTimeout timeout(200);
+  view->LoadUrl(QString::fromStdString(server.Url("/never")));
+  ASSERT_TRUE(kit_test::PumpUntil([&] { return view->codes.size() == 3; }));
+  EXPECT_EQ(view->codes.back(), 10001);
+  EXPECT_EQ(events_.back().failure, "timed out");
 }
 
 TEST_F(WebViewTest, ASecondLoadAbandonsTheFirstUnreported) {

@@ -8,11 +8,15 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
+
 #include "klui/eventable.h"
 #include "klui/kl_context.h"
 #include "klui/modifier/modifier_base.h"
 #include "klui/view.h"
 #include "klui/widget_context.h"
+
+class QWidget;
 
 namespace klui {
 
@@ -36,8 +40,9 @@ class LeafConcreteView : public View, public Eventable<View> {
 
   const std::string& view_type() const { return view_type_; }
   const KLContext* view_context() const { return context_.get(); }
-  // Null when no creator is registered for the view type.
-  NativeView* native_view() const override { return native_; }
+  // Null when no creator is registered for the view type, and once a Qt
+  // native side went with its Qt parent (the native container).
+  NativeView* native_view() const override;
   void SubscribeEvent(long id) override;
 
  protected:
@@ -47,9 +52,10 @@ class LeafConcreteView : public View, public Eventable<View> {
   std::unique_ptr<KLContext> context_;
   std::string view_type_;
   NativeView* native_ = nullptr;
-  // Set when the native side is a Qt widget: the widget may go with its
-  // Qt parent before the view.
-  std::shared_ptr<void> native_widget_guard_;
+  // A Qt native side is a child widget of the container and may go with it
+  // before the view: it is reached only while this still holds it.
+  bool native_is_widget_ = false;
+  QPointer<QWidget> native_widget_;
 };
 
 }  // namespace klui
