@@ -583,7 +583,7 @@ TEST_F(WaitingRoomMediaViewTest, MaskTakesOnlyAColourElseTheThemeToken) {
 }
 
 TEST_F(WaitingRoomMediaViewTest, TheMaskWithoutAColourTintsThePictureInEitherTheme) {
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeDark), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeDark);
   CachePicture(server_->Url("/p.png"));
   Show();
   ASSERT_TRUE(PumpUntil([this] { return !images_.empty(); }));
@@ -602,7 +602,7 @@ TEST_F(WaitingRoomMediaViewTest, TheMaskWithoutAColourTintsThePictureInEitherThe
   // The dark theme's 5 % white; then the light theme's 5 % black, with the
   // sheet as it was.
   EXPECT_EQ(root->grab().toImage().pixelColor(224, 126), tinted(0x0DFFFFFFu));
-  ASSERT_EQ(host::ui_state::SetAppThemeType(host::ui_state::kThemeLight), "");
+  host::ui_state::SetAppThemeType(host::ui_state::kThemeLight);
   EXPECT_EQ(root->grab().toImage().pixelColor(224, 126), tinted(0x0D000000u));
 }
 

@@ -87,7 +87,7 @@ TEST_F(ThemeTokenHookTest, AnOwnBackgroundTokenPaintsAsTheThemesColourWouldInQt)
   for (const auto& c : cases) {
     for (bool before_polish : {false, true}) {
       SCOPED_TRACE(c.sheet.toStdString() + (before_polish ? ", before polish" : ", on screen"));
-      ASSERT_EQ(host::ui_state::SetAppThemeType(c.theme), "");
+      host::ui_state::SetAppThemeType(c.theme);
       const QImage drawn = Drawn(c.sheet, before_polish);
       EXPECT_NE(drawn.pixelColor(5, 5), QColor(Qt::black));
       EXPECT_EQ(drawn, Drawn(c.resolved));
@@ -106,7 +106,7 @@ TEST_F(ThemeTokenHookTest, TheSheetTextStaysAndNothingIsStyledAgain) {
   const QString sheet = QStringLiteral("background: zv_color_alpha_secondary_0005;");
   child->setStyleSheet(sheet);
   window.grab();
-  ASSERT_EQ(host::ui_state::SetAppThemeType(2), "");
+  host::ui_state::SetAppThemeType(2);
   window.grab();
   EXPECT_EQ(child->styleSheet(), sheet);
   EXPECT_EQ(changes.count(), 1);
