@@ -50,7 +50,10 @@ void ResetHost() {
   lifecycle::Reset();
   push::Reset();
   sidebar::Reset();
+  // The transport is a live backend's, which leaves the layer as it goes.
+  signal::SignalTransport* transport = signal::GetTransport();
   signal::Reset();
+  signal::SetTransport(transport);
   ResetContactInvites();
 
   ResetAlerts();

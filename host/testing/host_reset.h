@@ -11,7 +11,8 @@ namespace testing {
 // installed with a Set form go, as do those a service's own reset drops.
 // The Qt resource files a module's loads mapped go as at its library's
 // close: a module linked into the process never closes it. Live objects
-// stay registered: views, loaders, timers. UI thread only.
+// stay registered: views, loaders, timers, the signalling transport. UI
+// thread only.
 void ResetHost();
 
 }  // namespace testing

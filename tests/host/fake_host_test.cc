@@ -17,11 +17,13 @@
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
 #include "host/common/meeting_state_control.h"
+#include "host/common/signal_control.h"
 #include "host/common/ui_state_control.h"
 #include "host/common/ui_thread.h"
 #include "host/common/web_utils_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/qtkit/qtkit_control.h"
+#include "host/testing/fixture_backend.h"
 #include "host/testing/scoped_application.h"
 #include "qtkit/zv_qt_ui_util.h"
 #include "zorvan_common/utils/meeting_utils.h"
@@ -99,6 +101,17 @@ TEST(FakeHostTest, AHostStartsFreshWhateverCameBeforeIt) {
     FakeHost host;
     EXPECT_TRUE(c.fresh());
   }
+}
+
+// A live backend leaves the layer itself as it goes, whenever it was made.
+TEST(FakeHostTest, ABackendMadeBeforeTheHostStaysTheTransport) {
+  host::testing::ScopedApplication app;
+  host::testing::FixtureBackend backend;
+  {
+    FakeHost host;
+    EXPECT_EQ(host::signal::GetTransport(), &backend);
+  }
+  EXPECT_EQ(host::signal::GetTransport(), &backend);
 }
 
 TEST(FakeHostTest, ATaskPostedForALaterTurnNeverRunsInTheNextTest) {
