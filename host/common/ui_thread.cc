@@ -75,6 +75,15 @@ size_t RunUntilIdle(size_t max_turns) {
 
 size_t PendingTaskCount() { return g_pending.load(); }
 
+size_t DropPendingTasks() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return 0;
+  const size_t before = g_pending.load();
+  // Every task is a call queued on the application object.
+  QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+  return before - g_pending.load();
+}
+
 size_t RanTaskCount() { return g_ran.load(); }
 
 }  // namespace ui_thread

@@ -26,6 +26,9 @@ size_t RunPendingTasksOnce();
 size_t RunUntilIdle(size_t max_turns = 1000);
 // Posted tasks that have neither run nor been dropped.
 size_t PendingTaskCount();
+// Destroys every posted task that has not run, as the application's end
+// does, while the application stays. Returns how many.
+size_t DropPendingTasks();
 // Posted tasks that have run since the process began, however they were run
 // (a test's turns or Qt's own event loop).
 size_t RanTaskCount();

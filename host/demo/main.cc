@@ -19,13 +19,7 @@
 #include <vector>
 
 #include "host/base/log_control.h"
-#include "host/common/ability_config_control.h"
 #include "host/common/clock.h"
-#include "host/common/common_utils_control.h"
-#include "host/common/download_control.h"
-#include "host/common/dynamic_res_control.h"
-#include "host/common/push_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -134,17 +128,6 @@ std::vector<std::string> ScenarioPaths(const Options& options) {
   return paths;
 }
 
-// What one scenario left in the host's own state goes before the next, so
-// that each plays as it would alone.
-void ResetHost() {
-  host::common_utils::Reset();
-  host::dynres::Reset();
-  host::download::Reset();
-  host::push::Reset();
-  host::ui_state::Reset();
-  host::ability_config::Reset();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,15 +176,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Time moves only when the scenario says so: a trace that does not depend
-  // on the machine's speed can be compared run to run. On a real display it
-  // follows the wall clock, so that delays and animations take their time.
-  if (options.window) {
-    host::clock::UseEventLoopClock();
-  } else {
-    host::clock::UseManualClock();
-  }
-
   bool ok = true;
   {
     host::testing::TraceRecorder trace;
@@ -212,9 +186,15 @@ int main(int argc, char** argv) {
     });
     const bool several = options.scenario_path.empty();
     for (size_t i = 0; i < scenarios.size() && ok; ++i) {
-      if (i > 0) ResetHost();
+      // Each scenario's host starts as a fresh process's and goes with
+      // what the scenario left in it, so that each plays as it would alone.
       host::testing::FakeHost host;  // before Start, so that the trace's log sink wins
       base::log::SetLogLevel(options.log_level);
+      // Time moves only when the scenario says so: a trace that does not
+      // depend on the machine's speed can be compared run to run. On a real
+      // display it follows the wall clock, so that delays and animations
+      // take their time.
+      if (options.window) host::clock::UseEventLoopClock();
       trace.Start();
       if (several) {
         trace.Record({{"kind", "scenario"},

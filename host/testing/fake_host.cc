@@ -2,6 +2,7 @@
 
 #include "host/framework/manifest_control.h"
 #include "host/framework/model_registry.h"
+#include "host/testing/host_reset.h"
 
 namespace host {
 namespace testing {
@@ -9,8 +10,7 @@ namespace testing {
 const char kModuleQtResourcePath[] = ADV_QT_RESOURCE_PATH;
 
 FakeHost::FakeHost() {
-  base::analytics::ClearRecordedEvents();
-  base::log::SetLogLevel(6);
+  ResetHost();
   base::log::SetLogSink([this](base::log::LogRecord&& record) {
     std::lock_guard<std::mutex> lock(log_mutex_);
     logs_.push_back(std::move(record));
@@ -34,9 +34,9 @@ void FakeHost::SetModuleManifest(
 }
 
 FakeHost::~FakeHost() {
-  base::log::SetLogSink(nullptr);
   for (auto& [id, model] : models_) host::UnregisterHostModel(id);
   models_.clear();
+  ResetHost();
 }
 
 FakeModel& FakeHost::Model(int model_id) {

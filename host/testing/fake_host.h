@@ -1,6 +1,7 @@
 // The test fixture of the stand-in host: host models by id, the
 // configuration and member models, and the log and analytics recorders.
-// One per test; its destructor puts the host back as it found it.
+// One per test: it starts from the host as a fresh process has it, and its
+// destructor puts the host back so (host_reset.h).
 #ifndef HOST_TESTING_FAKE_HOST_H_
 #define HOST_TESTING_FAKE_HOST_H_
 

@@ -19,13 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/ability_config_control.h"
-#include "host/common/clock.h"
-#include "host/common/common_utils_control.h"
-#include "host/common/download_control.h"
-#include "host/common/dynamic_res_control.h"
-#include "host/common/push_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/qtkit/web_view_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
@@ -64,13 +57,6 @@ struct DayPlay {
     trace.Stop();
     lines = trace.Lines();
     entries = trace.Entries();
-    host::common_utils::Reset();
-    host::dynres::Reset();
-    host::download::Reset();
-    host::push::Reset();
-    host::ui_state::Reset();
-    host::ability_config::Reset();
-    host::clock::Reset();
   }
 
   bool ok = false;

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/meeting_state_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -48,9 +45,6 @@ struct Expected {
 // plays each file; empty when the scenario failed.
 std::vector<Json> PlayedTrace(const std::string& file) {
   integration::EnsureApplication();
-  host::common_utils::Reset();
-  host::meeting_state::Reset();
-  host::ui_state::Reset();
   std::vector<Json> entries;
   {
     host::testing::FakeHost host;
@@ -68,7 +62,6 @@ std::vector<Json> PlayedTrace(const std::string& file) {
     trace.Stop();
     if (played) entries = trace.Entries();
   }
-  host::common_utils::Reset();
   return entries;
 }
 

@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/meeting_state_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -43,7 +41,7 @@ std::vector<Json> Actions(const TraceRecorder& trace) {
   return out;
 }
 
-class EasterEggScreensScenarioTest : public integration::HostResetScenarioFixture {
+class EasterEggScreensScenarioTest : public integration::ScenarioFixture {
  protected:
   // The demo's egg scenario up to its first screenshot: the toast on
   // screen after its entry animation.

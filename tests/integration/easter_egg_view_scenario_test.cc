@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/meeting_state_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
@@ -28,7 +26,7 @@ constexpr int kHideProp = 0x3b43f;
 constexpr char kEgg[] = "extension:advertisements.easter_egg";
 constexpr char kNoticePath[] = "/v2/activity-logic/adverting/client-event-notice";
 
-class EasterEggViewScenarioTest : public integration::HostResetScenarioFixture {
+class EasterEggViewScenarioTest : public integration::ScenarioFixture {
  protected:
   // Each entry found after the one before it; -1 for the first one missing.
   int InOrder(const std::vector<std::pair<std::string, Json>>& road) {

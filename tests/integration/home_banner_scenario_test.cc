@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/ui_state_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
@@ -28,18 +27,8 @@ constexpr int kBackgroundColour = 0x33539;
 constexpr int kLightTheme = 0xd0801;
 constexpr int kClick = 0x9ac77;
 
-// Each test starts in the client's light theme, whatever an earlier one set.
 class HomeBannerScenarioTest : public integration::ScenarioFixture {
  protected:
-  void SetUp() override {
-    host::ui_state::Reset();
-    integration::ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    host::ui_state::Reset();
-  }
-
   // Where the next entry of `kind` with `fields` after `from` is; fails the
   // test when there is none.
   int Next(const std::string& kind, const Json& fields, int from) {

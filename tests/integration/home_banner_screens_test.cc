@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/ui_state_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
@@ -26,10 +25,6 @@ constexpr QRgb kDarkBody = 0xFF23272Eu;
 
 class HomeBannerScreensTest : public integration::ScenarioFixture {
  protected:
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    host::ui_state::Reset();
-  }
   QImage Shot(const std::string& file) const {
     return QImage(shots_.filePath(QString::fromStdString(file)));
   }

@@ -16,9 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/meeting_state_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/gui_application.h"
 #include "host/testing/scenario_runner.h"
@@ -93,7 +90,9 @@ inline int IndexOf(const std::vector<TraceJson>& entries,
 }
 
 // A scenario runner over the dlopen'ed module, tracing from the start of the
-// test; screenshots go to a directory of the test's own.
+// test; screenshots go to a directory of the test's own. The host starts as a
+// fresh process's, outside any meeting and in the default UI state, whatever
+// an earlier test left.
 class ScenarioFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,25 +130,6 @@ class ScenarioFixture : public ::testing::Test {
   host::testing::FakeHost host_;
   host::testing::TraceRecorder trace_;
   std::unique_ptr<host::testing::ScenarioRunner> runner_;
-};
-
-// The same, for tests that start and end outside any meeting, in the
-// client's default UI state, whatever an earlier test left.
-class HostResetScenarioFixture : public ScenarioFixture {
- protected:
-  void SetUp() override {
-    ResetHostState();
-    ScenarioFixture::SetUp();
-  }
-  void TearDown() override {
-    ScenarioFixture::TearDown();
-    ResetHostState();
-  }
-  static void ResetHostState() {
-    host::common_utils::Reset();
-    host::meeting_state::Reset();
-    host::ui_state::Reset();
-  }
 };
 
 }  // namespace integration

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
 #include "host/common/meeting_state_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/testing/fake_host.h"
 #include "host/testing/scenario_runner.h"
 #include "base/variant/variant.h"
@@ -46,7 +44,7 @@ std::vector<Json> Matching(const TraceRecorder& trace, const std::string& kind,
 }
 
 // Each test starts outside any meeting, in the client's default UI state.
-using SurfaceScenarioTest = integration::HostResetScenarioFixture;
+using SurfaceScenarioTest = integration::ScenarioFixture;
 
 // The zero byte makes the picture unreadable: no download starts under the
 // cut address, the pendant still comes, and the next advertisement's two
@@ -100,8 +98,8 @@ TEST_F(SurfaceScenarioTest, TimerLinesAreTheSameOnEveryPlay) {
   runner_->Finish();
   // One recorder runs at a time.
   trace_.Stop();
-  ResetHostState();
 
+  // A host of its own, as a fresh process has it.
   host::testing::FakeHost host;
   TraceRecorder trace;
   trace.Start();
@@ -302,8 +300,6 @@ TEST(SurfaceStepErrorTest, BadInputIsAPreciseErrorNeverACrash) {
   integration::EnsureApplication();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host::common_utils::Reset();
-    host::ui_state::Reset();
     host::testing::FakeHost host;
     TraceRecorder trace;
     trace.Start();
@@ -324,7 +320,6 @@ TEST(SurfaceStepErrorTest, BadInputIsAPreciseErrorNeverACrash) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     runner.Finish();
     trace.Stop();
-    host::common_utils::Reset();
   }
 }
 

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/meeting_state_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "tests/integration/integration_support.h"
@@ -37,7 +34,7 @@ constexpr char kMaskGroup[] = "operating_activitie";
 constexpr char kMaskKey[] = "operating_activities_dark_mode_mask_color";
 constexpr char kShowFlag[] = "WaitRoomAdUiDataFields_kBooleanShowAdvertisement";
 
-class WaitingRoomScenarioTest : public integration::HostResetScenarioFixture {
+class WaitingRoomScenarioTest : public integration::ScenarioFixture {
  protected:
   // Where the next entry after `from` of `kind` with `fields` is; fails the
   // test, naming what is missing, when there is none.

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/common_utils_control.h"
-#include "host/common/ui_state_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
@@ -30,11 +28,6 @@ using Json = host::testing::TraceRecorder::Json;
 
 class WaitingRoomScreensTest : public integration::ScenarioFixture {
  protected:
-  void TearDown() override {
-    integration::ScenarioFixture::TearDown();
-    host::common_utils::Reset();
-    host::ui_state::Reset();
-  }
   QImage Shot(const std::string& file) const {
     return QImage(shots_.filePath(QString::fromStdString(file)));
   }

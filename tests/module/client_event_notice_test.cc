@@ -29,6 +29,7 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/module_test_support.h"
 #include "util/crypto.h"
 
 namespace advertisements {
@@ -57,7 +58,7 @@ class ClientEventNoticeServiceTest : public ::testing::Test {
  protected:
   ClientEventNoticeServiceTest()
       : service_(AdvertisementsService::GetInstance()) {}
-  ~ClientEventNoticeServiceTest() override { base::EndSingletonScope(); }
+  ~ClientEventNoticeServiceTest() override { testing::EndSingletonScopeAndReload(); }
 
   // A callback that records into `replies`.
   static NoticeCallback Into(std::vector<NoticeReply>* replies) {
@@ -533,7 +534,7 @@ class ClientEventNoticeModelTest : public ::testing::Test {
 
   void TearDown() override {
     if (started_) Stop();
-    base::EndSingletonScope();
+    testing::EndSingletonScopeAndReload();
   }
 
   void Stop() {

@@ -24,15 +24,6 @@ constexpr char kCloseEvent[] = "e#meeting_easteregg_ad_close";
 
 class EasterEggClickTest : public EasterEggTest {
  public:
-  void SetUp() override {
-    EasterEggTest::SetUp();
-    host::sidebar::Reset();
-  }
-  void TearDown() override {
-    host::sidebar::Reset();
-    EasterEggTest::TearDown();
-  }
-
   bool Click(uint32_t hotspot) {
     typed::OpenAdvertisementsParams params;
     params.SetType(hotspot);

@@ -51,8 +51,6 @@ class EasterEggViewModelTest : public EasterEggTest {
         props_.emplace_back(out.id, out.value);
       }
     });
-    host::ResetNavigation();
-    host::ResetAlerts();
   }
 
   void TearDown() override {

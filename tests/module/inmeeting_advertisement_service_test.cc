@@ -21,6 +21,7 @@
 #include "host/testing/fake_host.h"
 #include "host/testing/fixture_backend.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/module_test_support.h"
 
 namespace advertisements {
 namespace {
@@ -87,7 +88,7 @@ class InMeetingAdvertisementServiceTest : public ::testing::Test {
     service_ = InMeetingAdvertisementService::GetInstance();
     service_->SetDelegate(&delegate_);
   }
-  ~InMeetingAdvertisementServiceTest() override { base::EndSingletonScope(); }
+  ~InMeetingAdvertisementServiceTest() override { testing::EndSingletonScopeAndReload(); }
 
   static size_t Pump() { return FixtureBackend::Pump(); }
 
@@ -402,7 +403,7 @@ TEST(InMeetingAdvertisementServiceSingletonTest, CreatedOnceUntilTheScopeEnds) {
       InMeetingAdvertisementService::GetInstance();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->delegate(), nullptr);
-  base::EndSingletonScope();
+  testing::EndSingletonScopeAndReload();
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "base/variant/variant.h"
 #include "framework/module/module_runtime.h"
 #include "host/base/analytics_recorder.h"
-#include "host/base/scope_control.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
 #include "host/common/lifecycle_control.h"
@@ -35,6 +34,7 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/module_test_support.h"
 #include "util/crypto.h"
 
 namespace advertisements {
@@ -98,7 +98,6 @@ class InmeetingAdvertisementsModelTest : public ::testing::Test {
 
   void TearDown() override {
     if (started_) Stop();
-    host::download::Reset();
   }
 
   void Start() {
@@ -279,7 +278,7 @@ TEST(AdvertisementModelLifecycleTest, DestructionDetachesOnlyItself) {
   EXPECT_EQ(host::push::DelegateCount(22), 0u);
   EXPECT_EQ(host::lifecycle::ListenerCount(), 0u);
 
-  base::EndSingletonScope();
+  testing::EndSingletonScopeAndReload();
   ASSERT_EQ(InMeetingAdvertisementService::GetExistingInstance(), nullptr);
   { InmeetingAdvertisementsModel never_initialised; }
   EXPECT_EQ(InMeetingAdvertisementService::GetExistingInstance(), nullptr);
@@ -775,10 +774,6 @@ class AdvertisementDownloadStartTest : public InmeetingAdvertisementsModelTest {
     InmeetingAdvertisementsModelTest::SetUp();
   }
 
-  void TearDown() override {
-    InmeetingAdvertisementsModelTest::TearDown();
-    host::common_utils::ResetAdvertisementPath();
-  }
 
   std::string FileFor(const std::string& url) const {
     return dir_ + "/" + util::crypto::Md5(url);

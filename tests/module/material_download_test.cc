@@ -115,7 +115,6 @@ std::string ReadFile(const std::string& path) {
 class MaterialDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    download::Reset();
     download::SetManualMode(true);
     ASSERT_TRUE(temp_.isValid());
     dir_ = temp_.path().toStdString() + "/ads";
@@ -125,9 +124,6 @@ class MaterialDownloadTest : public ::testing::Test {
 
   void TearDown() override {
     if (model_) Stop();
-    download::Reset();
-    host::common_utils::ResetAdvertisementPath();
-    host::push::Reset();
   }
 
   void Start() {

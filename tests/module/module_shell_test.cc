@@ -21,6 +21,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
 #include "host/testing/fake_host.h"
+#include "tests/module/module_test_support.h"
 
 namespace advertisements {
 namespace {
@@ -105,6 +106,8 @@ TEST(ModuleEntryTest, SecondActivateRepeatsEveryStepAndHoldsTheNewestManifest) {
 TEST(ModuleEntryTest, MissingManifestStillRegistersEverything) {
   FakeHost host;
   host.SetModuleManifest(nullptr);
+  // The declarative runtime lives as long as the library.
+  const int inits_before = GetKLModuleRuntime()->init_count();
   Activate();
   EXPECT_EQ(GetModuleManifest(), nullptr);
   EXPECT_TRUE(host.HasLog(1, "no manifest"));
@@ -112,18 +115,20 @@ TEST(ModuleEntryTest, MissingManifestStillRegistersEverything) {
   IModuleRuntime* runtime = host::CreateAndActivateRuntime("advertisements");
   ASSERT_NE(runtime, nullptr);
   EXPECT_TRUE(runtime->IsActivated());
-  EXPECT_EQ(GetKLModuleRuntime()->init_count(), 0);  // nothing to configure it with
+  EXPECT_EQ(GetKLModuleRuntime()->init_count(), inits_before);  // nothing to configure it with
   Deactivate();
 }
 
 TEST(ModuleRuntimeTest, ActivateInitialisesTheDeclarativeRuntime) {
   FakeHost host;
+  KLAdvertisementsKLModuleRuntime* kl = GetKLModuleRuntime();
+  const int inits_before = kl->init_count();
   Activate();
   IModuleRuntime* runtime = host::CreateAndActivateRuntime("advertisements");
   ASSERT_NE(runtime, nullptr);
-  KLAdvertisementsKLModuleRuntime* kl = GetKLModuleRuntime();
+  EXPECT_EQ(GetKLModuleRuntime(), kl);
   EXPECT_EQ(runtime->GetKLRuntime(), kl);
-  EXPECT_EQ(kl->init_count(), 1);
+  EXPECT_EQ(kl->init_count(), inits_before + 1);
   EXPECT_EQ(kl->module_runtime(), runtime);
   EXPECT_EQ(kl->host_page(), "zorvan://page/klui/host");
   EXPECT_EQ(kl->config().module_name, "advertisements");
@@ -241,7 +246,15 @@ TEST(ModelProviderTest, BusinessModelAtInitAdvertisementModelOnDemand) {
   provider.UnInit();
 }
 
-TEST(DeclarativeRuntimeTest, WidgetRegisteredBeforeAnyRuntimeReachesTheSingleton) {
+// Each test starts from the singleton scope as the library's load left it,
+// and what it registers or ends goes with it.
+class DeclarativeRuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::EndSingletonScopeAndReload(); }
+  void TearDown() override { testing::EndSingletonScopeAndReload(); }
+};
+
+TEST_F(DeclarativeRuntimeTest, WidgetRegisteredBeforeAnyRuntimeReachesTheSingleton) {
   FakeHost host;
   RegisterKLWidget({"test:widget", nullptr});
   KLAdvertisementsKLModuleRuntime* kl = GetKLModuleRuntime();
@@ -253,7 +266,7 @@ TEST(DeclarativeRuntimeTest, WidgetRegisteredBeforeAnyRuntimeReachesTheSingleton
   Deactivate();
 }
 
-TEST(DeclarativeRuntimeTest, RacingCallersMakeOneInstance) {
+TEST_F(DeclarativeRuntimeTest, RacingCallersMakeOneInstance) {
   constexpr int kThreads = 8;
   std::atomic<int> ready{0};
   std::vector<KLAdvertisementsKLModuleRuntime*> seen(kThreads);
@@ -275,7 +288,7 @@ TEST(DeclarativeRuntimeTest, RacingCallersMakeOneInstance) {
   EXPECT_EQ(base::ScopeSingletonCount(), 1u);
 }
 
-TEST(DeclarativeRuntimeTest, EndOfScopeDestroysItAndALaterUseMakesANewOne) {
+TEST_F(DeclarativeRuntimeTest, EndOfScopeDestroysItAndALaterUseMakesANewOne) {
   RegisterKLWidget({"first", nullptr});
   ASSERT_NE(GetKLModuleRuntime()->FindWidget("first"), nullptr);
   base::EndSingletonScope();

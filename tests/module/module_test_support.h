@@ -15,9 +15,11 @@
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/module/advertisements_module.h"
+#include "advertisements/module/kl_advertisements_kl_module_runtime.h"
 #include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "framework/module/module_runtime.h"
+#include "host/base/scope_control.h"
 #include "host/common/clock.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/download_control.h"
@@ -53,6 +55,27 @@ inline constexpr int kAdShowingStateModel = 1000037;
 inline constexpr int kOperatingContentModel = 10053;
 
 inline constexpr char kNoShowEventName[] = "e#meeting_easteregg_ad_noshow";
+
+// The home banner's widget as the library registered it while it loaded,
+// before any test could end the singleton scope: module_test_environment.cc
+// reads it before the first test.
+inline const klui::WidgetItem& LoadTimeBannerWidget() {
+  static const klui::WidgetItem widget = [] {
+    const klui::WidgetItem* found = GetKLModuleRuntime()->FindWidget(kHomeBannerExtensionId);
+    return found ? *found : klui::WidgetItem{};
+  }();
+  return widget;
+}
+
+// Ends the host's singleton scope as the module's unload does, then
+// registers again what the library's load registered. A library linked into
+// the test process never loads again: without this, every later test would
+// find the declarative runtime without the banner.
+inline void EndSingletonScopeAndReload() {
+  const klui::WidgetItem& banner = LoadTimeBannerWidget();
+  base::EndSingletonScope();
+  if (banner.builder) RegisterKLWidget(banner);
+}
 
 // The three switches of the business model and the four of the
 // advertisement model, all allowing the egg.
@@ -94,13 +117,9 @@ class EasterEggTest : public ::testing::Test {
     AllowEverySwitch(host_);
   }
 
+  // What the test set in the host goes with host_.
   void TearDown() override {
     if (started_) Stop();
-    host::clock::SetTimerObserver(nullptr);
-    host::download::Reset();
-    host::meeting_state::Reset();
-    host::common_utils::Reset();
-    host::SetHostModelProviderPresent(true);
   }
 
   // Activates the module and its runtime, which creates the business model;

@@ -27,6 +27,7 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/scoped_application.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/waiting_room_test_support.h"
 #include "zorvansdk/configure_value_delegate.h"
 #include "zorvansdk/dynamic_res_delegate.h"
 
@@ -136,6 +137,7 @@ class WaitRoomAdCacheTest : public ::testing::Test {
 
   ScopedApplication app_;
   FakeHost host_;
+  testing::MediaUrlKept media_url_;
   FixtureBackend backend_;
   QTemporaryDir temp_;
   std::unique_ptr<InmeetingAdvertisementsModel> model_;

@@ -172,7 +172,6 @@ class WaitRoomAdTest : public testing::WaitingRoomTest {
     host::RemoveViewModelObserver(observer_);
     host::ability_config::RemoveObserver(ability_observer_);
     StopModule();
-    host::ability_config::Reset();
   }
 
   // The backend's answer to the waiting room's query, cached by the model.

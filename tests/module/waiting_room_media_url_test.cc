@@ -1,7 +1,7 @@
 // The waiting-room media page address: the process-wide store behind it, the
 // host's address check on every replacement, and the page address built for
-// one advertisement's video. Every test runs in a process of its own, so
-// each starts from the default address.
+// one advertisement's video. A test that stores an address puts back the one
+// it found, so each starts from the default address.
 #include "advertisements/waiting_room/util.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/testing/fake_host.h"
+#include "tests/module/waiting_room_test_support.h"
 #include "zorvan_common/utils/web.h"
 
 namespace advertisements {
@@ -33,6 +34,7 @@ TEST(WaitingRoomMediaUrlTest, DefaultIsTheMediaPageOverHttps) {
 
 TEST(WaitingRoomMediaUrlTest, OnlyAddressesTheHostAcceptsReplaceTheStore) {
   FakeHost host;
+  testing::MediaUrlKept kept;
   const struct {
     const char* url;
     bool accepted;
@@ -68,6 +70,7 @@ TEST(WaitingRoomMediaUrlTest, OnlyAddressesTheHostAcceptsReplaceTheStore) {
 }
 
 TEST(WaitingRoomMediaPageUrlTest, EveryReservedCharacterOfAValueIsEncodedAndTheSeparatorsKept) {
+  testing::MediaUrlKept kept;
   const std::string base = "https://media.example/v2/waiting-room-video";
   SetWaitingRoomMediaUrl(base);
   const struct {
@@ -116,6 +119,7 @@ TEST(WaitingRoomMediaPageUrlTest, NoMaterialGivesNoAddressAtAll) {
 }
 
 TEST(WaitingRoomMediaPageUrlTest, BuiltFromTheAddressStoredAtThatTime) {
+  testing::MediaUrlKept kept;
   const std::string first =
       MakeWaitingRoomMediaPageUrl("https://cdn.example/v.mp4", 40, 7);
   EXPECT_EQ(first.rfind(GetWaitingRoomMediaUrl() + "?url=", 0), 0u) << first;

@@ -8,16 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/module/advertisements_module.h"
+#include "advertisements/waiting_room/util.h"
 #include "advertisements/waiting_room/wait_room_ad_view_model.h"
 #include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "framework/model/model_impl.h"
 #include "framework/module/module_runtime.h"
-#include "host/base/scope_control.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/ui_state_control.h"
 #include "host/framework/module_service_control.h"
@@ -26,12 +27,27 @@
 #include "host/testing/fixture_backend.h"
 #include "host/testing/gui_application.h"
 #include "host/testing/material_fixture.h"
+#include "tests/module/module_test_support.h"
 
 namespace advertisements {
 namespace testing {
 
 inline constexpr int kHostMeetingModel = 514;
 inline constexpr int kHostThemeModel = 10074;
+
+// The waiting room's media page address is the library's to keep until it
+// unloads, which a library linked into the test process never does: a test
+// that changes it holds one of these, which puts back the address it found.
+class MediaUrlKept {
+ public:
+  MediaUrlKept() : url_(GetWaitingRoomMediaUrl()) {}
+  MediaUrlKept(const MediaUrlKept&) = delete;
+  MediaUrlKept& operator=(const MediaUrlKept&) = delete;
+  ~MediaUrlKept() { SetWaitingRoomMediaUrl(url_); }
+
+ private:
+  std::string url_;
+};
 
 class WaitingRoomTest : public ::testing::Test {
  protected:
@@ -74,7 +90,7 @@ class WaitingRoomTest : public ::testing::Test {
       host::UnloadQtUi(kModuleName);
       Deactivate();
     }
-    base::EndSingletonScope();
+    EndSingletonScopeAndReload();
     host::ui_state::Reset();
     host::common_utils::Reset();
   }
@@ -92,6 +108,7 @@ class WaitingRoomTest : public ::testing::Test {
   }
 
   host::testing::FakeHost host_;
+  MediaUrlKept media_url_;
   host::testing::FixtureBackend backend_;
   framework::module::IModuleRuntime* runtime_ = nullptr;
   framework::ModelImpl* model_ = nullptr;

@@ -75,9 +75,8 @@ inline Variant ToastData(const std::string& content = "Collect your coupon",
 class EggView {
  public:
   EggView() {
-    static const bool resources = ZVQtUiUtil::LoadQtModuleResource(
-        host::testing::kModuleQtResourcePath, "");
-    EXPECT_TRUE(resources);
+    // The module's pictures, as its activation maps them for this host.
+    EXPECT_TRUE(ZVQtUiUtil::LoadQtModuleResource(host::testing::kModuleQtResourcePath, ""));
     view_model_ = std::make_shared<framework::StatefulViewModel>();
     serial_ = host::ViewModelSerial(view_model_.get());
     observer_ = host::AddViewModelObserver([this](const host::ViewModelOutput& out) {

@@ -214,8 +214,13 @@ TEST_F(QtUiRegistrationTest, ALoadWithAnotherRuntimeRebindsTheLoader) {
 }
 
 TEST_F(QtUiRegistrationTest, RegistrationWithoutManifestSkipsTheResources) {
-  // Before the module's first activation it holds no manifest.
+  // The module keeps the manifest its last activation found: none here.
+  host_.SetModuleManifest(nullptr);
+  Activate();
+  Deactivate();
   ASSERT_EQ(GetModuleManifest(), nullptr);
+  ASSERT_FALSE(host::HasQtUi(kModuleName));
+  host_.ClearLogs();
   RegisterQtUiModule();
   EXPECT_TRUE(host_.HasLog(1, "module manifest missing"));
   EXPECT_TRUE(host::qtkit::ResourceLoads().empty());

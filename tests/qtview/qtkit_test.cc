@@ -53,6 +53,7 @@ TEST(ControllerManagerTest, LookupFallsBackToOneDefaultController) {
 }
 
 TEST(NavigateProxyTest, ForwardsAndIsDeletedOnce) {
+  host::testing::FakeHost host;
   EXPECT_EQ(CreateNavigateProxyService(nullptr), nullptr);
 
   class Inner : public framework::Service {
@@ -81,6 +82,7 @@ TEST(NavigateProxyTest, ForwardsAndIsDeletedOnce) {
 }
 
 TEST(NavigatorManagerTest, InitialisesOnlyWithAProxy) {
+  host::testing::FakeHost host;
   NavigatorManager without(nullptr);
   EXPECT_FALSE(without.InitNavigatorManager());
   EXPECT_FALSE(without.UninitNavigatorManager());
@@ -99,7 +101,13 @@ TEST(NavigatorManagerTest, InitialisesOnlyWithAProxy) {
   EXPECT_EQ(counts.uninitialized, 2);
 }
 
-TEST(ZVQtUiUtilTest, ResourceLoadsAreRecorded) {
+// The kit records every load; the host of each test starts with none.
+class ZVQtUiUtilTest : public ::testing::Test {
+ protected:
+  host::testing::FakeHost host_;
+};
+
+TEST_F(ZVQtUiUtilTest, ResourceLoadsAreRecorded) {
   EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource("/nonexistent/adv.rcc", "/adv"));
   EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource("", ""));
   const auto loads = host::qtkit::ResourceLoads();
@@ -121,7 +129,7 @@ int MappingsOf(const std::string& path) {
   return count;
 }
 
-TEST(ZVQtUiUtilTest, AModuleFileIsMappedOnceUntilItsLibraryCloses) {
+TEST_F(ZVQtUiUtilTest, AModuleFileIsMappedOnceUntilItsLibraryCloses) {
   const std::string path = host::testing::kModuleQtResourcePath;
   const QString picture = QStringLiteral(":/images/close_adv");
   ASSERT_EQ(MappingsOf(path), 0);
@@ -140,7 +148,7 @@ TEST(ZVQtUiUtilTest, AModuleFileIsMappedOnceUntilItsLibraryCloses) {
   host::qtkit::UnloadModuleResources();
 }
 
-TEST(ZVQtUiUtilTest, AFileThatFailedIsTriedAgain) {
+TEST_F(ZVQtUiUtilTest, AFileThatFailedIsTriedAgain) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("advertisements.rcc").toStdString();
   EXPECT_FALSE(ZVQtUiUtil::LoadQtModuleResource(path, "/later"));
