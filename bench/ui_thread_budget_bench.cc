@@ -1,7 +1,7 @@
 // The UI-thread budget over the demo's day of use: the day played with the
 // real Qt views, every call on the UI thread timed, against floors measured
 // in the same run. The day plays once to warm Qt's caches (fonts, styles,
-// the first pictures), then is timed on three more plays. The longest call
+// the first pictures), then is timed on five more plays. The longest call
 // of each kind is printed with what it was, from the play where it was
 // shortest, as that one counts: the machine's other work stretches a call
 // now and then, never the same one in every play (ADV_BENCH_LONGEST=N: the
@@ -84,7 +84,7 @@ namespace {
 
 constexpr double kGoalTimesPaint = 15;
 constexpr double kGoalTimesFloor = 1.5;
-constexpr int kTimedPlays = 3;
+constexpr int kTimedPlays = 5;
 // The runner's host window.
 constexpr int kHostWindowWidth = 960;
 constexpr int kHostWindowHeight = 640;
