@@ -81,14 +81,33 @@ struct Egg {
   std::shared_ptr<AppBaseView> view;
 };
 
+// An empty widget that counts its paints: the floor is known to paint.
+class EmptyWidget : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    QWidget::paintEvent(event);
+  }
+};
+
 void BM_EmptyWidgetShownAndPainted(benchmark::State& state) {
   App();
   for (auto _ : state) {
-    auto* widget = new QWidget;
+    auto* widget = new EmptyWidget;
     widget->resize(300, 66);
     widget->show();
-    widget->repaint();
+    // A new window paints once the window system has exposed it, on the
+    // loop's next turn: a repaint before that paints nothing.
+    QCoreApplication::processEvents();
+    const int paints = widget->paints;
     delete widget;
+    if (paints != 1) {
+      state.SkipWithError("the empty widget was not painted once");
+      break;
+    }
     state.PauseTiming();
     Drain();
     state.ResumeTiming();
@@ -162,7 +181,8 @@ void BM_EggCollapsedAndPainted(benchmark::State& state) {
     Drain();
     state.ResumeTiming();
     egg->view_model->SetPropValue(advertisements::kPropEasterEggPendantInfo, pendant);
-    // The collapse's frames up to its end, the last one painted.
+    // The collapse's frames up to its end, 32 of them at a screen's 60 Hz,
+    // the last one painted.
     clock.Advance(500);
     egg->frame()->repaint();
     state.PauseTiming();

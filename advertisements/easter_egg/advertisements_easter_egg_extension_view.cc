@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMovie>
 #include <QPixmap>
 #include <QRect>
@@ -85,18 +84,17 @@ QString TextOf(const base::variant::Variant& data, const char* key) {
 }
 
 
-// The material is a downloaded file: a header claiming a huge size would
-// make Qt reserve its pixels before decoding a single one.
 constexpr int kMaxPictureSide = 4096;
 
-QPixmap BoundedPixmap(const QString& path) {
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kMaxPictureSide ||
-      size.height() > kMaxPictureSide) {
+// The material is a downloaded file, decoded by the kit: it refuses a header
+// claiming a huge size before reserving any pixels, and has the picture
+// decoded already when it decoded the download ahead. A side longer than
+// the view ever shows is still refused.
+QPixmap MaterialPixmap(QWidget* label, const QString& path) {
+  QPixmap pixmap = ZVQtUiUtil::GetHdpiImage(label, path);
+  if (pixmap.width() > kMaxPictureSide || pixmap.height() > kMaxPictureSide)
     return QPixmap();
-  }
-  return QPixmap::fromImageReader(&reader);
+  return pixmap;
 }
 
 }  // namespace
@@ -370,7 +368,7 @@ void AdvertisementsEasterEggExtensionView::ShowToastPicture(
     image_label_->startAnimation();
     return;
   }
-  image_label_->setPixmap(BoundedPixmap(given_path));
+  image_label_->setPixmap(MaterialPixmap(image_label_, given_path));
 }
 
 void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
@@ -385,7 +383,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
     image_label_->setPixmap(
         path.isEmpty() ? ZVQtUiUtil::GetHdpiImage(
                              image_label_, QString::fromLatin1(kDefaultPicture))
-                       : BoundedPixmap(path));
+                       : MaterialPixmap(image_label_, path));
   }
   PlayPendantShowAnimation();
 }

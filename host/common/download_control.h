@@ -107,6 +107,13 @@ void RemoveObserver(ObserverId id);
 // removes it.
 void SetObserver(std::function<void(const DownloadEvent&)> observer);
 
+// The host's own follow-up on what the module downloads: called on the UI
+// thread with the save path as soon as a download's file is written whole,
+// before the module hears of it on a later turn (the Qt kit decodes a
+// picture ahead with it). One hook; empty removes it. It is the host's
+// wiring, no test's: Reset leaves it.
+void SetFileWrittenHook(std::function<void(const std::string& save_path)> hook);
+
 // The next `count` starts answer 0: nothing started, nothing will be told
 // (what the service answers without a delegate or an event loop).
 void RefuseNextStarts(size_t count = 1);
@@ -117,7 +124,7 @@ void SetServiceAvailable(bool available);
 
 // Abandons every download without telling anyone, forgets the record and
 // every observer; automatic mode, service available, no start refused, the
-// default fetch timeout.
+// default fetch timeout. The file-written hook stays.
 void Reset();
 
 }  // namespace download

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,6 +211,9 @@ class ImageDownloadService : public IImageDownloadService {
   std::vector<DownloadRecord> Started() const { return started_; }
   void ClearStarted() { started_.clear(); }
   void SetManual(bool manual) { manual_ = manual; }
+  void SetFileWrittenHook(std::function<void(const std::string&)> hook) {
+    file_written_ = std::move(hook);
+  }
   bool manual() const { return manual_; }
   ObserverList<DownloadEvent>& observers() { return observers_; }
 
@@ -309,6 +313,8 @@ class ImageDownloadService : public IImageDownloadService {
     if (code != kDownloadOk) {
       ZV_HOST_LOG(4, "download failed, code " + std::to_string(code) + ": " +
                          download->record.url);
+    } else if (file_written_) {
+      file_written_(download->record.save_path);
     }
     Finish(id, code);
   }
@@ -316,6 +322,7 @@ class ImageDownloadService : public IImageDownloadService {
   std::map<int64_t, std::unique_ptr<Download>> downloads_;
   std::vector<DownloadRecord> started_;
   ObserverList<DownloadEvent> observers_;
+  std::function<void(const std::string&)> file_written_;
   QPointer<QCoreApplication> watched_app_;
   int64_t next_id_ = 1;
   size_t refuse_next_ = 0;
@@ -359,6 +366,10 @@ ObserverId AddObserver(std::function<void(const DownloadEvent&)> observer) {
 }
 
 void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
+
+void SetFileWrittenHook(std::function<void(const std::string& save_path)> hook) {
+  Service().SetFileWrittenHook(std::move(hook));
+}
 
 void RefuseNextStarts(size_t count) { Service().RefuseNext(count); }
 

@@ -2,11 +2,18 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QThreadPool>
 
+#include <string>
+#include <typeinfo>
 #include <utility>
 
+#include "host/common/download_control.h"
+#include "host/common/run_observer.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/recent_cache.h"
 
@@ -26,6 +33,7 @@ struct Entry {
 struct Cache {
   RecentCache<Entry> entries{kDecodedPictureCacheEntries, kDecodedPictureCacheBytes};
   int decodes = 0;
+  int ahead = 0;
 };
 
 Cache& TheCache() {
@@ -42,6 +50,66 @@ bool ReadSmallFile(const QString& path, QByteArray* bytes) {
   return bytes->size() <= kMaxKeptFileBytes && !bytes->isEmpty();
 }
 
+const Entry* Kept(Cache& cache, const QByteArray& bytes) {
+  // Newest last: a picture in use stays.
+  return cache.entries.Find([&](const Entry& entry) { return entry.bytes == bytes; });
+}
+
+void Keep(Cache& cache, QByteArray bytes, const QImage& image) {
+  // Failures are not kept: their bytes may be half written.
+  if (!image.isNull()) cache.entries.Keep({std::move(bytes), image}, image.sizeInBytes());
+}
+
+QImage DecodeBytes(QByteArray* bytes, QString* failure) {
+  QBuffer buffer(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const QImage image = DecodeImage(&buffer, failure);
+  buffer.close();
+  return image;
+}
+
+// A picture decoded ahead, handed back to the UI thread to be kept.
+struct DecodedAhead {
+  QByteArray bytes;
+  QImage image;
+
+  void operator()() {
+    const ScopedRun run(RunObserver::Source::kPostedTask, typeid(DecodedAhead));
+    Cache& cache = TheCache();
+    // Shown meanwhile, it was decoded then.
+    if (Kept(cache, bytes)) return;
+    ++cache.ahead;
+    Keep(cache, std::move(bytes), image);
+  }
+};
+
+}  // namespace
+
+void DecodeImageFileAhead(const QString& path) {
+  if (!QCoreApplication::instance()) return;
+  QThreadPool::globalInstance()->start([path] {
+    DecodedAhead decoded;
+    if (!ReadSmallFile(path, &decoded.bytes)) return;
+    decoded.image = DecodeBytes(&decoded.bytes, nullptr);
+    if (decoded.image.isNull()) return;
+    // Delivered by the application's own loop; the application waits for
+    // the pool as it goes.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(decoded),
+                              Qt::QueuedConnection);
+  });
+}
+
+namespace {
+
+// Every file the module has downloaded: the module named it when it asked
+// for it, and a picture it downloads is one it means to show.
+void DecodeDownloadsAhead() {
+  host::download::SetFileWrittenHook(
+      [](const std::string& path) { DecodeImageFileAhead(QString::fromStdString(path)); });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(DecodeDownloadsAhead)
+
 }  // namespace
 
 QImage DecodeImageFileOnce(const QString& path, QString* failure) {
@@ -51,18 +119,10 @@ QImage DecodeImageFileOnce(const QString& path, QString* failure) {
     ++cache.decodes;
     return DecodeImageFile(path, failure);
   }
-  // Newest last: a picture in use stays.
-  if (const Entry* kept = cache.entries.Find(
-          [&](const Entry& entry) { return entry.bytes == bytes; })) {
-    return kept->image;
-  }
+  if (const Entry* kept = Kept(cache, bytes)) return kept->image;
   ++cache.decodes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  const QImage image = DecodeImage(&buffer, failure);
-  buffer.close();
-  // Failures are not kept: their bytes may be half written.
-  if (!image.isNull()) cache.entries.Keep({std::move(bytes), image}, image.sizeInBytes());
+  const QImage image = DecodeBytes(&bytes, failure);
+  Keep(cache, std::move(bytes), image);
   return image;
 }
 
@@ -72,6 +132,7 @@ DecodedPictureCacheState DecodedPictureCache() {
   state.entries = static_cast<int>(cache.entries.size());
   state.bytes = cache.entries.bytes();
   state.decodes = cache.decodes;
+  state.ahead = cache.ahead;
   return state;
 }
 

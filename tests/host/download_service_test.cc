@@ -514,6 +514,28 @@ TEST_F(DownloadServiceTest, ObserverTracesStartsCompletionsAndDrops) {
                    }));
 }
 
+TEST_F(DownloadServiceTest, TheFileWrittenHookHearsEachWholeFileBeforeItsCompletion) {
+  server_.Serve("/m1.png", PictureBytes());
+  std::vector<std::string> heard;
+  download::SetFileWrittenHook([&](const std::string& path) {
+    // The file is whole already, and the module has not heard of it yet.
+    const bool told = std::any_of(delegate_.completions.begin(), delegate_.completions.end(),
+                                  [&](const Completion& c) { return c.path == path; });
+    heard.push_back(path + " " + ReadFile(path) + (told ? " told" : ""));
+  });
+  // The host's wiring outlives a test's reset.
+  download::Reset();
+  const std::string md5 = util::crypto::Md5(PictureBytes());
+  Start(server_.Url("/m1.png"), SavePath("ok"), md5);
+  Start(server_.Url("/m1.png"), SavePath("bad_md5"), "00000000000000000000000000000000");
+  Start(server_.Url("/missing.png"), SavePath("missing"));
+  Start("ftp://h/a", SavePath("refused"));
+  ASSERT_TRUE(WaitForCompletions(4));
+  Settle();
+  EXPECT_EQ(heard, std::vector<std::string>{SavePath("ok") + " " + PictureBytes()});
+  download::SetFileWrittenHook(nullptr);
+}
+
 TEST_F(DownloadServiceTest, ServiceCanBeWithdrawnAndNeedsADelegate) {
   EXPECT_NE(service(), nullptr);
   download::SetServiceAvailable(false);

@@ -10,7 +10,9 @@
 #include <QPalette>
 #include <QMovie>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
+#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "tests/qtview/easter_egg_view_support.h"
 
@@ -359,6 +361,50 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
   ASSERT_TRUE(kit_test::WriteBytes(huge, kit_test::PngClaiming(100000, 100000)));
   egg.Pendant(Map({{"img_path", huge.toStdString()}}));
   EXPECT_TRUE(egg.picture()->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The kit decodes what the module downloaded as soon as it is written; the
+// egg's still pictures are the kit's, so a picture decoded ahead is not
+// decoded again when the egg shows it.
+TEST(EasterEggViewWidgetsTest, StillPicturesAreReadThroughTheKitsDecodedPictures) {
+  QTemporaryDir dir;
+  const QString later = kit_test::WritePng(dir, "later.png", QSize(40, 30), Qt::green);
+  const QString ahead = kit_test::WritePng(dir, "ahead.png", QSize(40, 30), Qt::blue);
+  host::qtkit::DecodeImageFileAhead(ahead);
+  QThreadPool::globalInstance()->waitForDone();
+  kit_test::Pump();
+  struct Case {
+    const char* name;
+    bool pendant;
+    QString path;
+    int decodes;
+  };
+  const Case cases[] = {
+      {"toast, decoded when shown", false, later, 1},
+      {"toast, decoded ahead", false, ahead, 0},
+      {"pendant, decoded before", true, later, 0},
+      {"pendant, decoded ahead", true, ahead, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EggView egg;
+    egg.Show();
+    Variant data = ToastData();
+    data.Set("animation_img_fmt", 2);
+    if (c.pendant) {
+      egg.Toast(data);
+      egg.Advance(500);
+    }
+    const int decodes = host::qtkit::DecodedPictureCache().decodes;
+    if (c.pendant) {
+      egg.Pendant(Map({{"img_path", c.path.toStdString()}}));
+    } else {
+      data.Set("animation_img_path", c.path.toStdString());
+      egg.Toast(data);
+    }
+    EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + c.decodes);
+    EXPECT_EQ(egg.picture()->pixmap(Qt::ReturnByValue).size(), QSize(40, 30));
+  }
 }
 
 TEST(EasterEggViewWidgetsTest, NullToastOnlyPutsTheBubbleAndPictureBack) {

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
+#include "host/common/download_control.h"
+#include "host/common/ui_thread.h"
 #include "host/framework/image_view_model.h"
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/image_frame_widget.h"
@@ -16,6 +19,8 @@
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
 #include "tests/qtview/kit_test_support.h"
+#include "zorvansdk/image_download_service.h"
+#include "zorvansdk/utils/service.h"
 
 namespace {
 
@@ -204,6 +209,77 @@ TEST_F(ImageViewTest, APictureIsDecodedOncePerContentAndARewrittenFileAnew) {
   EXPECT_EQ(loads_[0].failure, "not a picture");
   EXPECT_TRUE(loads_[1].ok);
   EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+}
+
+// Waits for the decodes ahead under way and takes what they hand back.
+void FinishDecodesAhead() {
+  QThreadPool::globalInstance()->waitForDone();
+  kit_test::Pump();
+}
+
+TEST_F(ImageViewTest, APictureDecodedAheadIsShownWithoutDecodingAgain) {
+  QTemporaryDir dir;
+  const QString red = kit_test::WritePng(dir, "ahead.png", QSize(6, 6), Qt::red);
+  const host::qtkit::DecodedPictureCacheState before = host::qtkit::DecodedPictureCache();
+  host::qtkit::DecodeImageFileAhead(red);
+  FinishDecodesAhead();
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, before.ahead + 1);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, before.decodes);
+
+  view_->SetImagePath(red, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, before.decodes);
+  // Decoded ahead again, the same bytes are kept once.
+  host::qtkit::DecodeImageFileAhead(red);
+  FinishDecodesAhead();
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, before.ahead + 1);
+}
+
+TEST_F(ImageViewTest, WhatCannotBeKeptIsLeftToBeDecodedWhenShown) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath("notes.png");
+  ASSERT_TRUE(kit_test::WriteBytes(text, "not a picture"));
+  const QString huge = dir.filePath("huge.png");
+  ASSERT_TRUE(kit_test::WriteBytes(huge, kit_test::PngClaiming(100000, 100000)));
+  // Larger than the cache keeps by its bytes.
+  const QString large = dir.filePath("large.png");
+  QByteArray large_bytes = kit_test::PngBytes(QSize(6, 6), Qt::red);
+  large_bytes.append(QByteArray(300 * 1024, '\0'));
+  ASSERT_TRUE(kit_test::WriteBytes(large, large_bytes));
+  const int ahead = host::qtkit::DecodedPictureCache().ahead;
+  const QString paths[] = {text, huge, large, dir.filePath("gone.png")};
+  for (const QString& path : paths) host::qtkit::DecodeImageFileAhead(path);
+  FinishDecodesAhead();
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, ahead);
+}
+
+TEST_F(ImageViewTest, ADownloadedPictureIsDecodedAheadOnceWritten) {
+  host::testing::LoopbackHttpServer server;
+  server.Serve("/pendant.png", kit_test::PngBytes(QSize(6, 6), Qt::blue).toStdString());
+  QTemporaryDir dir;
+  const std::string saved = dir.filePath("pendant").toStdString();
+  struct Delegate : zorvansdk::IImageDownloadService::DownloadDelegate {
+    void OnImageDownloadComplete(int32_t code, const char*, const char*) override {
+      codes.push_back(code);
+    }
+    std::vector<int32_t> codes;
+  } delegate;
+  const int ahead = host::qtkit::DecodedPictureCache().ahead;
+  ASSERT_GT(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
+                server.Url("/pendant.png").c_str(), saved.c_str(), "", 0, &delegate, 0),
+            0);
+  ASSERT_TRUE(kit_test::PumpUntil([&] {
+    host::ui_thread::RunUntilIdle();
+    return !delegate.codes.empty();
+  }));
+  FinishDecodesAhead();
+  EXPECT_EQ(delegate.codes, std::vector<int32_t>{host::download::kDownloadOk});
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, ahead + 1);
+
+  const int decodes = host::qtkit::DecodedPictureCache().decodes;
+  view_->SetImagePath(QString::fromStdString(saved), QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::blue));
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes);
 }
 
 TEST_F(ImageViewTest, DecodedPicturesKeptAreBounded) {
