@@ -121,9 +121,7 @@ FixtureBackend::~FixtureBackend() {
 }
 
 void FixtureBackend::SetRoute(const std::string& path, BackendReply reply) {
-  if (!reply.read || reply.read->body != reply.body) {
-    reply.read = signal::ReadReplyOnce(reply.body);
-  }
+  ReadAhead(&reply);
   routes_[path] = Route{std::move(reply), Handler()};
 }
 
@@ -160,7 +158,16 @@ bool FixtureBackend::LoadRoutesFromFile(const std::string& file_path) {
 }
 
 void FixtureBackend::QueueReply(const std::string& path, BackendReply reply) {
+  ReadAhead(&reply);
   queued_[path].push_back(std::move(reply));
+}
+
+void FixtureBackend::ReadAhead(BackendReply* reply) {
+  // Read here, as a network thread reads what it received, rather than on
+  // the UI thread in the turn that hands the answer over.
+  if (!reply->read || reply->read->body != reply->body) {
+    reply->read = signal::ReadReplyOnce(reply->body);
+  }
 }
 
 void FixtureBackend::RefuseNextRuns(size_t count) { refuse_next_ = count; }
