@@ -14,6 +14,7 @@
 #include "host/klui/content_measure.h"
 #include "host/klui/picture_loader.h"
 #include "host/klui/text_metrics.h"
+#include "host/qtkit/laid_out_text.h"
 #include "klui/background.h"
 #include "klui/color.h"
 #include "klui/dimension.h"
@@ -133,8 +134,9 @@ void PaintText(QPainter* painter, const View* view, const Paint& paint) {
   painter->setFont(font);
   painter->setPen(ToQColor(color));
   if (overflow != TextOverflow::kVisible) painter->setClipRect(box, Qt::IntersectClip);
-  painter->drawText(QRectF(box.x(), box.y(), std::max(box.width(), 1e6), box.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+  host::qtkit::DrawLaidOutText(
+      painter, QRectF(box.x(), box.y(), std::max(box.width(), 1e6), box.height()),
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
   painter->restore();
 }
 
