@@ -10,6 +10,7 @@
 #include "host/klui/button_view.h"
 #include "host/klui/canvas_painter.h"
 #include "host/klui/layout.h"
+#include "host/klui/text_metrics.h"
 #include "klui/drawable.h"
 
 namespace klui {
@@ -91,7 +92,7 @@ void WidgetCanvas::SetHeightListener(std::function<void(int)> listener) {
 
 void WidgetCanvas::Settle() {
   if (!root_) return;
-  EnsureLayout(root_, width(), std::nan(""), &texts_);
+  EnsureLayout(root_, width(), std::nan(""), &TextMetrics::Shared());
   const int height = static_cast<int>(std::ceil(root_->frame().height));
   if (height == last_height_) return;
   last_height_ = height;
@@ -114,7 +115,7 @@ void WidgetCanvas::paintEvent(QPaintEvent*) {
   if (!root_) return;
   Settle();
   QPainter painter(this);
-  PaintTree(&painter, root_, &pictures_, &texts_, &layers_);
+  PaintTree(&painter, root_, &pictures_, &TextMetrics::Shared(), &layers_);
 }
 
 void WidgetCanvas::SetHover(ButtonView* button) {
