@@ -58,8 +58,9 @@ qreal DeviceRatio(QPainter* painter) {
 
 QColor ToQColor(Color color) { return QColor::fromRgba(color.argb()); }
 
-Variant FirstValue(const ModifierElement* element) {
-  return element && !element->values().empty() ? element->values().front().value() : Variant();
+const Variant& FirstValue(const ModifierElement* element) {
+  return element && !element->values().empty() ? element->values().front().current()
+                                               : framework::GetEmptyVariant();
 }
 
 // The frame less every padding of the view: where its own content goes.
@@ -155,10 +156,10 @@ void PaintPicture(QPainter* painter, const View* view, PictureLoader* pictures) 
   }
   picture = pictures->Picture(source);
   const QRectF box = ContentRect(view);
-  const Variant scale_value = view->PropertyElementValue("content_scale");
+  const Variant& scale_value = view->PropertyElementValue("content_scale");
   const ContentScale scale =
       scale_value.IsNull() ? ContentScale::kFit : static_cast<ContentScale>(scale_value.AsInteger());
-  const Variant filter = view->PropertyElementValue("color_filter");
+  const Variant& filter = view->PropertyElementValue("color_filter");
   // Drawn for where it is shown while it is on its way.
   const std::optional<Placing> placing =
       filter.IsNull() && !box.isEmpty() ? PlacingFor(painter, box, scale) : std::nullopt;

@@ -49,7 +49,7 @@ void RequestPicturesOf(const View* view, PictureLoader* pictures) {
 
 Qt::CursorShape CursorOf(const View* button) {
   if (!button) return Qt::ArrowCursor;
-  const base::variant::Variant shape = button->PropertyElementValue("cursor_shape");
+  const base::variant::Variant& shape = button->PropertyElementValue("cursor_shape");
   const int64_t code = shape.AsInteger();
   if (shape.IsNull() || code < 0 || code > kLastCursorShape) return Qt::ArrowCursor;
   return static_cast<Qt::CursorShape>(code);
