@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/common/run_observer.h"
 #include "host/common/signal_control.h"
 #include "host/common/ui_thread.h"
 #include "zorvan_common/utils/timer.h"
@@ -226,6 +227,9 @@ size_t FixtureBackend::Pump() { return host::ui_thread::RunUntilIdle(); }
 
 bool FixtureBackend::Send(const signal::WireRequest& wire,
                           signal::ReplyFunction reply) {
+  // The backend's side of a request is no part of the run that sends it: a
+  // real one is another machine.
+  const host::ScopedStandInWork stand_in;
   if (refuse_next_ > 0) {
     --refuse_next_;
     ++refused_;
