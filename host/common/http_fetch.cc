@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/common/download_control.h"
+#include "host/common/run_observer.h"
 
 namespace host {
 namespace download {
@@ -38,6 +39,9 @@ HttpFetch::~HttpFetch() {
 }
 
 void HttpFetch::Start() {
+  // Opening the connection is the stand-in's network, which a real host
+  // runs off the UI thread: no part of the run that asked for the fetch.
+  const ScopedStandInWork network;
   timeout_ = std::make_unique<QTimer>();
   timeout_->setSingleShot(true);
   // A coarse timer may fire a twentieth early.

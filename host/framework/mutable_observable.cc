@@ -2,15 +2,22 @@
 
 namespace framework {
 
-MutableObservable::MutableObservable() = default;
+namespace {
 
-MutableObservable::MutableObservable(base::variant::Variant initial)
-    : value_(std::move(initial)) {}
-
-const base::variant::Variant& GetEmptyVariant() {
-  static const base::variant::Variant* empty = new base::variant::Variant();
+const std::shared_ptr<const base::variant::Variant>& EmptyValue() {
+  static const auto* empty =
+      new std::shared_ptr<const base::variant::Variant>(std::make_shared<base::variant::Variant>());
   return *empty;
 }
+
+}  // namespace
+
+MutableObservable::MutableObservable() : value_(EmptyValue()) {}
+
+MutableObservable::MutableObservable(base::variant::Variant initial)
+    : value_(std::make_shared<const base::variant::Variant>(std::move(initial))) {}
+
+const base::variant::Variant& GetEmptyVariant() { return *EmptyValue(); }
 
 MutableObservable::~MutableObservable() {
   for (Entry& e : observers_) *e.alive = false;
@@ -19,13 +26,13 @@ MutableObservable::~MutableObservable() {
 
 void MutableObservable::Set(base::variant::Variant&& value) {
   ++*generation_;
-  base::variant::Variant previous = std::move(value_);
-  value_ = std::move(value);
-  Notify(previous);
+  const std::shared_ptr<const base::variant::Variant> previous = std::move(value_);
+  value_ = std::make_shared<const base::variant::Variant>(std::move(value));
+  Notify(*previous);
 }
 
 bool MutableObservable::SetIfNotEqual(base::variant::Variant&& value) {
-  if (value == value_) return false;
+  if (value == *value_) return false;
   Set(std::move(value));
   return true;
 }
@@ -51,13 +58,14 @@ void MutableObservable::RemoveObserver(int observer_id) {
 
 void MutableObservable::Notify(const base::variant::Variant& previous) {
   const std::vector<Entry> snapshot = observers_;
-  // Observers may destroy this observable; keep the value they are given.
-  const base::variant::Variant current = value_;
+  // Observers may destroy this observable or set it again; the value they
+  // are given stays.
+  const std::shared_ptr<const base::variant::Variant> current = value_;
   const std::shared_ptr<unsigned long> generation = generation_;
   const unsigned long delivering = *generation;
   for (const Entry& e : snapshot) {
     if (*generation != delivering) return;
-    if (*e.alive) (*e.callback)(&current, &previous);
+    if (*e.alive) (*e.callback)(current.get(), &previous);
   }
 }
 

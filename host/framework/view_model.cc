@@ -5,6 +5,7 @@
 
 #include "framework/module/module_runtime.h"
 #include "host/common/clock.h"
+#include "host/common/run_observer.h"
 #include "host/base/observer_list.h"
 #include "host/framework/view_model_control.h"
 #include "host/framework/runtime_hooks.h"
@@ -36,6 +37,8 @@ void Publish(const ViewModel* view_model, host::ViewModelOutput::Kind kind,
              int id, const Variant* value) {
   ViewModelBook& book = Book();
   if (book.observers.empty()) return;
+  // Only the stand-in's watchers hear of it: a host has none.
+  const host::ScopedStandInWork stand_in;
   host::ViewModelOutput output;
   output.kind = kind;
   auto it = book.serials.find(view_model);

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "host/klui/content_measure.h"
 #include "host/klui/picture_loader.h"
+#include "host/klui/placed_picture.h"
 #include "host/klui/text_metrics.h"
+#include "host/qtkit/laid_out_text.h"
 #include "klui/background.h"
 #include "klui/color.h"
 #include "klui/dimension.h"
@@ -55,8 +58,9 @@ qreal DeviceRatio(QPainter* painter) {
 
 QColor ToQColor(Color color) { return QColor::fromRgba(color.argb()); }
 
-Variant FirstValue(const ModifierElement* element) {
-  return element && !element->values().empty() ? element->values().front().value() : Variant();
+const Variant& FirstValue(const ModifierElement* element) {
+  return element && !element->values().empty() ? element->values().front().current()
+                                               : framework::GetEmptyVariant();
 }
 
 // The frame less every padding of the view: where its own content goes.
@@ -133,62 +137,54 @@ void PaintText(QPainter* painter, const View* view, const Paint& paint) {
   painter->setFont(font);
   painter->setPen(ToQColor(color));
   if (overflow != TextOverflow::kVisible) painter->setClipRect(box, Qt::IntersectClip);
-  painter->drawText(QRectF(box.x(), box.y(), std::max(box.width(), 1e6), box.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+  host::qtkit::DrawLaidOutText(
+      painter, QRectF(box.x(), box.y(), std::max(box.width(), 1e6), box.height()),
+      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
   painter->restore();
-}
-
-// Where a picture of `own` size lands in `box` for its content scale.
-QRectF Placed(const QSizeF& own, const QRectF& box, ContentScale scale) {
-  const double sx = box.width() / own.width();
-  const double sy = box.height() / own.height();
-  double s = std::min(sx, sy);
-  switch (scale) {
-    case ContentScale::kNone: s = 1.0; break;
-    case ContentScale::kCrop: s = std::max(sx, sy); break;
-    case ContentScale::kFillBounds: return box;
-    case ContentScale::kFillWidth: s = sx; break;
-    case ContentScale::kFillHeight: s = sy; break;
-    case ContentScale::kInside: s = std::min(1.0, s); break;
-    case ContentScale::kFit: break;
-  }
-  const QSizeF size(own.width() * s, own.height() * s);
-  return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-                size.width(), size.height());
 }
 
 void PaintPicture(QPainter* painter, const View* view, PictureLoader* pictures) {
   if (!pictures) return;
   const QImage* picture = nullptr;
+  std::string source;
+  std::string placeholder;
   if (view->kind() == ViewKind::kComponentImage) {
-    picture = pictures->Picture(view->Property("url").AsStr());
-    if (!picture) picture = pictures->Picture(Drawable::From(view->Property("placeholder")).source());
+    source = view->Property("url").AsStr();
+    placeholder = Drawable::From(view->Property("placeholder")).source();
   } else {
-    picture = pictures->Picture(Drawable::From(view->Property("drawable")).source());
+    source = Drawable::From(view->Property("drawable")).source();
   }
-  if (!picture || picture->isNull()) return;
+  picture = pictures->Picture(source);
   const QRectF box = ContentRect(view);
-  if (box.isEmpty()) return;
-  const Variant scale_value = view->PropertyElementValue("content_scale");
+  const Variant& scale_value = view->PropertyElementValue("content_scale");
   const ContentScale scale =
       scale_value.IsNull() ? ContentScale::kFit : static_cast<ContentScale>(scale_value.AsInteger());
-  const QRectF target = Placed(QSizeF(picture->size()), box, scale);
-  const Variant filter = view->PropertyElementValue("color_filter");
-  painter->save();
-  painter->setClipRect(box, Qt::IntersectClip);
-  painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  if (filter.IsNull()) {
-    painter->drawImage(target, *picture);
-  } else {
-    // The tint keeps the picture's shape (its alpha) in the filter colour.
-    QImage tinted = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter tint(&tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(tinted.rect(), ToQColor(Color::From(filter)));
-    tint.end();
-    painter->drawImage(target, tinted);
+  const Variant& filter = view->PropertyElementValue("color_filter");
+  // Drawn for where it is shown while it is on its way.
+  const std::optional<Placing> placing =
+      filter.IsNull() && !box.isEmpty() ? PlacingFor(painter, box, scale) : std::nullopt;
+  if (!picture && placing) pictures->WantPlaced(source, *placing);
+  if (!picture && !placeholder.empty()) {
+    source = placeholder;
+    picture = pictures->Picture(source);
   }
-  painter->restore();
+  if (!picture || picture->isNull() || box.isEmpty()) return;
+  if (filter.IsNull()) {
+    const PlacedPicture* placed = placing ? pictures->Placed(source, *placing) : nullptr;
+    if (placed) {
+      DrawPlacedPicture(painter, *placed);
+    } else {
+      DrawPlaced(painter, *picture, box, scale);
+    }
+    return;
+  }
+  // The tint keeps the picture's shape (its alpha) in the filter colour.
+  QImage tinted = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter tint(&tinted);
+  tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  tint.fillRect(tinted.rect(), ToQColor(Color::From(filter)));
+  tint.end();
+  DrawPlaced(painter, tinted, box, scale);
 }
 
 void PaintOwn(QPainter* painter, const View* view, const Paint& paint) {

@@ -53,8 +53,8 @@ void DerivedObservable::Recompute() {
     in.reserve(sources_.size());
     for (size_t i = 0; i < sources_.size(); ++i) {
       if (std::shared_ptr<framework::MutableObservable> source = sources_[i].observable())
-        inputs_[i] = source->Get();
-      in.push_back(&inputs_[i]);
+        inputs_[i] = source->Shared();
+      in.push_back(inputs_[i] ? inputs_[i].get() : &framework::GetEmptyVariant());
     }
     result = compute_ ? compute_(std::move(in)) : Variant();
   } while (dirty_ && ++passes < kMaxPasses);

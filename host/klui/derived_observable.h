@@ -32,7 +32,8 @@ class DerivedObservable : public framework::MutableObservable {
   // Sources are held as their handles hold them: a followed source can go
   // away, and then its last value stands in for it.
   std::vector<KLObservableObject> sources_;
-  std::vector<Variant> inputs_;
+  // Null until a source gives a value.
+  std::vector<std::shared_ptr<const Variant>> inputs_;
   std::vector<std::pair<std::weak_ptr<framework::MutableObservable>, int>> subscriptions_;
   Compute compute_;
   bool computing_ = false;

@@ -44,8 +44,8 @@ void FlatMapObservable::Repick() {
   do {
     dirty_ = false;
     if (std::shared_ptr<framework::MutableObservable> source = source_.observable())
-      input_ = source->Get();
-    inner = pick_ ? pick_(input_) : KLObservableObject();
+      input_ = source->Shared();
+    inner = pick_ ? pick_(input_ ? *input_ : framework::GetEmptyVariant()) : KLObservableObject();
   } while (dirty_ && ++passes < kMaxPasses);
   picking_ = false;
   Follow(std::move(inner));

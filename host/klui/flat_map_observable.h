@@ -29,7 +29,8 @@ class FlatMapObservable : public framework::MutableObservable {
   void TakeInner();
 
   KLObservableObject source_;
-  Variant input_;
+  // The source's last value; null until it gives one.
+  std::shared_ptr<const Variant> input_;
   std::weak_ptr<framework::MutableObservable> source_node_;
   int source_subscription_ = 0;
   KLObservableObject::FlatMapFunction pick_;

@@ -69,7 +69,7 @@ void ApplyFill(Constraints* c, const KLFill& fill) {
 }
 
 Alignment AlignmentOf(const View* view) {
-  const Variant value = view->PropertyElementValue("alignment");
+  const Variant& value = view->PropertyElementValue("alignment");
   return value.IsMap() ? Alignment::From(value) : Alignment(-1.0, -1.0);
 }
 
@@ -105,8 +105,8 @@ Size LayoutPass::Measure(View* view, Constraints c, bool negotiating) {
   const ModifierBase& modifier = view->modifier();
   for (size_t i = 0; i < modifier.ElementCount(); ++i) {
     const ModifierElement* element = modifier.ElementAt(i);
-    const Variant value =
-        element->values().empty() ? Variant() : element->values().front().value();
+    const Variant& value = element->values().empty() ? framework::GetEmptyVariant()
+                                                     : element->values().front().current();
     switch (element->kind()) {
       case Kind::kFill:
         ApplyFill(&c, KLFill::From(value));
@@ -245,7 +245,7 @@ Size LayoutPass::MeasureStack(View* view, const Constraints& c, bool negotiating
   const Constraints loose{0.0, c.max_w, 0.0, c.max_h};
   const ModifierElement* negotiation = view->FindElement(Kind::kSizeNegotiation);
   const bool from_children = negotiation && !negotiation->values().empty() &&
-                             negotiation->values().front().value().AsInt32() ==
+                             negotiation->values().front().current().AsInt32() ==
                                  kNegotiateFromChildren;
   Size most;
   for (const std::unique_ptr<View>& child : view->children()) {

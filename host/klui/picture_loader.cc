@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 #include "host/common/run_observer.h"
@@ -21,11 +22,17 @@ namespace klui {
 struct PictureLoader::Entry {
   QImage image;
   std::unique_ptr<host::qtkit::ImageFetch> fetch;
+  // Asked for while the picture was on its way; drawn with its decoding.
+  std::vector<Placing> wanted;
+  std::vector<PlacedPicture> placed;
 };
 
 namespace {
 
 constexpr char kHostPrefix[] = "host:";
+// A view is shown in one place at a time; a few more cover a layout that
+// moved it while its picture was on its way.
+constexpr size_t kMaxPlacings = 4;
 
 QImage Blank(int width, int height) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -76,9 +83,13 @@ PictureLoader::PictureLoader(std::function<void()> on_loaded)
 PictureLoader::~PictureLoader() = default;
 
 QImage PictureLoader::HostPicture(const std::string& name) {
-  if (name == "detail_arrow") return DetailArrow();
-  if (name == "close") return CloseIcon(false);
-  if (name == "close_active") return CloseIcon(true);
+  // Drawn once: every canvas of the process shows the same ones.
+  static const QImage* const arrow = new QImage(DetailArrow());
+  static const QImage* const close = new QImage(CloseIcon(false));
+  static const QImage* const close_active = new QImage(CloseIcon(true));
+  if (name == "detail_arrow") return *arrow;
+  if (name == "close") return *close;
+  if (name == "close_active") return *close_active;
   return QImage();
 }
 
@@ -110,40 +121,69 @@ const QImage* PictureLoader::Picture(const std::string& source) {
 
 int PictureLoader::loading() const { return loading_; }
 
+void PictureLoader::WantPlaced(const std::string& source, const Placing& placing) {
+  auto it = entries_.find(source);
+  if (it == entries_.end() || !it->second->fetch) return;
+  std::vector<Placing>& wanted = it->second->wanted;
+  if (wanted.size() >= kMaxPlacings ||
+      std::find(wanted.begin(), wanted.end(), placing) != wanted.end()) {
+    return;
+  }
+  wanted.push_back(placing);
+}
+
+const PlacedPicture* PictureLoader::Placed(const std::string& source,
+                                           const Placing& placing) const {
+  auto it = entries_.find(source);
+  if (it == entries_.end()) return nullptr;
+  for (const PlacedPicture& placed : it->second->placed) {
+    if (placed.placing == placing) return &placed;
+  }
+  return nullptr;
+}
+
 void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArray& body) {
   const std::string source = fetched;
   auto it = entries_.find(source);
   if (it == entries_.end()) return;
   // A fetch may go inside its own end callback.
   it->second->fetch.reset();
+  std::vector<Placing> wanted = std::move(it->second->wanted);
   if (!ok) {
-    Decoded(source, QImage());
+    Decoded(source, QImage(), {});
     return;
   }
-  // Decoding a large picture would hold the UI thread for a paint or more.
+  // Decoding a large picture, and scaling it to where it is shown, would
+  // hold the UI thread for a paint or more.
   std::weak_ptr<int> alive = alive_;
-  QThreadPool::globalInstance()->start([this, alive, source, body] {
+  QThreadPool::globalInstance()->start([this, alive, source, body, wanted] {
     QByteArray bytes = body;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QImage image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
+    std::vector<PlacedPicture> placed;
+    if (!image.isNull()) {
+      for (const Placing& placing : wanted) placed.push_back(Place(image, placing));
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [this, alive, source, image] {
+        [this, alive, source, image, placed = std::move(placed)]() mutable {
           if (alive.expired()) return;
           const host::ScopedRun run(host::RunObserver::Source::kPostedTask,
                                     on_loaded_.target_type());
-          Decoded(source, image);
+          Decoded(source, image, std::move(placed));
         },
         Qt::QueuedConnection);
   });
 }
 
-void PictureLoader::Decoded(const std::string& source, const QImage& image) {
+void PictureLoader::Decoded(const std::string& source, const QImage& image,
+                            std::vector<PlacedPicture> placed) {
   auto it = entries_.find(source);
   if (it == entries_.end()) return;
   --loading_;
   it->second->image = image;
+  it->second->placed = std::move(placed);
   if (!image.isNull()) {
     RememberPictureSize(source, ContentSize{static_cast<double>(image.width()),
                                             static_cast<double>(image.height())});

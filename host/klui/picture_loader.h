@@ -12,8 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
+
+#include "host/klui/placed_picture.h"
 
 namespace host {
 namespace qtkit {
@@ -39,13 +42,21 @@ class PictureLoader {
   // Fetches and decodes still running.
   int loading() const;
 
+  // While the source is being fetched: its picture is to be drawn for the
+  // placing too, along with its decoding.
+  void WantPlaced(const std::string& source, const Placing& placing);
+  // The source's picture as drawn for the placing, when it was drawn so
+  // with its decoding; null otherwise.
+  const PlacedPicture* Placed(const std::string& source, const Placing& placing) const;
+
   // The host drawable of a "host:" source; null for an unknown name.
   static QImage HostPicture(const std::string& name);
 
  private:
   struct Entry;
   void Fetched(const std::string& source, bool ok, const QByteArray& body);
-  void Decoded(const std::string& source, const QImage& image);
+  void Decoded(const std::string& source, const QImage& image,
+               std::vector<PlacedPicture> placed);
 
   std::function<void()> on_loaded_;
   std::map<std::string, std::unique_ptr<Entry>> entries_;

@@ -16,6 +16,12 @@ void MakeRoom(Map* map) {
 
 }  // namespace
 
+TextMetrics& TextMetrics::Shared() {
+  // Never destroyed: its texts would outlive the application at exit.
+  static TextMetrics* const metrics = new TextMetrics;
+  return *metrics;
+}
+
 ContentSize TextMetrics::Measure(const std::string& text, double pixel_size, int weight) {
   const auto key = std::make_tuple(text, pixel_size, weight);
   auto it = sizes_.find(key);

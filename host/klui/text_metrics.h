@@ -1,8 +1,8 @@
-// What a canvas has learnt of its texts: a line's size in a font, and the
-// line cut to a width with an ellipsis. Every layout and every paint asks
-// again for the same texts; Qt shapes a text anew each time it is asked,
-// and its answer for the same text, font and width never changes. It lives
-// as long as its canvas.
+// What the canvases have learnt of their texts: a line's size in a font,
+// and the line cut to a width with an ellipsis. Every layout and every
+// paint asks again for the same texts, and so does each new canvas of the
+// same widget; Qt shapes a text anew each time it is asked, and its answer
+// for the same text, font and width never changes.
 #ifndef HOST_KLUI_TEXT_METRICS_H_
 #define HOST_KLUI_TEXT_METRICS_H_
 
@@ -18,6 +18,9 @@ namespace klui {
 
 class TextMetrics {
  public:
+  // The one every canvas of the process shares (UI thread only).
+  static TextMetrics& Shared();
+
   // MeasureText, once per text, pixel size and weight.
   ContentSize Measure(const std::string& text, double pixel_size, int weight);
   // The line elided at its end to `width` in TextFont(pixel_size, weight).

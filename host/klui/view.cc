@@ -103,10 +103,10 @@ const ModifierElement* View::FindElement(ModifierElement::Kind kind,
   return found;
 }
 
-View::Variant View::PropertyElementValue(const std::string& name) const {
+const View::Variant& View::PropertyElementValue(const std::string& name) const {
   const ModifierElement* element = FindElement(ModifierElement::Kind::kProperty, name);
-  if (!element || element->values().empty()) return Variant();
-  return element->values().front().value();
+  if (!element || element->values().empty()) return framework::GetEmptyVariant();
+  return element->values().front().current();
 }
 
 std::string View::Tag() const {
@@ -142,9 +142,9 @@ void View::SubscribeEvent(long) {}
 
 NativeView* View::native_view() const { return nullptr; }
 
-View::Variant View::Property(const std::string& name) const {
+const View::Variant& View::Property(const std::string& name) const {
   auto it = properties_.find(name);
-  if (it == properties_.end()) return Variant();
+  if (it == properties_.end()) return framework::GetEmptyVariant();
   if (std::shared_ptr<framework::MutableObservable> node = it->second.value.observable())
     return node->Get();
   return it->second.last;

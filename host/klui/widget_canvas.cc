@@ -10,6 +10,7 @@
 #include "host/klui/button_view.h"
 #include "host/klui/canvas_painter.h"
 #include "host/klui/layout.h"
+#include "host/klui/text_metrics.h"
 #include "klui/drawable.h"
 
 namespace klui {
@@ -48,7 +49,7 @@ void RequestPicturesOf(const View* view, PictureLoader* pictures) {
 
 Qt::CursorShape CursorOf(const View* button) {
   if (!button) return Qt::ArrowCursor;
-  const base::variant::Variant shape = button->PropertyElementValue("cursor_shape");
+  const base::variant::Variant& shape = button->PropertyElementValue("cursor_shape");
   const int64_t code = shape.AsInteger();
   if (shape.IsNull() || code < 0 || code > kLastCursorShape) return Qt::ArrowCursor;
   return static_cast<Qt::CursorShape>(code);
@@ -91,7 +92,7 @@ void WidgetCanvas::SetHeightListener(std::function<void(int)> listener) {
 
 void WidgetCanvas::Settle() {
   if (!root_) return;
-  EnsureLayout(root_, width(), std::nan(""), &texts_);
+  EnsureLayout(root_, width(), std::nan(""), &TextMetrics::Shared());
   const int height = static_cast<int>(std::ceil(root_->frame().height));
   if (height == last_height_) return;
   last_height_ = height;
@@ -114,7 +115,7 @@ void WidgetCanvas::paintEvent(QPaintEvent*) {
   if (!root_) return;
   Settle();
   QPainter painter(this);
-  PaintTree(&painter, root_, &pictures_, &texts_, &layers_);
+  PaintTree(&painter, root_, &pictures_, &TextMetrics::Shared(), &layers_);
 }
 
 void WidgetCanvas::SetHover(ButtonView* button) {

@@ -15,7 +15,6 @@
 
 #include "host/klui/canvas_painter.h"
 #include "host/klui/picture_loader.h"
-#include "host/klui/text_metrics.h"
 #include "klui/interaction_source.h"
 #include "klui/view.h"
 
@@ -63,7 +62,6 @@ class WidgetCanvas : public QWidget {
 
   View* root_;
   PictureLoader pictures_;
-  TextMetrics texts_;
   // Forgotten whenever the tree tells of a change.
   LayerCache layers_;
   std::function<void(int)> on_height_;

@@ -34,15 +34,16 @@ class RecentCache {
   }
 
   // Keeps entry at the back, making room; an entry over the whole budget of
-  // bytes alone is not kept.
-  void Keep(Entry entry, qint64 bytes = 0) {
-    if (bytes > max_bytes_) return;
+  // bytes alone is not kept. The entry kept, or null.
+  Entry* Keep(Entry entry, qint64 bytes = 0) {
+    if (bytes > max_bytes_) return nullptr;
     while (!items_.empty() && (items_.size() >= max_entries_ || bytes_ + bytes > max_bytes_)) {
       bytes_ -= items_.front().bytes;
       items_.erase(items_.begin());
     }
     bytes_ += bytes;
     items_.push_back({std::move(entry), bytes});
+    return &items_.back().entry;
   }
 
   template <typename Match>

@@ -18,6 +18,7 @@
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/observer_list.h"
+#include "host/qtkit/page_label.h"
 #include "host/qtkit/web_view_control.h"
 #include "qtkit/qt_string_utils.h"
 #include "qtkit/webview_base_view.h"
@@ -93,7 +94,7 @@ QWidget* StandInBrowser::BuildFrame(QWidget* container, bool hide_toolbar,
     layout->addWidget(progress);
     progress_ = progress;
   }
-  auto* page = new QLabel(frame);
+  auto* page = new PageLabel(frame);
   page->setObjectName(QStringLiteral("WebviewPage"));
   // The page's text, never its markup run.
   page->setTextFormat(Qt::PlainText);

@@ -9,6 +9,7 @@
 
 #include "base/json/json_value.h"
 #include "host/common/push_control.h"
+#include "host/common/run_observer.h"
 #include "host/testing/fixture_backend.h"
 #include "host/testing/loopback_http_server.h"
 #include "host/testing/material_fixture.h"
@@ -143,6 +144,8 @@ StepPlay BackendSteps::ReadBackendRoute(StepFields& f) {
   return [=](StepContext& ctx) {
     FixtureBackend* backend = Backend(ctx);
     if (!backend) return false;
+    // Making the backend's answer touches nothing of the module's.
+    const host::ScopedStandInWork stand_in;
     BackendReply reply;
     if (material_value.is_object()) {
       // A complete easter egg, with the keys the step gives replaced and

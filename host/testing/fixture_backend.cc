@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/common/run_observer.h"
 #include "host/common/signal_control.h"
 #include "host/common/ui_thread.h"
 #include "zorvan_common/utils/timer.h"
@@ -121,9 +122,7 @@ FixtureBackend::~FixtureBackend() {
 }
 
 void FixtureBackend::SetRoute(const std::string& path, BackendReply reply) {
-  if (!reply.read || reply.read->body != reply.body) {
-    reply.read = signal::ReadReplyOnce(reply.body);
-  }
+  ReadAhead(&reply);
   routes_[path] = Route{std::move(reply), Handler()};
 }
 
@@ -160,7 +159,16 @@ bool FixtureBackend::LoadRoutesFromFile(const std::string& file_path) {
 }
 
 void FixtureBackend::QueueReply(const std::string& path, BackendReply reply) {
+  ReadAhead(&reply);
   queued_[path].push_back(std::move(reply));
+}
+
+void FixtureBackend::ReadAhead(BackendReply* reply) {
+  // Read here, as a network thread reads what it received, rather than on
+  // the UI thread in the turn that hands the answer over.
+  if (!reply->read || reply->read->body != reply->body) {
+    reply->read = signal::ReadReplyOnce(reply->body);
+  }
 }
 
 void FixtureBackend::RefuseNextRuns(size_t count) { refuse_next_ = count; }
@@ -219,6 +227,9 @@ size_t FixtureBackend::Pump() { return host::ui_thread::RunUntilIdle(); }
 
 bool FixtureBackend::Send(const signal::WireRequest& wire,
                           signal::ReplyFunction reply) {
+  // The backend's side of a request is no part of the run that sends it: a
+  // real one is another machine.
+  const host::ScopedStandInWork stand_in;
   if (refuse_next_ > 0) {
     --refuse_next_;
     ++refused_;

@@ -67,9 +67,10 @@ struct ServerRequest {
 struct BackendReply {
   int32_t status_code = 200;
   std::string body;
-  // `body` as the signalling layer reads it, made once for a route's fixed
-  // answer so that the layer need not read it per request. Ignored once
-  // `body` no longer is the text it was made from.
+  // `body` as the signalling layer reads it, made once when a route's
+  // answer is set or queued so that the layer need not read it when the
+  // answer arrives. Ignored once `body` no longer is the text it was made
+  // from.
   std::shared_ptr<const signal::ReadReply> read;
 
   // {"code": code, "msg": msg, "data": data}; data may be null.
@@ -166,6 +167,8 @@ class FixtureBackend : public signal::SignalTransport {
     Handler handler;
   };
 
+  // Gives the reply its reading unless it has one of its body.
+  static void ReadAhead(BackendReply* reply);
   // The answer to `request`; `made` holds one made for this request only.
   const BackendReply& Answer(const ServerRequest& request,
                              BackendReply* made);

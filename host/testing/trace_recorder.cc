@@ -89,6 +89,16 @@ const char* DynResEventName(host::dynres::DynResEvent::Kind kind) {
   return "unknown";
 }
 
+// Whatever the trace hears of is written down as the stand-in's own work,
+// the reading of the event included: it is no part of the run it hears in.
+template <class Observer>
+auto AsStandInWork(Observer observer) {
+  return [observer = std::move(observer)](auto&&... args) {
+    const host::ScopedStandInWork stand_in;
+    return observer(std::forward<decltype(args)>(args)...);
+  };
+}
+
 }  // namespace
 
 TraceRecorder::TraceRecorder() = default;
@@ -109,53 +119,49 @@ void TraceRecorder::Start() {
   }
 
   framework::ModelImpl::SetFireObserver(
-      [this](const framework::ModelImpl& model, unsigned event,
-             const base::variant::Variant* payload) {
-        const host::ScopedStandInWork stand_in;
+      AsStandInWork([this](const framework::ModelImpl& model, unsigned event,
+                           const base::variant::Variant* payload) {
         Json entry = {{"kind", "event"}, {"model", model.model_id()}};
         // Models the host knows by no id are told apart by serial.
         if (model.model_id() == 0) entry["instance"] = SerialOf(&model);
         entry["event"] = event;
         if (payload) entry["payload"] = VariantToJson(*payload);
         Emit(std::move(entry));
-      });
-  FakeModel::SetCallObserver([this](const FakeModel& model,
-                                    const FakeModel::CallRecord& call) {
-    const host::ScopedStandInWork stand_in;
-    Json entry = {{"kind", "host_call"}, {"model", model.model_id()},
-                  {"call", call.id}};
-    if (call.in) entry["in"] = VariantToJson(*call.in);
-    entry["with_result"] = call.with_result;
-    if (call.p2p) {
-      entry["p2p"] = true;
-      entry["observer"] =
-          SerialOf(reinterpret_cast<const void*>(call.observer));
-    }
-    Emit(std::move(entry));
-  });
+      }));
+  FakeModel::SetCallObserver(
+      AsStandInWork([this](const FakeModel& model, const FakeModel::CallRecord& call) {
+        Json entry = {{"kind", "host_call"}, {"model", model.model_id()}, {"call", call.id}};
+        if (call.in) entry["in"] = VariantToJson(*call.in);
+        entry["with_result"] = call.with_result;
+        if (call.p2p) {
+          entry["p2p"] = true;
+          entry["observer"] = SerialOf(reinterpret_cast<const void*>(call.observer));
+        }
+        Emit(std::move(entry));
+      }));
   extension_observer_ = host::AddExtensionObserver(
-      [this](const host::ExtensionRegistration& r) {
+      AsStandInWork([this](const host::ExtensionRegistration& r) {
         Emit({{"kind", "extension_registered"},
               {"point", r.contribution_point},
               {"id", r.extension_id},
               {"module", r.module}});
-      },
-      [this](const host::VisibilityChange& v) {
+      }),
+      AsStandInWork([this](const host::VisibilityChange& v) {
         Emit({{"kind", "visibility"},
               {"id", v.extension_id},
               {"visible", v.visible}});
-      });
+      }));
   analytics_observer_ = base::analytics::AddEventObserver(
-      [this](const base::analytics::RecordedEvent& e) {
+      AsStandInWork([this](const base::analytics::RecordedEvent& e) {
         Json properties = Json::object();
         for (const auto& [key, value] : e.properties) properties[key] = value;
         Emit({{"kind", "analytics"},
               {"api", e.api},
               {"name", e.name},
               {"properties", std::move(properties)}});
-      });
+      }));
   report_observer_ = host::business_report::AddReportObserver(
-      [this](const host::business_report::RecordedReport& r) {
+      AsStandInWork([this](const host::business_report::RecordedReport& r) {
         Json entry = {{"kind", "business_report"},
                       {"report", host::business_report::ReportKindName(r.kind)},
                       {"type", r.type},
@@ -165,22 +171,21 @@ void TraceRecorder::Start() {
         if (r.kind == host::business_report::ReportKind::kBannerClick)
           entry["click_type"] = r.click_type;
         Emit(std::move(entry));
-      });
+      }));
   WatchServices();
   WatchSurfaces();
   // Line numbers are left out so that a trace stays comparable across edits
   // that only move code.
   // The host's own lines name their file by its full path; the trace keeps
   // the file name, so that it reads the same on every machine.
-  base::log::SetLogSink([this](base::log::LogRecord&& r) {
-    const host::ScopedStandInWork stand_in;
+  base::log::SetLogSink(AsStandInWork([this](base::log::LogRecord&& r) {
     const size_t slash = r.file.rfind('/');
     Emit({{"kind", "log"},
           {"level", r.level},
           {"file", slash == std::string::npos ? r.file : r.file.substr(slash + 1)},
           {"function", r.function},
           {"text", r.text}});
-  });
+  }));
 }
 
 void TraceRecorder::Stop() {
@@ -197,7 +202,7 @@ void TraceRecorder::Stop() {
 
 void TraceRecorder::WatchServices() {
   request_observer_ = host::signal::AddRequestObserver(
-      [this](const host::signal::RecordedRequest& r) {
+      AsStandInWork([this](const host::signal::RecordedRequest& r) {
         Json params = Json::array();
         Json values = Json::array();
         for (const auto& [name, value] : r.request.params) {
@@ -223,8 +228,9 @@ void TraceRecorder::WatchServices() {
                              {"token", r.request.with_token},
                              {"app_uid", r.request.with_app_uid}};
         Emit(std::move(entry));
-      });
-  download_observer_ = host::download::AddObserver([this](const host::download::DownloadEvent& e) {
+      }));
+  download_observer_ = host::download::AddObserver(AsStandInWork([this](const host::download::
+                                                                            DownloadEvent& e) {
     using Event = host::download::DownloadEvent;
     Json seq;
     bool started = false;
@@ -254,28 +260,29 @@ void TraceRecorder::WatchServices() {
           {"event", e.kind == Event::kDropped ? "dropped" : "completed"},
           {"seq", seq},
           {"code", e.code}});
-  });
-  dynres_observer_ = host::dynres::AddObserver([this](const host::dynres::DynResEvent& e) {
-    using Event = host::dynres::DynResEvent;
-    Json entry = {{"kind", "dynamic_res"}, {"event", DynResEventName(e.kind)}};
-    if (e.kind != Event::kDelegateRemoved) entry["res_id"] = e.res_id;
-    if (e.kind == Event::kDelegateAdded && e.repeated) entry["repeated"] = true;
-    if (e.kind == Event::kUpdateRequested || e.kind == Event::kUpdateDelivered ||
-        e.kind == Event::kUpdatePushed) {
-      entry["code"] = e.code;
-      entry["path"] = e.path;
-      entry["version"] = e.version;
-    }
-    Emit(std::move(entry));
-  });
+  }));
+  dynres_observer_ =
+      host::dynres::AddObserver(AsStandInWork([this](const host::dynres::DynResEvent& e) {
+        using Event = host::dynres::DynResEvent;
+        Json entry = {{"kind", "dynamic_res"}, {"event", DynResEventName(e.kind)}};
+        if (e.kind != Event::kDelegateRemoved) entry["res_id"] = e.res_id;
+        if (e.kind == Event::kDelegateAdded && e.repeated) entry["repeated"] = true;
+        if (e.kind == Event::kUpdateRequested || e.kind == Event::kUpdateDelivered ||
+            e.kind == Event::kUpdatePushed) {
+          entry["code"] = e.code;
+          entry["path"] = e.path;
+          entry["version"] = e.version;
+        }
+        Emit(std::move(entry));
+      }));
   ability_config_observer_ = host::ability_config::AddObserver(
-      [this](const host::ability_config::AbilityConfigEvent& e) {
+      AsStandInWork([this](const host::ability_config::AbilityConfigEvent& e) {
         Emit({{"kind", "ability_config"},
               {"event", host::ability_config::AbilityConfigEventName(e.kind)},
               {"group", e.group_id},
               {"key", e.id},
               {"flag", e.flag}});
-      });
+      }));
 }
 
 void TraceRecorder::UnwatchServices() {
@@ -305,7 +312,9 @@ const char* TimerEventName(host::clock::TimerEvent event) {
 }  // namespace
 
 void TraceRecorder::WatchSurfaces() {
-  view_model_observer_ = host::AddViewModelObserver([this](const host::ViewModelOutput& o) {
+  view_model_observer_ = host::AddViewModelObserver(AsStandInWork([this](
+                                                                      const host::ViewModelOutput&
+                                                                          o) {
     using Kind = host::ViewModelOutput::Kind;
     const char* kind = o.kind == Kind::kProp ? "prop" : o.kind == Kind::kState ? "state" : "action";
     Json entry = {{"kind", kind},
@@ -314,8 +323,9 @@ void TraceRecorder::WatchSurfaces() {
                   {"id", o.id}};
     if (o.has_value) entry[o.kind == Kind::kAction ? "payload" : "value"] = VariantToJson(o.value);
     Emit(std::move(entry));
-  });
-  web_page_observer_ = host::AddWebPageObserver([this](const host::WebPageOpening& w) {
+  }));
+  web_page_observer_ = host::AddWebPageObserver(AsStandInWork([this](
+                                                                  const host::WebPageOpening& w) {
     Json entry = {{"kind", "open_web_page"},
                   {"url", w.url},
                   {"context_view_model_type", w.context_view_model_type},
@@ -330,32 +340,33 @@ void TraceRecorder::WatchSurfaces() {
                        {"target", w.params.target},
                        {"source", w.params.source}};
     Emit(std::move(entry));
-  });
-  page_push_observer_ = host::AddPagePushObserver([this](const host::PagePush& p) {
+  }));
+  page_push_observer_ = host::AddPagePushObserver(AsStandInWork([this](const host::PagePush& p) {
     Emit({{"kind", "page_push"},
           {"address", p.address},
           {"page_stack", p.page_stack},
           {"context_view_model_type", p.context_view_model_type},
           {"params", VariantToJson(p.params)}});
-  });
-  alert_observer_ = host::AddAlertObserver([this](const host::AlertShown& a) {
+  }));
+  alert_observer_ = host::AddAlertObserver(AsStandInWork([this](const host::AlertShown& a) {
     Emit({{"kind", "alert"},
           {"view_model", ViewModelSerialOf(a.view_model_serial)},
           {"type", a.view_model_type},
           {"content", a.content},
           {"positive", a.positive_text},
           {"negative", a.negative_text}});
-  });
-  sidebar_observer_ = host::sidebar::AddObserver([this](const host::sidebar::SidebarOpening& o) {
-    Json entry = {{"kind", "sidebar_open"}, {"info", VariantToJson(o.info)}};
-    if (o.has_extra) entry["extra"] = VariantToJson(o.extra);
-    entry["flag"] = o.flag;
-    entry["text"] = o.text;
-    if (o.has_second_extra) entry["second_extra"] = VariantToJson(o.second_extra);
-    Emit(std::move(entry));
-  });
+  }));
+  sidebar_observer_ =
+      host::sidebar::AddObserver(AsStandInWork([this](const host::sidebar::SidebarOpening& o) {
+        Json entry = {{"kind", "sidebar_open"}, {"info", VariantToJson(o.info)}};
+        if (o.has_extra) entry["extra"] = VariantToJson(o.extra);
+        entry["flag"] = o.flag;
+        entry["text"] = o.text;
+        if (o.has_second_extra) entry["second_extra"] = VariantToJson(o.second_extra);
+        Emit(std::move(entry));
+      }));
   timer_observer_ = host::clock::AddTimerObserver(
-      [this](uint64_t timer_id, host::clock::TimerEvent event, uint64_t ms) {
+      AsStandInWork([this](uint64_t timer_id, host::clock::TimerEvent event, uint64_t ms) {
         int serial;
         {
           std::lock_guard<std::mutex> lock(mutex_);
@@ -369,18 +380,21 @@ void TraceRecorder::WatchSurfaces() {
         Json entry = {{"kind", "timer"}, {"timer", serial}, {"event", TimerEventName(event)}};
         if (event == host::clock::TimerEvent::kArmed) entry["ms"] = ms;
         Emit(std::move(entry));
-      });
-  invite_observer_ = host::AddContactInviteObserver([this](const host::ContactInvite& i) {
+      }));
+  invite_observer_ = host::AddContactInviteObserver(AsStandInWork([this](const host::ContactInvite&
+                                                                             i) {
     Emit({{"kind", "invite"},
           {"context_view_model_type", i.context_view_model_type},
           {"origin", i.origin}});
-  });
-  command_observer_ = host::AddExtensionCommandObserver([this](const host::ExtensionCommand& c) {
-    Json entry = {{"kind", "extension_command"}, {"id", c.extension_id}, {"name", c.name}};
-    if (c.has_args) entry["args"] = VariantToJson(c.args);
-    Emit(std::move(entry));
-  });
-  web_view_observer_ = host::qtkit::AddWebViewObserver([this](const host::qtkit::WebViewEvent& e) {
+  }));
+  command_observer_ =
+      host::AddExtensionCommandObserver(AsStandInWork([this](const host::ExtensionCommand& c) {
+        Json entry = {{"kind", "extension_command"}, {"id", c.extension_id}, {"name", c.name}};
+        if (c.has_args) entry["args"] = VariantToJson(c.args);
+        Emit(std::move(entry));
+      }));
+  web_view_observer_ = host::qtkit::AddWebViewObserver(AsStandInWork([this](const host::qtkit::
+                                                                                WebViewEvent& e) {
     using Kind = host::qtkit::WebViewEvent::Kind;
     if (e.kind == Kind::kExternalAction) {
       Emit({{"kind", "web_action"},
@@ -399,14 +413,16 @@ void TraceRecorder::WatchSurfaces() {
       entry["code"] = e.code;
       if (!e.failure.empty()) entry["failure"] = e.failure;
     }
-    if (e.kind == Kind::kPageEvent && !e.payload.IsNull()) entry["payload"] = VariantToJson(e.payload);
+    if (e.kind == Kind::kPageEvent && !e.payload.IsNull())
+      entry["payload"] = VariantToJson(e.payload);
     Emit(std::move(entry));
-  });
-  image_view_observer_ = host::qtkit::AddImageLoadObserver([this](const host::qtkit::ImageLoad& l) {
-    Json entry = {{"kind", "image_view"}, {"source", l.source}, {"ok", l.ok}};
-    if (!l.ok) entry["failure"] = l.failure;
-    Emit(std::move(entry));
-  });
+  }));
+  image_view_observer_ =
+      host::qtkit::AddImageLoadObserver(AsStandInWork([this](const host::qtkit::ImageLoad& l) {
+        Json entry = {{"kind", "image_view"}, {"source", l.source}, {"ok", l.ok}};
+        if (!l.ok) entry["failure"] = l.failure;
+        Emit(std::move(entry));
+      }));
 }
 
 void TraceRecorder::UnwatchSurfaces() {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -169,6 +170,49 @@ TEST_F(PictureLoaderTest, LoaderGoneWhilePicturesDecodeHearsNothing) {
   waited.start();
   while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(loaded, 0);
+}
+
+// A picture asked for a place while it is on its way is drawn there along
+// with its decoding; a place nobody asked for has no such picture.
+TEST_F(PictureLoaderTest, APictureWantedForAPlaceIsDrawnThereWithItsDecoding) {
+  host::testing::LoopbackHttpServer server;
+  QImage picture(60, 24, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgba(x * 4, y * 10, 128, 128 + x * 2));
+  }
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  }
+  server.Serve("/soft.png", bytes.toStdString());
+  server.Serve("/text.png", "no picture here");
+  const std::string address = server.Url("/soft.png");
+  const std::string text = server.Url("/text.png");
+  const klui::Placing wanted{QRectF(2.5, 1.25, 41.3, 17.6), klui::ContentScale::kCrop, QPoint(3, 0),
+                             QPainter::SmoothPixmapTransform};
+  klui::Placing elsewhere = wanted;
+  elsewhere.box.translate(1, 0);
+  klui::PictureLoader loader(nullptr);
+  ASSERT_EQ(loader.Picture(address), nullptr);
+  ASSERT_EQ(loader.Picture(text), nullptr);
+  loader.WantPlaced(address, wanted);
+  loader.WantPlaced(text, wanted);
+  ASSERT_TRUE(Wait([&loader] { return loader.loading() == 0; }));
+  const QImage* decoded = loader.Picture(address);
+  ASSERT_NE(decoded, nullptr);
+  const klui::PlacedPicture* placed = loader.Placed(address, wanted);
+  ASSERT_NE(placed, nullptr);
+  const klui::PlacedPicture drawn = klui::Place(*decoded, wanted);
+  EXPECT_EQ(placed->image, drawn.image);
+  EXPECT_EQ(placed->device_at, drawn.device_at);
+  EXPECT_EQ(loader.Placed(address, elsewhere), nullptr);
+  EXPECT_EQ(loader.Placed(text, wanted), nullptr);
+  // Once the picture is there, it is drawn where it is shown at the paint.
+  loader.WantPlaced(address, elsewhere);
+  EXPECT_EQ(loader.Placed(address, elsewhere), nullptr);
 }
 
 TEST_F(PictureLoaderTest, HostDrawablesAreDrawnAtTheirSizes) {

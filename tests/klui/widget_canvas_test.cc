@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/observable/mutable_observable.h"
 #include "host/klui/button_view.h"
@@ -270,6 +272,79 @@ TEST_F(WidgetCanvasTest, AFetchedPictureIsLaidOutAsItComesIn) {
   EXPECT_DOUBLE_EQ(image->frame().width, 30.0);
   EXPECT_DOUBLE_EQ(image->frame().height, 10.0);
   EXPECT_EQ(Paint(&canvas, 100, 40).pixel(5, 5), kBlue);
+}
+
+// A fetched picture is drawn, with its decoding, for where its view shows
+// it. What the canvas lays down then is what drawing the picture anew
+// paints, and a picture moved or changed later is drawn anew.
+TEST_F(WidgetCanvasTest, AFetchedPictureDrawnForItsPlaceLooksAsIfDrawnAnew) {
+  host::testing::LoopbackHttpServer server;
+  auto serve = [&](const std::string& name, int shift) {
+    QImage picture(96, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, qRgba((x * 255) / 96, (y * 255) / 40, (x * 5 + shift) % 256, 255));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    server.Serve("/" + name, bytes.toStdString());
+    QFile file(dir_.filePath(QString::fromStdString(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return std::make_pair(server.Url("/" + name), file.fileName().toStdString());
+  };
+  const auto [first_url, first_file] = serve("first.png", 0);
+  const auto [second_url, second_file] = serve("second.png", 90);
+  auto banner = [](std::shared_ptr<framework::MutableObservable> url) {
+    return [url] {
+      KLBox(klui::BoxModifier()
+                .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+                .Clip(klui::Shape::RoundedRectShape(klui::Dp(8))),
+            [url] {
+              klui::component::Image(
+                  KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)),
+                  klui::component::ImageModifier().Then(
+                      klui::ImageModifier()
+                          .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+                          .Height(klui::Dp(37))
+                          .ContentScale(klui::ContentScale::kCrop)),
+                  klui::Drawable::Empty());
+            },
+            Env());
+    };
+  };
+  auto url = std::make_shared<framework::MutableObservable>(Variant(first_url));
+  std::unique_ptr<View> root = Build(banner(url));
+  klui::WidgetCanvas canvas(root.get());
+  auto arrived = [&canvas] {
+    QElapsedTimer waited;
+    waited.start();
+    while (canvas.pictures_loading() > 0 && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return canvas.pictures_loading() == 0;
+  };
+  // What a canvas makes of the same picture read from a file, at once.
+  auto drawn_anew = [&](const std::string& file, int width) {
+    auto local = std::make_shared<framework::MutableObservable>(Variant(file));
+    std::unique_ptr<View> fresh_root = Build(banner(local));
+    klui::WidgetCanvas fresh(fresh_root.get());
+    return Paint(&fresh, width, 37);
+  };
+
+  Paint(&canvas, 93, 37);
+  ASSERT_TRUE(arrived());
+  const QImage fetched = Paint(&canvas, 93, 37);
+  EXPECT_EQ(fetched, drawn_anew(first_file, 93));
+  EXPECT_NE(fetched, drawn_anew(second_file, 93));
+
+  EXPECT_EQ(Paint(&canvas, 71, 37), drawn_anew(first_file, 71));
+
+  url->Set(Variant(second_url));
+  Paint(&canvas, 71, 37);
+  ASSERT_TRUE(arrived());
+  EXPECT_EQ(Paint(&canvas, 71, 37), drawn_anew(second_file, 71));
 }
 
 // On a screen of ratio 2 a rounded layer is painted in device pixels: its

@@ -39,7 +39,10 @@ class KLObservableObject {
     return owned_ ? owned_ : followed_.lock();
   }
   // The current value; the empty variant when there is no observable.
-  Variant value() const {
+  Variant value() const { return current(); }
+  // The same where the observable holds it, not copied: it stays while the
+  // observable lives and is not set again.
+  const Variant& current() const {
     std::shared_ptr<framework::MutableObservable> node = observable();
     return node ? node->Get() : framework::GetEmptyVariant();
   }

@@ -90,7 +90,7 @@ class View {
   const ModifierElement* FindElement(ModifierElement::Kind kind, const std::string& name = "") const;
   // The current value of the last property element of that name; null
   // when there is none.
-  Variant PropertyElementValue(const std::string& name) const;
+  const Variant& PropertyElementValue(const std::string& name) const;
   // The value of the semantics property "tag_name"; "" when untagged.
   std::string Tag() const;
 
@@ -99,7 +99,7 @@ class View {
   void SetProperty(const char* name, KLObservableObject&& value, bool notify);
   // The current value, or the last one seen once the source is gone; null
   // when the property is not set.
-  Variant Property(const std::string& name) const;
+  const Variant& Property(const std::string& name) const;
   bool HasProperty(const std::string& name) const { return properties_.count(name) != 0; }
   // The names of the bound properties, in the order they were first bound.
   const std::vector<std::string>& property_names() const { return property_names_; }

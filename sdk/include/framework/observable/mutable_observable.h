@@ -24,7 +24,10 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   MutableObservable& operator=(const MutableObservable&) = delete;
   virtual ~MutableObservable();
 
-  const base::variant::Variant& Get() const { return value_; }
+  const base::variant::Variant& Get() const { return *value_; }
+  // The current value itself: it stays as it is whatever is set later, so
+  // that it can be held without a copy.
+  std::shared_ptr<const base::variant::Variant> Shared() const { return value_; }
   // Always notifies, also when the value is unchanged.
   void Set(base::variant::Variant&& value);
   // Notifies only when the value changes; true when it did.
@@ -45,7 +48,8 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   };
   void Notify(const base::variant::Variant& previous);
 
-  base::variant::Variant value_;
+  // Never null, never changed in place: each Set puts a new one.
+  std::shared_ptr<const base::variant::Variant> value_;
   std::vector<Entry> observers_;
   int next_id_ = 1;
   // Counts the values set; shared so that a delivery can tell, even after
