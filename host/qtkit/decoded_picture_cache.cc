@@ -34,6 +34,8 @@ struct Cache {
   RecentCache<Entry> entries{kDecodedPictureCacheEntries, kDecodedPictureCacheBytes};
   int decodes = 0;
   int ahead = 0;
+  // Bumped when the cache is forgotten.
+  unsigned generation = 0;
 };
 
 Cache& TheCache() {
@@ -70,12 +72,14 @@ QImage DecodeBytes(QByteArray* bytes, QString* failure) {
 
 // A picture decoded ahead, handed back to the UI thread to be kept.
 struct DecodedAhead {
+  unsigned generation = 0;
   QByteArray bytes;
   QImage image;
 
   void operator()() {
     const ScopedRun run(RunObserver::Source::kPostedTask, typeid(DecodedAhead));
     Cache& cache = TheCache();
+    if (generation != cache.generation) return;
     // Shown meanwhile, it was decoded then.
     if (Kept(cache, bytes)) return;
     ++cache.ahead;
@@ -87,8 +91,10 @@ struct DecodedAhead {
 
 void DecodeImageFileAhead(const QString& path) {
   if (!QCoreApplication::instance()) return;
-  QThreadPool::globalInstance()->start([path] {
+  const unsigned generation = TheCache().generation;
+  QThreadPool::globalInstance()->start([path, generation] {
     DecodedAhead decoded;
+    decoded.generation = generation;
     if (!ReadSmallFile(path, &decoded.bytes)) return;
     decoded.image = DecodeBytes(&decoded.bytes, nullptr);
     if (decoded.image.isNull()) return;
@@ -134,6 +140,14 @@ DecodedPictureCacheState DecodedPictureCache() {
   state.decodes = cache.decodes;
   state.ahead = cache.ahead;
   return state;
+}
+
+void ForgetDecodedPictures() {
+  Cache& cache = TheCache();
+  cache.entries.RemoveIf([](const Entry&) { return true; });
+  cache.decodes = 0;
+  cache.ahead = 0;
+  ++cache.generation;
 }
 
 }  // namespace qtkit

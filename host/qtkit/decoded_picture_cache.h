@@ -35,6 +35,10 @@ struct DecodedPictureCacheState {
 };
 DecodedPictureCacheState DecodedPictureCache();
 
+// Back to a fresh process's cache: nothing kept, no counts, and what a
+// decode ahead under way hands back is dropped.
+void ForgetDecodedPictures();
+
 }  // namespace qtkit
 }  // namespace host
 

@@ -1,5 +1,7 @@
 #include "host/qtkit/qtkit_state.h"
 
+#include "host/qtkit/decoded_picture_cache.h"
+
 namespace host {
 namespace qtkit {
 
@@ -35,6 +37,7 @@ void ResetQtKit() {
   s.navigator_counts = {};
   s.view_func_registrations.clear();
   s.misuse_reports.clear();
+  ForgetDecodedPictures();
 }
 
 }  // namespace qtkit

@@ -368,27 +368,29 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
 // decoded again when the egg shows it.
 TEST(EasterEggViewWidgetsTest, StillPicturesAreReadThroughTheKitsDecodedPictures) {
   QTemporaryDir dir;
-  const QString later = kit_test::WritePng(dir, "later.png", QSize(40, 30), Qt::green);
-  const QString ahead = kit_test::WritePng(dir, "ahead.png", QSize(40, 30), Qt::blue);
-  host::qtkit::DecodeImageFileAhead(ahead);
-  QThreadPool::globalInstance()->waitForDone();
-  kit_test::Pump();
+  const QString path = kit_test::WritePng(dir, "still.png", QSize(40, 30), Qt::green);
   struct Case {
     const char* name;
     bool pendant;
-    QString path;
+    bool ahead;
     int decodes;
   };
   const Case cases[] = {
-      {"toast, decoded when shown", false, later, 1},
-      {"toast, decoded ahead", false, ahead, 0},
-      {"pendant, decoded before", true, later, 0},
-      {"pendant, decoded ahead", true, ahead, 0},
+      {"toast, decoded when shown", false, false, 1},
+      {"toast, decoded ahead", false, true, 0},
+      {"pendant, decoded when shown", true, false, 1},
+      {"pendant, decoded ahead", true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // A fresh host: nothing decoded yet.
     EggView egg;
     egg.Show();
+    if (c.ahead) {
+      host::qtkit::DecodeImageFileAhead(path);
+      QThreadPool::globalInstance()->waitForDone();
+      kit_test::Pump();
+    }
     Variant data = ToastData();
     data.Set("animation_img_fmt", 2);
     if (c.pendant) {
@@ -397,9 +399,9 @@ TEST(EasterEggViewWidgetsTest, StillPicturesAreReadThroughTheKitsDecodedPictures
     }
     const int decodes = host::qtkit::DecodedPictureCache().decodes;
     if (c.pendant) {
-      egg.Pendant(Map({{"img_path", c.path.toStdString()}}));
+      egg.Pendant(Map({{"img_path", path.toStdString()}}));
     } else {
-      data.Set("animation_img_path", c.path.toStdString());
+      data.Set("animation_img_path", path.toStdString());
       egg.Toast(data);
     }
     EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + c.decodes);

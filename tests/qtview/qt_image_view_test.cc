@@ -27,6 +27,8 @@ namespace {
 class ImageViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pictures an earlier test showed would be found decoded.
+    host::qtkit::ForgetDecodedPictures();
     observer_ = host::qtkit::AddImageLoadObserver(
         [this](const host::qtkit::ImageLoad& load) { loads_.push_back(load); });
     view_ = std::make_shared<QtImageView>(40, 20);
