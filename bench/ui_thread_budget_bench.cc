@@ -1,7 +1,9 @@
 // The UI-thread budget over the demo's day of use: the day played with the
 // real Qt views, every call on the UI thread timed, against floors measured
 // in the same run. The day plays once to warm Qt's caches (fonts, styles,
-// the first pictures), then is timed on five more plays. The longest call
+// its picture plugins), then is timed on five more plays, each with a host
+// as a fresh process has it: the pictures the kit decoded in an earlier
+// play are decoded again. The longest call
 // of each kind is printed with what it was, from the play where it was
 // shortest, as that one counts: the machine's other work stretches a call
 // now and then, never the same one in every play (ADV_BENCH_LONGEST=N: the
