@@ -22,6 +22,11 @@ TextMetrics& TextMetrics::Shared() {
   return *metrics;
 }
 
+void TextMetrics::Forget() {
+  sizes_.clear();
+  elided_.clear();
+}
+
 ContentSize TextMetrics::Measure(const std::string& text, double pixel_size, int weight) {
   const auto key = std::make_tuple(text, pixel_size, weight);
   auto it = sizes_.find(key);

@@ -26,6 +26,9 @@ class TextMetrics {
   // The line elided at its end to `width` in TextFont(pixel_size, weight).
   QString Elided(const QString& line, double pixel_size, int weight, double width);
 
+  // Back to what a fresh process has learnt: nothing.
+  void Forget();
+
  private:
   std::map<std::tuple<std::string, double, int>, ContentSize> sizes_;
   std::map<std::tuple<QString, double, int, double>, QString> elided_;

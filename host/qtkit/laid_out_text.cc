@@ -87,6 +87,11 @@ LaidOutTextCache& LaidOutTextCache::Shared() {
   return *cache;
 }
 
+void LaidOutTextCache::Forget() {
+  entries_.RemoveIf([](const Entry&) { return true; });
+  hits_ = 0;
+}
+
 void LaidOutTextCache::Draw(QPainter* painter, const QRectF& rect, int flags,
                             const QString& text) {
   if (!painter || !painter->isActive() || text.isEmpty() || painter->pen().style() == Qt::NoPen)

@@ -36,6 +36,9 @@ class LaidOutTextCache {
   // state.
   void Draw(QPainter* painter, const QRectF& rect, int flags, const QString& text);
 
+  // Back to a fresh process's cache: nothing kept, no hits.
+  void Forget();
+
   // Texts kept, and the draws that found theirs among them so far.
   size_t size() const { return entries_.size(); }
   size_t hits() const { return hits_; }

@@ -1,6 +1,7 @@
 #include "host/qtkit/qtkit_state.h"
 
 #include "host/qtkit/decoded_picture_cache.h"
+#include "host/qtkit/laid_out_text.h"
 
 namespace host {
 namespace qtkit {
@@ -38,6 +39,7 @@ void ResetQtKit() {
   s.view_func_registrations.clear();
   s.misuse_reports.clear();
   ForgetDecodedPictures();
+  LaidOutTextCache::Shared().Forget();
 }
 
 }  // namespace qtkit

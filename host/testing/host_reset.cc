@@ -23,6 +23,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/navigation_control.h"
 #include "host/framework/runtime_hooks.h"
+#include "host/klui/text_metrics.h"
 #include "host/qtkit/qtkit_control.h"
 
 namespace host {
@@ -65,6 +66,7 @@ void ResetHost() {
   ResetRuntimeHooks();
   qtkit::UnloadModuleResources();
   qtkit::ResetQtKit();
+  klui::TextMetrics::Shared().Forget();
 }
 
 }  // namespace testing

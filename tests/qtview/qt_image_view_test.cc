@@ -16,6 +16,7 @@
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/image_frame_widget.h"
 #include "host/qtkit/widget_kit_control.h"
+#include "host/testing/host_reset.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
 #include "tests/qtview/kit_test_support.h"
@@ -235,6 +236,33 @@ TEST_F(ImageViewTest, APictureDecodedAheadIsShownWithoutDecodingAgain) {
   host::qtkit::DecodeImageFileAhead(red);
   FinishDecodesAhead();
   EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, before.ahead + 1);
+}
+
+// The host's reset leaves the kit as a fresh process has it: nothing
+// decoded, and a decode ahead still under way keeps nothing once it ends.
+TEST_F(ImageViewTest, TheHostsResetForgetsDecodedPicturesAndDecodesUnderWay) {
+  QTemporaryDir dir;
+  const QString shown = kit_test::WritePng(dir, "shown.png", QSize(6, 6), Qt::red);
+  const QString ahead = kit_test::WritePng(dir, "ahead.png", QSize(6, 6), Qt::blue);
+  view_->SetImagePath(shown, QtImageView::kStretch, Qt::transparent);
+  host::testing::ResetHost();
+  host::qtkit::DecodedPictureCacheState state = host::qtkit::DecodedPictureCache();
+  EXPECT_EQ(state.entries, 0);
+  EXPECT_EQ(state.decodes, 0);
+
+  host::qtkit::DecodeImageFileAhead(ahead);
+  QThreadPool::globalInstance()->waitForDone();
+  // Decoded, not yet handed back to the UI thread: what the reset does to
+  // the kit, with no turn of the loop in between.
+  host::qtkit::ForgetDecodedPictures();
+  kit_test::Pump();
+  state = host::qtkit::DecodedPictureCache();
+  EXPECT_EQ(state.entries, 0);
+  EXPECT_EQ(state.ahead, 0);
+
+  view_->SetImagePath(shown, QtImageView::kStretch, Qt::transparent);
+  EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, 1);
+  EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::red));
 }
 
 TEST_F(ImageViewTest, WhatCannotBeKeptIsLeftToBeDecodedWhenShown) {
