@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMovie>
 #include <QPixmap>
 #include <QRect>
@@ -84,17 +85,18 @@ QString TextOf(const base::variant::Variant& data, const char* key) {
 }
 
 
+// The material is a downloaded file: a header claiming a huge size would
+// make Qt reserve its pixels before decoding a single one.
 constexpr int kMaxPictureSide = 4096;
 
-// The material is a downloaded file, decoded by the kit: it refuses a header
-// claiming a huge size before reserving any pixels, and has the picture
-// decoded already when it decoded the download ahead. A side longer than
-// the view ever shows is still refused.
-QPixmap MaterialPixmap(QWidget* label, const QString& path) {
-  QPixmap pixmap = ZVQtUiUtil::GetHdpiImage(label, path);
-  if (pixmap.width() > kMaxPictureSide || pixmap.height() > kMaxPictureSide)
+QPixmap BoundedPixmap(const QString& path) {
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxPictureSide ||
+      size.height() > kMaxPictureSide) {
     return QPixmap();
-  return pixmap;
+  }
+  return QPixmap::fromImageReader(&reader);
 }
 
 }  // namespace
@@ -368,7 +370,7 @@ void AdvertisementsEasterEggExtensionView::ShowToastPicture(
     image_label_->startAnimation();
     return;
   }
-  image_label_->setPixmap(MaterialPixmap(image_label_, given_path));
+  image_label_->setPixmap(BoundedPixmap(given_path));
 }
 
 void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
@@ -383,7 +385,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
     image_label_->setPixmap(
         path.isEmpty() ? ZVQtUiUtil::GetHdpiImage(
                              image_label_, QString::fromLatin1(kDefaultPicture))
-                       : MaterialPixmap(image_label_, path));
+                       : BoundedPixmap(path));
   }
   PlayPendantShowAnimation();
 }

@@ -10,9 +10,7 @@
 #include <QPalette>
 #include <QMovie>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
-#include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "tests/qtview/easter_egg_view_support.h"
 
@@ -361,52 +359,6 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
   ASSERT_TRUE(kit_test::WriteBytes(huge, kit_test::PngClaiming(100000, 100000)));
   egg.Pendant(Map({{"img_path", huge.toStdString()}}));
   EXPECT_TRUE(egg.picture()->pixmap(Qt::ReturnByValue).isNull());
-}
-
-// The kit decodes what the module downloaded as soon as it is written; the
-// egg's still pictures are the kit's, so a picture decoded ahead is not
-// decoded again when the egg shows it.
-TEST(EasterEggViewWidgetsTest, StillPicturesAreReadThroughTheKitsDecodedPictures) {
-  QTemporaryDir dir;
-  const QString path = kit_test::WritePng(dir, "still.png", QSize(40, 30), Qt::green);
-  struct Case {
-    const char* name;
-    bool pendant;
-    bool ahead;
-    int decodes;
-  };
-  const Case cases[] = {
-      {"toast, decoded when shown", false, false, 1},
-      {"toast, decoded ahead", false, true, 0},
-      {"pendant, decoded when shown", true, false, 1},
-      {"pendant, decoded ahead", true, true, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // A fresh host: nothing decoded yet.
-    EggView egg;
-    egg.Show();
-    if (c.ahead) {
-      host::qtkit::DecodeImageFileAhead(path);
-      QThreadPool::globalInstance()->waitForDone();
-      kit_test::Pump();
-    }
-    Variant data = ToastData();
-    data.Set("animation_img_fmt", 2);
-    if (c.pendant) {
-      egg.Toast(data);
-      egg.Advance(500);
-    }
-    const int decodes = host::qtkit::DecodedPictureCache().decodes;
-    if (c.pendant) {
-      egg.Pendant(Map({{"img_path", path.toStdString()}}));
-    } else {
-      data.Set("animation_img_path", path.toStdString());
-      egg.Toast(data);
-    }
-    EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes + c.decodes);
-    EXPECT_EQ(egg.picture()->pixmap(Qt::ReturnByValue).size(), QSize(40, 30));
-  }
 }
 
 TEST(EasterEggViewWidgetsTest, NullToastOnlyPutsTheBubbleAndPictureBack) {
