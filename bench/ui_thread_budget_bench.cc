@@ -12,9 +12,11 @@
 // Goals, by kind of call:
 // - a surface's first show, where Qt styles, lays out and shows a whole new
 //   tree in one call (the waiting room's show step; the egg toast's arrival,
-//   the delay timer that fills its view): at most 1.5 times Qt alone doing
-//   the same widget work, with no module code and no view model (the floors
-//   below say what each builds);
+//   the delay timer that fills its view), counted with the host showing its
+//   frame right after and with the surface's first paint, as the floors do
+//   that work too: at most 1.5 times Qt alone doing the same widget work,
+//   with no module code and no view model (the floors below say what each
+//   builds);
 // - every other call: at most 15 times one empty widget's paint.
 //
 // A call is what one turn of the host's loop runs, or what a host input
@@ -26,7 +28,8 @@
 // - each event Qt delivers from its loop, with what it sends meanwhile;
 // - within a window's repaint, the paint of each contribution shown there
 //   (all its widgets' paints, as Qt paints them in one go), and the
-//   window's own part apart.
+//   window's own part apart;
+// - the host showing and hiding its extensions' frames after a step.
 // Not calls: the runner's own bookkeeping around a step, and the stand-in's
 // own work wherever it happens (writing the trace, making the host window,
 // up to its first exposure, whose contributions' paints are still calls);
@@ -42,8 +45,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QMovie>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResource>
 #include <QSizePolicy>
@@ -60,6 +65,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -93,6 +99,19 @@ constexpr int kHostWindowHeight = 640;
 
 // What a call is held to.
 enum class CallKind { kWaitingRoomShow, kToastArrival, kOther };
+
+// The extension whose contribution a surface's first show puts on screen.
+const char* SurfaceOf(CallKind kind) {
+  switch (kind) {
+    case CallKind::kWaitingRoomShow:
+      return "advertisements.wait_room";
+    case CallKind::kToastArrival:
+      return "advertisements.easter_egg";
+    case CallKind::kOther:
+      break;
+  }
+  return nullptr;
+}
 
 struct KindGoal {
   CallKind kind;
@@ -155,6 +174,10 @@ class CallStack {
     // A window's first exposure, the end of its making: the stand-in's
     // alone, but the contributions it paints are calls as in any repaint.
     kWindowMade,
+    // The host showing and hiding its extensions' frames after a step:
+    // part of the surface's first show that asked for it, a call of its
+    // own otherwise.
+    kVisibility,
   };
 
   CallStack() { clock_.start(); }
@@ -175,15 +198,36 @@ class CallStack {
       ++part.widgets;
       return;
     }
-    if (recording_ && (frame.kind == Kind::kCall || frame.kind == Kind::kWindowMade)) {
+    if (!recording_) return;
+    if (frame.kind == Kind::kVisibility) {
+      const qint64 own = total - frame.inner;
+      if (showing_ && !showing_->framed) {
+        showing_->framed = true;
+        calls_[showing_->call].ns += own;
+        calls_[showing_->call].what += " + the host showing its frame";
+      } else {
+        calls_.push_back({own, std::move(frame.what), CallKind::kOther});
+      }
+      return;
+    }
+    if (frame.kind == Kind::kCall || frame.kind == Kind::kWindowMade) {
       for (auto& [owner, part] : frame.parts) {
+        if (showing_ && !showing_->painted && owner.find(showing_->surface) != std::string::npos) {
+          showing_->painted = true;
+          calls_[showing_->call].ns += part.ns;
+          calls_[showing_->call].what += " + its first paint";
+          continue;
+        }
         calls_.push_back({part.ns,
                           "paint of " + owner + " (" + std::to_string(part.widgets) +
                               " widgets) within " + frame.what,
                           CallKind::kOther});
       }
-      if (frame.kind == Kind::kCall)
+      if (frame.kind == Kind::kCall) {
+        if (const char* surface = SurfaceOf(frame.call_kind))
+          showing_ = Showing{calls_.size(), surface};
         calls_.push_back({total - frame.inner, std::move(frame.what), frame.call_kind});
+      }
     }
   }
   bool empty() const { return stack_.empty(); }
@@ -192,7 +236,10 @@ class CallStack {
   void RenameTop(std::string what) { stack_.back().what = std::move(what); }
   void AppendToTop(const std::string& more) { stack_.back().what += more; }
 
-  void set_recording(bool on) { recording_ = on; }
+  void set_recording(bool on) {
+    recording_ = on;
+    showing_.reset();
+  }
   std::vector<Call>& calls() { return calls_; }
 
  private:
@@ -210,9 +257,19 @@ class CallStack {
     std::map<std::string, Part> parts;  // a window repaint's, by contribution
   };
 
+  // The last surface's first show, until the host has shown its frame and
+  // painted it.
+  struct Showing {
+    size_t call;
+    const char* surface;
+    bool framed = false;
+    bool painted = false;
+  };
+
   QElapsedTimer clock_;
   std::vector<Frame> stack_;
   std::vector<Call> calls_;
+  std::optional<Showing> showing_;
   bool recording_ = false;
 };
 
@@ -302,7 +359,7 @@ class TimedApplication : public QApplication, public host::RunObserver {
                                                                    : CallStack::Kind::kCall;
     // The runner makes its host window when it first shows a contribution;
     // a client's has been on screen since its start.
-    if (event->type() == QEvent::Expose && receiver->isWindowType() &&
+    if (event->type() == QEvent::Expose && IsHostWindow(receiver) &&
         exposed_.insert(receiver).second) {
       kind = CallStack::Kind::kWindowMade;
     }
@@ -356,6 +413,15 @@ class TimedApplication : public QApplication, public host::RunObserver {
   void StepEnds() {
     if (timing_) calls_.End();
   }
+  void VisibilityBegins() {
+    if (timing_) {
+      calls_.Begin(CallStack::Kind::kVisibility,
+                   "the host showing and hiding its extensions' frames after a step");
+    }
+  }
+  void VisibilityEnds() {
+    if (timing_) calls_.End();
+  }
 
   // Timing follows the day; recording only its second play.
   void set_timing(bool on) {
@@ -374,6 +440,12 @@ class TimedApplication : public QApplication, public host::RunObserver {
     static const std::set<std::string> kinds = {"load", "unload", "screenshot", "pump",
                                                 "web_page", "expect"};
     return kinds.count(kind) > 0;
+  }
+
+  // The runner's host window, as Qt names the window of a widget.
+  static bool IsHostWindow(const QObject* receiver) {
+    return receiver->isWindowType() &&
+           receiver->objectName() == QLatin1String("host_windowWindow");
   }
 
   static std::string Describe(QObject* receiver, QEvent* event) {
@@ -460,10 +532,15 @@ class FloorHost {
   std::unique_ptr<QWidget> window_;
 };
 
+// The pictures the day shows, as its scenario serves them.
+constexpr char kWaitingRoomPicture[] = "/pictures/waiting_room.png";
+constexpr char kToastPicture[] = "/pictures/easter_egg.png";
+
 // The waiting room's surface shown by Qt alone. A root made with no parent,
 // fixed at 448 x 252, with its own sheet and a vertical layout without
-// margins; in it, in this order: the image area (a hidden widget of the
-// root's size in the layout), the hidden link button with its sheet, the
+// margins; in it, in this order: the image area (a label of the root's size
+// in the layout showing the day's picture read from its file and scaled to
+// the area, which fits it exactly), the hidden link button with its sheet, the
 // hidden corner pill with its sheet and a row of a text, a separator and an
 // 8 x 8 picture button, the hidden error text with its sheet, and the mask
 // over the whole root. The root is then moved into a new host frame of the
@@ -471,6 +548,7 @@ class FloorHost {
 // painted once.
 void BM_WaitingRoomShowFloor(benchmark::State& state) {
   FloorHost host;
+  const QString picture = QString::fromStdString(bench::ScenariosDir() + kWaitingRoomPicture);
   for (auto _ : state) {
     QWidget* frame = host.NewFrame();
     auto* root = new QWidget(nullptr, Qt::WindowFlags());
@@ -482,10 +560,11 @@ void BM_WaitingRoomShowFloor(benchmark::State& state) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* image = new QWidget(root);
+    auto* image = new QLabel(root);
     image->setFixedSize(root->size());
     layout->addWidget(image);
-    image->hide();
+    image->setScaledContents(true);
+    image->setPixmap(QPixmap(picture));
 
     auto* button = new QPushButton(root);
     button->setFixedSize(96, 34);
@@ -542,6 +621,8 @@ void BM_WaitingRoomShowFloor(benchmark::State& state) {
     mask->setFixedSize(448, 252);
     mask->move(0, 0);
     mask->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The day's light theme's mask colour.
+    mask->setStyleSheet(QStringLiteral("background: #0D000000;"));
 
     root->setParent(frame);
     frame->show();
@@ -630,10 +711,12 @@ struct ToastTree {
 // rounded sheet with the toast's background, the link and content texts
 // with their sheets, the logo text with its sheet in the toast's colour;
 // the row, the bubble and the panel sized to their content and the button
-// put at the panel's top right; the panel and its host frame shown, and the
-// panel painted once.
+// put at the panel's top right; the day's picture started as the label's
+// movie, played once; the panel and its host frame shown, and the panel
+// painted once.
 void BM_ToastArrivalFloor(benchmark::State& state) {
   FloorHost host;
+  const QString picture = QString::fromStdString(bench::ScenariosDir() + kToastPicture);
   for (auto _ : state) {
     state.PauseTiming();
     QWidget* frame = host.NewFrame();
@@ -656,6 +739,9 @@ void BM_ToastArrivalFloor(benchmark::State& state) {
     tree.panel->adjustSize();
     tree.close->setGeometry(tree.panel->width() - tree.close->width(), 3, tree.close->width(),
                             tree.close->height());
+    tree.picture->SetMovieFile(picture, QFAnimationLabel::kMovieFmtPng, -1, QString());
+    tree.picture->SetMovieLoopCount(1);
+    tree.picture->startAnimation();
     tree.panel->show();
     frame->show();
     host.window()->layout()->activate();
@@ -692,6 +778,9 @@ bool PlayDay(const std::vector<bench::Json>& day, const std::string& shots, bool
     } else {
       app->StepEnds();
     }
+  };
+  options.visibility_observer = [app](bool begins) {
+    begins ? app->VisibilityBegins() : app->VisibilityEnds();
   };
   host::testing::ScenarioRunner runner(&trace, &host, options);
   std::vector<host::testing::Scenario> steps;

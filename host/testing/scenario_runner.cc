@@ -245,7 +245,10 @@ bool ScenarioRunner::Player::PlayLife(const Scenario& scenario, std::string* err
     const bool ok = step.play(ctx_);
     if (observer) observer(step.kind, false);
     // The host follows what its extensions say about their items.
+    const auto& visibility = ctx_.options().visibility_observer;
+    if (visibility) visibility(true);
     views_.SyncVisibility();
+    if (visibility) visibility(false);
     if (!ok) {
       std::string why = ctx_.error();
       if (why.empty()) why = "failed";

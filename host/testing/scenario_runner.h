@@ -79,6 +79,10 @@ struct ScenarioOptions {
   // following its extensions' visibility): for a benchmark that times the
   // UI thread's calls. Null: nobody is told.
   std::function<void(const std::string& kind, bool begins)> step_observer = nullptr;
+  // Told just before and just after the host follows its extensions'
+  // visibility after a step: showing or hiding their frames is the host's
+  // work on the UI thread. Null: nobody is told.
+  std::function<void(bool begins)> visibility_observer = nullptr;
   // How many lives Play gives the module: the steps are played that many
   // times in this process, each life after the first once the host has
   // taken down what the last one left, its library unloaded included
