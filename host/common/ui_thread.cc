@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -44,7 +45,28 @@ class CountedTask {
   bool done_ = false;
 };
 
+// The application's destructor waits for the pool only after it has
+// cleared its instance, while work under way may still hand its result to
+// it: this waits first, among the routines the destructor starts with.
+void WaitForPoolFirst() {
+  qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(WaitForPoolFirst)
+
 }  // namespace
+
+bool RunOffUiThread(std::function<std::function<void()>()> work) {
+  // Taken here, not on the pool: the application forgets itself on the UI
+  // thread.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !work) return false;
+  QThreadPool::globalInstance()->start([app, work = std::move(work)] {
+    std::function<void()> done = work();
+    if (done) QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
+  });
+  return true;
+}
 
 bool PostTask(std::function<void()> task) {
   QCoreApplication* app = QCoreApplication::instance();

@@ -18,6 +18,14 @@ namespace ui_thread {
 // to the RunObserver (run_observer.h).
 bool PostTask(std::function<void()> task);
 
+// On the UI thread: runs `work` on Qt's global thread pool, then what it
+// returns, when not empty, on the UI thread from its event loop (not
+// counted among the posted tasks nor told to the RunObserver: it tells its
+// own run). The application waits for the work before it goes, and
+// destroys what is still to run unrun. False, and nothing runs, when there
+// is no QCoreApplication.
+bool RunOffUiThread(std::function<std::function<void()>()> work);
+
 // For tests, on the UI thread. One turn: runs the tasks queued before the
 // call; tasks they post wait for the next turn. Returns how many ran.
 size_t RunPendingTasksOnce();

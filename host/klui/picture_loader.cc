@@ -1,18 +1,17 @@
 #include "host/klui/picture_loader.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "host/common/run_observer.h"
+#include "host/common/ui_thread.h"
 #include "host/klui/content_measure.h"
 #include "host/qtkit/image_fetch.h"
 #include "host/qtkit/local_source.h"
@@ -156,25 +155,23 @@ void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArra
   // Decoding a large picture, and scaling it to where it is shown, would
   // hold the UI thread for a paint or more.
   std::weak_ptr<int> alive = alive_;
-  QThreadPool::globalInstance()->start([this, alive, source, body, wanted] {
-    QByteArray bytes = body;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QImage image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
-    std::vector<PlacedPicture> placed;
-    if (!image.isNull()) {
-      for (const Placing& placing : wanted) placed.push_back(Place(image, placing));
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive, source, image, placed = std::move(placed)]() mutable {
+  host::ui_thread::RunOffUiThread(
+      [this, alive, source, body, wanted]() -> std::function<void()> {
+        QByteArray bytes = body;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
+        std::vector<PlacedPicture> placed;
+        if (!image.isNull()) {
+          for (const Placing& placing : wanted) placed.push_back(Place(image, placing));
+        }
+        return [this, alive, source, image, placed = std::move(placed)]() mutable {
           if (alive.expired()) return;
           const host::ScopedRun run(host::RunObserver::Source::kPostedTask,
                                     on_loaded_.target_type());
           Decoded(source, image, std::move(placed));
-        },
-        Qt::QueuedConnection);
-  });
+        };
+      });
 }
 
 void PictureLoader::Decoded(const std::string& source, const QImage& image,

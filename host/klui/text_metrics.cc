@@ -1,5 +1,6 @@
 #include "host/klui/text_metrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 
 namespace klui {
@@ -27,7 +28,19 @@ void TextMetrics::Forget() {
   elided_.clear();
 }
 
+void TextMetrics::FollowApplicationFont() {
+  // A default font is the application's, shared: the same one compares at
+  // once. Sizes in pixels do not depend on the screen's resolution.
+  const QFont font;
+  const void* const application = QCoreApplication::instance();
+  if (application == application_ && font == application_font_) return;
+  Forget();
+  application_ = application;
+  application_font_ = font;
+}
+
 ContentSize TextMetrics::Measure(const std::string& text, double pixel_size, int weight) {
+  FollowApplicationFont();
   const auto key = std::make_tuple(text, pixel_size, weight);
   auto it = sizes_.find(key);
   if (it == sizes_.end()) {
@@ -38,6 +51,7 @@ ContentSize TextMetrics::Measure(const std::string& text, double pixel_size, int
 }
 
 QString TextMetrics::Elided(const QString& line, double pixel_size, int weight, double width) {
+  FollowApplicationFont();
   const auto key = std::make_tuple(line, pixel_size, weight, width);
   auto it = elided_.find(key);
   if (it == elided_.end()) {

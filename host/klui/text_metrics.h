@@ -2,7 +2,8 @@
 // and the line cut to a width with an ellipsis. Every layout and every
 // paint asks again for the same texts, and so does each new canvas of the
 // same widget; Qt shapes a text anew each time it is asked, and its answer
-// for the same text, font and width never changes.
+// for the same text, font and width never changes. The font starts from
+// the application's: what was learnt in another is forgotten.
 #ifndef HOST_KLUI_TEXT_METRICS_H_
 #define HOST_KLUI_TEXT_METRICS_H_
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include <QFont>
 #include <QString>
 
 #include "host/klui/content_measure.h"
@@ -30,6 +32,12 @@ class TextMetrics {
   void Forget();
 
  private:
+  // Forgets everything when the application, or its font, is not the one
+  // the texts were measured under.
+  void FollowApplicationFont();
+
+  const void* application_ = nullptr;
+  QFont application_font_;
   std::map<std::tuple<std::string, double, int>, ContentSize> sizes_;
   std::map<std::tuple<QString, double, int, double>, QString> elided_;
 };

@@ -5,15 +5,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QThreadPool>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <utility>
 
 #include "host/common/download_control.h"
 #include "host/common/run_observer.h"
+#include "host/common/ui_thread.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/recent_cache.h"
 
@@ -90,18 +90,14 @@ struct DecodedAhead {
 }  // namespace
 
 void DecodeImageFileAhead(const QString& path) {
-  if (!QCoreApplication::instance()) return;
   const unsigned generation = TheCache().generation;
-  QThreadPool::globalInstance()->start([path, generation] {
+  host::ui_thread::RunOffUiThread([path, generation]() -> std::function<void()> {
     DecodedAhead decoded;
     decoded.generation = generation;
-    if (!ReadSmallFile(path, &decoded.bytes)) return;
+    if (!ReadSmallFile(path, &decoded.bytes)) return nullptr;
     decoded.image = DecodeBytes(&decoded.bytes, nullptr);
-    if (decoded.image.isNull()) return;
-    // Delivered by the application's own loop; the application waits for
-    // the pool as it goes.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(decoded),
-                              Qt::QueuedConnection);
+    if (decoded.image.isNull()) return nullptr;
+    return decoded;
   });
 }
 

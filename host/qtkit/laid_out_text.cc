@@ -17,11 +17,13 @@ constexpr QChar kLengthVariantSeparator(ushort(0x9c));
 // drawText's line width when lines do not wrap.
 constexpr qreal kUnwrappedLineWidth = 0x01000000;
 
-// What drawText does that is not laid out here.
+// What drawText does that is not laid out here, and flags whose handling
+// here would only guess at its own.
 bool OnlyDrawTextDoes(int flags, const QString& text, const QFont& font,
                       Qt::LayoutDirection direction) {
   if (direction == Qt::RightToLeft) return true;
-  if (flags & (Qt::AlignRight | Qt::AlignJustify | Qt::TextJustificationForced | Qt::TextDontPrint))
+  if (flags & (Qt::AlignRight | Qt::AlignJustify | Qt::TextJustificationForced | Qt::TextDontPrint |
+               Qt::TextIncludeTrailingSpaces | Qt::TextBypassShaping))
     return true;
   if ((flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) && text.contains(QLatin1Char('&')))
     return true;
@@ -52,8 +54,8 @@ LaidOutTextCache::Entry LaidOutTextCache::LayOut(const QString& text, const QFon
                                                  Qt::LayoutDirection direction) {
   const bool wraps = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
   const bool clips = !(flags & Qt::TextDontClip);
-  Entry made{text, font, dpi, flags, wraps ? rect.width() : -1, clips ? rect.height() : -1,
-             nullptr, 0, 0};
+  Entry made{text, font, dpi, flags, direction, wraps ? rect.width() : -1,
+             clips ? rect.height() : -1, nullptr, 0, 0};
   made.layout = std::make_shared<QTextLayout>(LineText(text, flags & Qt::TextSingleLine), font);
   QTextOption option;
   option.setTextDirection(direction);
@@ -110,8 +112,8 @@ void LaidOutTextCache::Draw(QPainter* painter, const QRectF& rect, int flags,
   const qreal height = clips ? rect.height() : -1;
   const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
   const Entry* entry = entries_.Find([&](const Entry& e) {
-    return e.flags == flags && e.width == width && e.height == height && e.dpi == dpi &&
-           e.text == text && e.font == font;
+    return e.flags == flags && e.direction == direction && e.width == width &&
+           e.height == height && e.dpi == dpi && e.text == text && e.font == font;
   });
   if (entry) {
     ++hits_;

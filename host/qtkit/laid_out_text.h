@@ -1,11 +1,13 @@
 // Text drawn as QPainter::drawText(rect, flags, text) draws it, with its
 // layout kept: Qt shapes and breaks a text anew at every call, though for
-// the same text, font, flags and bounds the glyphs and their places never
-// change. A text drawn again from here is drawn from the lines it was laid
-// out in, the very glyphs at the very places, so the pixels are the same.
+// the same text, font, flags, direction and bounds the glyphs and their
+// places never change. A text drawn again from here is drawn from the lines
+// it was laid out in, the very glyphs at the very places, so the pixels are
+// the same.
 // What only drawText itself does (mnemonics, expanded tabs, justification,
 // alignment to the right, right-to-left layouts, strings of several length
-// variants, decorated fonts) is left to drawText. UI thread only.
+// variants, decorated fonts, kept trailing spaces, unshaped glyphs) is left
+// to drawText. UI thread only.
 #ifndef HOST_QTKIT_LAID_OUT_TEXT_H_
 #define HOST_QTKIT_LAID_OUT_TEXT_H_
 
@@ -49,6 +51,9 @@ class LaidOutTextCache {
     QFont font;
     int dpi = 0;
     int flags = 0;
+    // The painter's, unless the flags force one: a text that sets its own
+    // direction lays out otherwise under each.
+    Qt::LayoutDirection direction = Qt::LeftToRight;
     // The bounds a layout depends on: the width when lines wrap, the
     // height when lines past it are cut; -1 where it does not.
     qreal width = 0;

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +148,60 @@ TEST(UiThreadTest, TasksLeftWhenTheApplicationGoesAreDropped) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
   EXPECT_FALSE(host::ui_thread::PostTask([&] { ran = true; }));
+}
+
+std::atomic<bool> g_work_done{false};
+bool g_done_before_application_went = false;
+
+void NoteWhetherWorkIsDone() { g_done_before_application_went = g_work_done.load(); }
+
+TEST(UiThreadTest, WorkUnderWayEndsBeforeTheApplicationForgetsItself) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  // Added before the application is made, so it runs after the
+  // application's own routines at its end, while it is still whole.
+  qAddPostRoutine(&NoteWhetherWorkIsDone);
+  bool result_ran = false;
+  {
+    int argc = 1;
+    char arg0[] = "tests";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    ASSERT_TRUE(host::ui_thread::RunOffUiThread([&result_ran]() -> std::function<void()> {
+      // Long enough that the application is going before it ends.
+      QThread::msleep(100);
+      g_work_done = true;
+      return [&result_ran] { result_ran = true; };
+    }));
+  }
+  EXPECT_TRUE(g_done_before_application_went);
+  // Handed back to an application that went: dropped unrun.
+  EXPECT_FALSE(result_ran);
+}
+
+TEST(UiThreadTest, WhatTheWorkReturnsRunsOnTheUiThreadFromTheEventLoop) {
+  const auto nothing = []() -> std::function<void()> { return nullptr; };
+  ASSERT_FALSE(host::ui_thread::RunOffUiThread(nothing));
+  int argc = 1;
+  char arg0[] = "tests";
+  char* argv[] = {arg0, nullptr};
+  QCoreApplication app(argc, argv);
+  std::atomic<QThread*> worked_on{nullptr};
+  QThread* ran_on = nullptr;
+  ASSERT_TRUE(host::ui_thread::RunOffUiThread([&]() -> std::function<void()> {
+    worked_on = QThread::currentThread();
+    return [&ran_on] { ran_on = QThread::currentThread(); };
+  }));
+  // Nothing handed back: nothing is posted.
+  ASSERT_TRUE(host::ui_thread::RunOffUiThread(nothing));
+  QElapsedTimer waited;
+  waited.start();
+  while (!ran_on && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(ran_on, app.thread());
+  EXPECT_NE(worked_on.load(), app.thread());
+  EXPECT_NE(worked_on.load(), nullptr);
 }
 
 }  // namespace

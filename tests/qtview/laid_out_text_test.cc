@@ -27,6 +27,10 @@ QFont PixelFont(int pixels, int weight) {
   return font;
 }
 
+// A Hebrew word first: with the direction taken from the text, it comes
+// last.
+const QString kHebrewFirst = QStringLiteral("\u05E9\u05DC\u05D5\u05DD, world 42");
+
 struct Case {
   const char* name;
   QString text;
@@ -90,6 +94,13 @@ std::vector<Case> Cases() {
        1},
       {"a point-sized font", QStringLiteral("Ad"), QRectF(10, 10, 50, 20),
        Qt::AlignCenter, QFont(QStringLiteral("Sans"), 9), nullptr, 1},
+      {"direction from the text", kHebrewFirst, QRectF(4, 4, 150, 40),
+       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, PixelFont(13, 400),
+       [](QPainter* p) { p->setLayoutDirection(Qt::LayoutDirectionAuto); }, 1},
+      {"trailing spaces kept, shaping bypassed", QStringLiteral("AVAWAY to the office    "),
+       QRectF(4, 4, 150, 40),
+       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextIncludeTrailingSpaces | Qt::TextBypassShaping,
+       PixelFont(15, 400), nullptr, 1},
       {"what drawText alone lays out", QStringLiteral("&Right\taligned"), QRectF(0, 0, 150, 30),
        Qt::AlignRight | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextExpandTabs,
        PixelFont(12, 400), nullptr, 1},
@@ -159,6 +170,31 @@ TEST(LaidOutTextTest, AnotherTextFontWidthOrClippingHeightIsLaidOutAnew) {
                 p->drawText(r, f, t);
               }))
         << change.name;
+  }
+}
+
+TEST(LaidOutTextTest, ALayoutIsNotReusedUnderAnotherLayoutDirection) {
+  const auto set_direction = [](Qt::LayoutDirection direction) {
+    return [direction](QPainter* p) { p->setLayoutDirection(direction); };
+  };
+  for (const Qt::LayoutDirection first : {Qt::LeftToRight, Qt::LayoutDirectionAuto}) {
+    const Qt::LayoutDirection second =
+        first == Qt::LeftToRight ? Qt::LayoutDirectionAuto : Qt::LeftToRight;
+    LaidOutTextCache cache;
+    Case c{"", kHebrewFirst, QRectF(4, 4, 150, 40),
+           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, PixelFont(13, 400),
+           set_direction(first), 1};
+    auto cached = [&](QPainter* p, const QRectF& r, int f, const QString& t) {
+      cache.Draw(p, r, f, t);
+    };
+    Drawn(c, cached);
+    c.set_up = set_direction(second);
+    const QImage expected = Drawn(c, [](QPainter* p, const QRectF& r, int f, const QString& t) {
+      p->drawText(r, f, t);
+    });
+    const char* const after = first == Qt::LeftToRight ? "after left to right" : "after auto";
+    EXPECT_EQ(Drawn(c, cached), expected) << after;
+    EXPECT_EQ(cache.hits(), 0u) << after;
   }
 }
 

@@ -89,7 +89,8 @@ class View {
   // elements, that name); null when there is none.
   const ModifierElement* FindElement(ModifierElement::Kind kind, const std::string& name = "") const;
   // The current value of the last property element of that name; null
-  // when there is none.
+  // when there is none. Where the observable holds it, not copied: it stays
+  // while the observable lives and is not set again.
   const Variant& PropertyElementValue(const std::string& name) const;
   // The value of the semantics property "tag_name"; "" when untagged.
   std::string Tag() const;
@@ -98,7 +99,9 @@ class View {
   // of every change of it.
   void SetProperty(const char* name, KLObservableObject&& value, bool notify);
   // The current value, or the last one seen once the source is gone; null
-  // when the property is not set.
+  // when the property is not set. Where it is held, not copied: it stays
+  // until the observable is set again or goes, the property is bound again,
+  // or the view goes.
   const Variant& Property(const std::string& name) const;
   bool HasProperty(const std::string& name) const { return properties_.count(name) != 0; }
   // The names of the bound properties, in the order they were first bound.
