@@ -2,12 +2,12 @@
 // real Qt views, every call on the UI thread timed, against floors measured
 // in the same run. The day plays once to warm Qt's caches (fonts, styles,
 // its picture plugins), then is timed on five more plays, each with a host
-// as a fresh process has it: the pictures the kit decoded in an earlier
-// play are decoded again. The longest call
-// of each kind is printed with what it was, from the play where it was
-// shortest, as that one counts: the machine's other work stretches a call
-// now and then, never the same one in every play (ADV_BENCH_LONGEST=N: the
-// longest N of the last play as well).
+// as a fresh process has it: the pictures and texts the kit and the
+// canvases decoded or laid out in an earlier play are done again. The
+// longest call of each kind is printed with what it was, from the play
+// that counts for its goal (below): the machine's other work stretches a
+// call now and then, never the same one in every play
+// (ADV_BENCH_LONGEST=N: the longest N of the last play as well).
 //
 // Goals, by kind of call:
 // - a surface's first show, where Qt styles, lays out and shows a whole new
@@ -16,8 +16,11 @@
 //   frame right after and with the surface's first paint, as the floors do
 //   that work too: at most 1.5 times Qt alone doing the same widget work,
 //   with no module code and no view model (the floors below say what each
-//   builds);
-// - every other call: at most 15 times one empty widget's paint.
+//   builds; each is taken once right after each timed play, and the play
+//   whose call-to-floor ratio is the plays' median counts, so that a load
+//   that stretches a play stretches its floor too);
+// - every other call: at most 15 times one empty widget's paint, from the
+//   play where the longest was shortest.
 //
 // A call is what one turn of the host's loop runs, or what a host input
 // runs at once:
@@ -124,9 +127,9 @@ struct KindGoal {
 
 const KindGoal kKindGoals[] = {
     {CallKind::kWaitingRoomShow, "the waiting room's first show", "longest_waiting_room_show",
-     "BM_WaitingRoomShowFloor", kGoalTimesFloor},
+     "waiting_room_show_floor", kGoalTimesFloor},
     {CallKind::kToastArrival, "the egg toast's arrival", "longest_toast_arrival",
-     "BM_ToastArrivalFloor", kGoalTimesFloor},
+     "toast_arrival_floor", kGoalTimesFloor},
     {CallKind::kOther, "any other call", "longest_other_call", "BM_EmptyWidgetPaint",
      kGoalTimesPaint},
 };
@@ -153,6 +156,8 @@ bool IsToastArrival(const std::string& callable) {
   return callable.find("InmeetingAdvertisementsBizModel::ActivateShowEasterEgg()") !=
          std::string::npos;
 }
+
+std::string Us(qint64 ns) { return std::to_string(ns / 1000) + " us"; }
 
 // The calls under way, innermost last. Each frame's own time is its time
 // less that of the frames opened inside it; a frame that is not a call
@@ -204,7 +209,7 @@ class CallStack {
       if (showing_ && !showing_->framed) {
         showing_->framed = true;
         calls_[showing_->call].ns += own;
-        calls_[showing_->call].what += " + the host showing its frame";
+        calls_[showing_->call].what += " + the host showing its frame (" + Us(own) + ")";
       } else {
         calls_.push_back({own, std::move(frame.what), CallKind::kOther});
       }
@@ -215,7 +220,7 @@ class CallStack {
         if (showing_ && !showing_->painted && owner.find(showing_->surface) != std::string::npos) {
           showing_->painted = true;
           calls_[showing_->call].ns += part.ns;
-          calls_[showing_->call].what += " + its first paint";
+          calls_[showing_->call].what += " + its first paint (" + Us(part.ns) + ")";
           continue;
         }
         calls_.push_back({part.ns,
@@ -226,7 +231,9 @@ class CallStack {
       if (frame.kind == Kind::kCall) {
         if (const char* surface = SurfaceOf(frame.call_kind))
           showing_ = Showing{calls_.size(), surface};
-        calls_.push_back({total - frame.inner, std::move(frame.what), frame.call_kind});
+        const qint64 own = total - frame.inner;
+        if (SurfaceOf(frame.call_kind)) frame.what += " (" + Us(own) + ")";
+        calls_.push_back({own, std::move(frame.what), frame.call_kind});
       }
     }
   }
@@ -546,10 +553,11 @@ constexpr char kToastPicture[] = "/pictures/easter_egg.png";
 // over the whole root. The root is then moved into a new host frame of the
 // host window, which is shown, laid out with the window, and the root
 // painted once.
-void BM_WaitingRoomShowFloor(benchmark::State& state) {
-  FloorHost host;
+qint64 WaitingRoomShowFloorNs(FloorHost& host) {
   const QString picture = QString::fromStdString(bench::ScenariosDir() + kWaitingRoomPicture);
-  for (auto _ : state) {
+  QElapsedTimer timer;
+  timer.start();
+  {
     QWidget* frame = host.NewFrame();
     auto* root = new QWidget(nullptr, Qt::WindowFlags());
     root->setFixedSize(448, 252);
@@ -564,7 +572,9 @@ void BM_WaitingRoomShowFloor(benchmark::State& state) {
     image->setFixedSize(root->size());
     layout->addWidget(image);
     image->setScaledContents(true);
-    image->setPixmap(QPixmap(picture));
+    // Read from the file, as a first show in a fresh process reads it (a
+    // QPixmap of the path would be found in Qt's pixmap cache).
+    image->setPixmap(QPixmap::fromImage(QImage(picture)));
 
     auto* button = new QPushButton(root);
     button->setFixedSize(96, 34);
@@ -628,14 +638,12 @@ void BM_WaitingRoomShowFloor(benchmark::State& state) {
     frame->show();
     host.window()->layout()->activate();
     root->repaint();
-
-    state.PauseTiming();
+    const qint64 ns = timer.nsecsElapsed();
     delete frame;
     FloorHost::Drain();
-    state.ResumeTiming();
+    return ns;
   }
 }
-BENCHMARK(BM_WaitingRoomShowFloor)->Unit(benchmark::kMicrosecond);
 
 // The egg's tree as its view builds it, hidden in a host frame, before any
 // toast.
@@ -714,15 +722,14 @@ struct ToastTree {
 // put at the panel's top right; the day's picture started as the label's
 // movie, played once; the panel and its host frame shown, and the panel
 // painted once.
-void BM_ToastArrivalFloor(benchmark::State& state) {
-  FloorHost host;
+qint64 ToastArrivalFloorNs(FloorHost& host) {
   const QString picture = QString::fromStdString(bench::ScenariosDir() + kToastPicture);
-  for (auto _ : state) {
-    state.PauseTiming();
+  {
     QWidget* frame = host.NewFrame();
     ToastTree tree(frame);
     FloorHost::Drain();
-    state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
 
     tree.bubble->setObjectName(QStringLiteral("BubbleContainer"));
     tree.bubble->setStyleSheet(QStringLiteral(
@@ -746,14 +753,19 @@ void BM_ToastArrivalFloor(benchmark::State& state) {
     frame->show();
     host.window()->layout()->activate();
     tree.panel->repaint();
-
-    state.PauseTiming();
+    const qint64 ns = timer.nsecsElapsed();
     delete frame;
     FloorHost::Drain();
-    state.ResumeTiming();
+    return ns;
   }
 }
-BENCHMARK(BM_ToastArrivalFloor)->Unit(benchmark::kMicrosecond);
+
+// Each floor is taken once right after each timed play, so that its
+// shortest stands against the day's shortest under the same load.
+qint64 FloorOnce(CallKind kind, FloorHost& host) {
+  return kind == CallKind::kWaitingRoomShow ? WaitingRoomShowFloorNs(host)
+                                            : ToastArrivalFloorNs(host);
+}
 
 std::string Label(const bench::Json& step) {
   std::string text = "step " + step.dump();
@@ -827,6 +839,7 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
     }
     // Each play's calls, kept whole: the longest of a kind point into them.
     std::vector<std::vector<Call>> plays;
+    std::map<CallKind, std::vector<qint64>> floors;
     for (int play = 0; play < kTimedPlays; ++play) {
       if (!PlayTimedDay(day, shots.path().toStdString(), &error)) {
         state.SkipWithError(("the day failed: " + error).c_str());
@@ -834,35 +847,60 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
       }
       plays.push_back(std::move(app->calls()));
       app->calls().clear();
+      FloorHost host;
+      for (const KindGoal& k : kKindGoals) {
+        if (k.kind != CallKind::kOther) floors[k.kind].push_back(FloorOnce(k.kind, host));
+      }
     }
-    std::printf("UI-thread calls during the day: %zu; the longest of each kind, in the play "
-                "where it was shortest (each play's longest in brackets):\n",
+    std::printf("UI-thread calls during the day: %zu; the longest of each kind (each play's "
+                "longest in brackets):\n",
                 plays.back().size());
     std::vector<std::map<CallKind, const Call*>> longest;
     for (const std::vector<Call>& calls : plays) longest.push_back(LongestByKind(calls));
     for (const KindGoal& k : kKindGoals) {
-      const Call* shortest = nullptr;
+      std::vector<const Call*> each_play;
       std::string each;
       for (const auto& play : longest) {
         const auto found = play.find(k.kind);
         const Call* call = found == play.end() ? nullptr : found->second;
         each += each.empty() ? "" : ", ";
         each += call ? std::to_string(call->ns / 1000) : std::string("none");
-        // A kind missing from any play is not measured.
-        if (!call) {
-          shortest = nullptr;
-          break;
-        }
-        if (!shortest || call->ns < shortest->ns) shortest = call;
+        each_play.push_back(call);
       }
-      if (!shortest) {
+      // A kind missing from any play is not measured.
+      if (std::find(each_play.begin(), each_play.end(), nullptr) != each_play.end()) {
         std::printf("  %s: none in a play\n", k.what);
         continue;
       }
-      std::printf("  %s: %8.1f us [%s]  %s\n", k.what, shortest->ns / 1000.0, each.c_str(),
-                  shortest->what.c_str());
-      bench::SetFigure(k.figure, shortest->ns / 1e9);
-      if (k.kind == CallKind::kOther) state.counters["longest_other_us"] = shortest->ns / 1000.0;
+      if (k.kind == CallKind::kOther) {
+        const Call* shortest = *std::min_element(
+            each_play.begin(), each_play.end(),
+            [](const Call* a, const Call* b) { return a->ns < b->ns; });
+        std::printf("  %s, in the play where it was shortest: %8.1f us [%s]  %s\n", k.what,
+                    shortest->ns / 1000.0, each.c_str(), shortest->what.c_str());
+        bench::SetFigure(k.figure, shortest->ns / 1e9);
+        state.counters["longest_other_us"] = shortest->ns / 1000.0;
+        continue;
+      }
+      // Against the floor taken right after the same play: the play whose
+      // ratio is the plays' median counts.
+      const std::vector<qint64>& taken = floors[k.kind];
+      std::vector<size_t> order(each_play.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return each_play[a]->ns * taken[b] < each_play[b]->ns * taken[a];
+      });
+      const size_t median = order[order.size() / 2];
+      std::string floors_each;
+      for (qint64 ns : taken)
+        floors_each += (floors_each.empty() ? "" : ", ") + std::to_string(ns / 1000);
+      std::printf("  %s, in play %zu of the median ratio: %8.1f us [%s]  %s\n", k.what,
+                  median + 1, each_play[median]->ns / 1000.0, each.c_str(),
+                  each_play[median]->what.c_str());
+      std::printf("    %s, after that play: %8.1f us [%s]\n", k.floor, taken[median] / 1000.0,
+                  floors_each.c_str());
+      bench::SetFigure(k.figure, each_play[median]->ns / 1e9);
+      bench::SetFigure(k.floor, taken[median] / 1e9);
     }
     if (const char* listed = std::getenv("ADV_BENCH_LONGEST")) {
       std::vector<Call>& calls = plays.back();
