@@ -140,7 +140,7 @@ DecodedPictureCacheState DecodedPictureCache() {
 
 void ForgetDecodedPictures() {
   Cache& cache = TheCache();
-  cache.entries.RemoveIf([](const Entry&) { return true; });
+  cache.entries.Clear();
   cache.decodes = 0;
   cache.ahead = 0;
   ++cache.generation;

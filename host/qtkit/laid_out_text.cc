@@ -90,7 +90,7 @@ LaidOutTextCache& LaidOutTextCache::Shared() {
 }
 
 void LaidOutTextCache::Forget() {
-  entries_.RemoveIf([](const Entry&) { return true; });
+  entries_.Clear();
   hits_ = 0;
 }
 

@@ -82,7 +82,8 @@ std::vector<std::string> MisuseReports();
 // so its finished handlers run now, and stopped. Returns how many.
 int FinishAnimations(QObject* root);
 
-// Forgets every record; live objects stay registered.
+// Forgets every record, and the pictures and text layouts the kit keeps;
+// live objects stay registered.
 void ResetQtKit();
 
 }  // namespace qtkit

@@ -2,6 +2,7 @@
 
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/laid_out_text.h"
+#include "host/qtkit/text_bounds_cache.h"
 
 namespace host {
 namespace qtkit {
@@ -40,6 +41,7 @@ void ResetQtKit() {
   s.misuse_reports.clear();
   ForgetDecodedPictures();
   LaidOutTextCache::Shared().Forget();
+  TextBoundsCache::Shared().Forget();
 }
 
 }  // namespace qtkit

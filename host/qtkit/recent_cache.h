@@ -54,6 +54,11 @@ class RecentCache {
     items_.erase(gone, items_.end());
   }
 
+  void Clear() {
+    items_.clear();
+    bytes_ = 0;
+  }
+
   size_t size() const { return items_.size(); }
   qint64 bytes() const { return bytes_; }
 

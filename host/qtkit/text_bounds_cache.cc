@@ -11,6 +11,11 @@ TextBoundsCache& TextBoundsCache::Shared() {
   return *cache;
 }
 
+void TextBoundsCache::Forget() {
+  entries_.Clear();
+  hits_ = 0;
+}
+
 QRect TextBoundsCache::Bounds(const QString& text, const QFont& font, int dpi,
                               int width, int height, int flags) {
   if (const Entry* kept = entries_.Find([&](const Entry& entry) {

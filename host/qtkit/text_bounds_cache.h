@@ -28,6 +28,9 @@ class TextBoundsCache {
   QRect Bounds(const QString& text, const QFont& font, int dpi, int width,
                int height, int flags);
 
+  // Back to a fresh process's cache: nothing kept, no hits.
+  void Forget();
+
   // Entries kept, and the measures found among them so far.
   size_t size() const { return entries_.size(); }
   size_t hits() const { return hits_; }

@@ -40,6 +40,28 @@ constexpr QRgb kBlue = 0xFF0000FFu;
 
 KLEnvironmentObject Env() { return KLEnvironmentObject(nullptr); }
 
+// A box of the canvas's width, clipped to a rounded rectangle, holding the
+// picture at `url` across its width at a fixed height.
+std::function<void()> RoundedPicture(std::shared_ptr<framework::MutableObservable> url,
+                                     double radius, double height, klui::ContentScale scale) {
+  return [url, radius, height, scale] {
+    KLBox(klui::BoxModifier()
+              .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+              .Clip(klui::Shape::RoundedRectShape(klui::Dp(radius))),
+          [url, height, scale] {
+            klui::component::Image(
+                KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)),
+                klui::component::ImageModifier().Then(
+                    klui::ImageModifier()
+                        .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
+                        .Height(klui::Dp(height))
+                        .ContentScale(scale)),
+                klui::Drawable::Empty());
+          },
+          Env());
+  };
+}
+
 const View* FirstOfKind(const View* view, ViewKind kind) {
   if (view->kind() == kind) return view;
   for (const std::unique_ptr<View>& child : view->children()) {
@@ -163,24 +185,7 @@ TEST_F(WidgetCanvasTest, ARoundedLayerFollowsEveryChangeAfterItWasPainted) {
   const std::string green_path = dir_.filePath("green.png").toStdString();
   ASSERT_TRUE(green.save(QString::fromStdString(green_path), "PNG"));
   auto url = std::make_shared<framework::MutableObservable>(Variant(path_));
-  auto make = [url] {
-    return [url] {
-      KLBox(klui::BoxModifier()
-                .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
-                .Clip(klui::Shape::RoundedRectShape(klui::Dp(4))),
-            [url] {
-              klui::component::Image(
-                  KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)),
-                  klui::component::ImageModifier().Then(
-                      klui::ImageModifier()
-                          .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
-                          .Height(klui::Dp(20))
-                          .ContentScale(klui::ContentScale::kFillBounds)),
-                  klui::Drawable::Empty());
-            },
-            Env());
-    };
-  };
+  auto make = [url] { return RoundedPicture(url, 4, 20, klui::ContentScale::kFillBounds); };
   std::unique_ptr<View> root = Build(make());
   klui::WidgetCanvas canvas(root.get());
   const QImage first = Paint(&canvas, 40, 20);
@@ -298,22 +303,7 @@ TEST_F(WidgetCanvasTest, AFetchedPictureDrawnForItsPlaceLooksAsIfDrawnAnew) {
   const auto [first_url, first_file] = serve("first.png", 0);
   const auto [second_url, second_file] = serve("second.png", 90);
   auto banner = [](std::shared_ptr<framework::MutableObservable> url) {
-    return [url] {
-      KLBox(klui::BoxModifier()
-                .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
-                .Clip(klui::Shape::RoundedRectShape(klui::Dp(8))),
-            [url] {
-              klui::component::Image(
-                  KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)),
-                  klui::component::ImageModifier().Then(
-                      klui::ImageModifier()
-                          .Fill(klui::KLFill{klui::KLFill::kWidth, 1.0})
-                          .Height(klui::Dp(37))
-                          .ContentScale(klui::ContentScale::kCrop)),
-                  klui::Drawable::Empty());
-            },
-            Env());
-    };
+    return RoundedPicture(std::move(url), 8, 37, klui::ContentScale::kCrop);
   };
   auto url = std::make_shared<framework::MutableObservable>(Variant(first_url));
   std::unique_ptr<View> root = Build(banner(url));
