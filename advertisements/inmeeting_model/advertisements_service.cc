@@ -66,8 +66,8 @@ int AdvertisementsService::Send(const ClientEventNoticeParam& param,
     if (service && unanswered) service->EndPending(unanswered);
   });
   // Pending before it is sent: the layer may let go of it, or answer it,
-  // before SendNotice returns, and that ends it like any other end. What
-  // is pending once the send returned may be a notice sent after it.
+  // before SendNotice returns, and that ends it like any other end. Once
+  // the send returns, the pending notice may already be a later one.
   request_ = request;
   if (!request->SendNotice(param, std::move(closure))) {
     // A refused run is never answered.
