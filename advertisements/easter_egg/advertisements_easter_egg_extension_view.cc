@@ -430,6 +430,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleHideEasterEgg(
     const Variant*) {
   ADV_LOG(6) << "adv eggs need hide now";
   SetFrameVisible(false);
+  DropToastEntry();
 }
 
 }  // namespace QtView

@@ -71,9 +71,12 @@ class AdvertisementsEasterEggExtensionView : public AppQTView {
   // Brings a running toast entry to its end values at once, so that its end
   // is reported and its fades cleared before anything else happens.
   void EndToastEntry();
+  // Ends a running toast entry at once without reporting its end.
+  void DropToastEntry();
   void ClearGraphicsEffects();
   void PlayPendantShowAnimation();
-  void OnToastAnimationFinished();
+  // Reports the end only while `group` is still the egg's entry.
+  void OnToastAnimationFinished(const QAbstractAnimation* group);
   void OnPendantAnimationFinished();
   void OnBubbleSizeChanged(const QVariant& value);
   void HandleVMActionAnimationDidEnd();
@@ -97,7 +100,8 @@ class AdvertisementsEasterEggExtensionView : public AppQTView {
   QPointer<QFLabel> link_label_;
   QPointer<QFAnimationLabel> image_label_;
   QPointer<QFLabel> logo_label_;
-  // The toast's entry group; it deletes itself once stopped.
+  // The toast's entry group, while it is the entry of the egg on screen; it
+  // deletes itself once stopped.
   QPointer<QAbstractAnimation> toast_entry_;
   // 1 toast, 2 pendant.
   int32_t ui_type_ = 1;

@@ -157,7 +157,7 @@ void AdvertisementsEasterEggExtensionView::PlayToastShowAnimation(
   group->setLoopCount(1);
   QObject::connect(group, &QAbstractAnimation::finished,
                    static_cast<QObject*>(this),
-                   [this] { OnToastAnimationFinished(); });
+                   [this, group] { OnToastAnimationFinished(group); });
   toast_entry_ = group;
 }
 
@@ -173,8 +173,20 @@ void AdvertisementsEasterEggExtensionView::EndToastEntry() {
   toast_entry_->setCurrentTime(toast_entry_->totalDuration());
 }
 
-void AdvertisementsEasterEggExtensionView::OnToastAnimationFinished() {
-  HandleVMActionAnimationDidEnd();
+// The egg is hidden (its meeting was left or joined) before its entry
+// ended: that entry ends now, and its end is nobody's. Reported later, it
+// would reach the business model as the end of the next egg's entry.
+void AdvertisementsEasterEggExtensionView::DropToastEntry() {
+  if (!toast_entry_ || toast_entry_->state() != QAbstractAnimation::Running)
+    return;
+  QAbstractAnimation* entry = toast_entry_;
+  toast_entry_ = nullptr;
+  entry->setCurrentTime(entry->totalDuration());
+}
+
+void AdvertisementsEasterEggExtensionView::OnToastAnimationFinished(
+    const QAbstractAnimation* group) {
+  if (group == toast_entry_) HandleVMActionAnimationDidEnd();
   ClearGraphicsEffects();
 }
 

@@ -88,6 +88,7 @@ void AdvertisementClientEventNoticeRequest::HandleBizResponse(
   // otherwise destroy the function while it runs.
   NoticeCallback callback = std::move(callback_);
   callback_ = nullptr;
+  answered_ = true;
   callback(result->status_code, static_cast<long>(result->biz_code),
            result->msg);
 }

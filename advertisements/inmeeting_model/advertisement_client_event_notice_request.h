@@ -45,6 +45,8 @@ class AdvertisementClientEventNoticeRequest
                          const base::json::JsonValue& response) override;
 
   const ClientEventNoticeParam& param() const { return param_; }
+  // True once its reply has been handed to the callback.
+  bool answered() const { return answered_; }
 
  private:
   // The run callback's watch ends here once the layer has let go.
@@ -53,6 +55,7 @@ class AdvertisementClientEventNoticeRequest
   NoticeCallback callback_;
   std::function<void()> unanswered_;
   ClientEventNoticeParam param_;
+  bool answered_ = false;
 };
 
 }  // namespace advertisements

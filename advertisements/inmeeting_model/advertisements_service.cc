@@ -31,6 +31,10 @@ AdvertisementsService* AdvertisementsService::GetInstance() {
   return ServiceSingleton<AdvertisementsService>::Get();
 }
 
+AdvertisementsService* AdvertisementsService::GetExistingInstance() {
+  return ServiceSingleton<AdvertisementsService>::GetExisting();
+}
+
 int AdvertisementsService::MakeAdvertisementClientEventNotice(
     ClientEventNoticeParam param, NoticeCallback&& callback) {
   if (!request_) return Send(param, std::move(callback));
@@ -61,17 +65,25 @@ int AdvertisementsService::Send(const ClientEventNoticeParam& param,
     const RequestHold unanswered = weak_request.lock();
     if (service && unanswered) service->EndPending(unanswered);
   });
-  // Pending only once taken: a refused run lets go of it inside the send,
-  // and is never answered.
+  // Pending before it is sent: the layer may let go of it, or answer it,
+  // before SendNotice returns, and that ends it like any other end. Once
+  // the send returns, the pending notice may already be a later one.
+  request_ = request;
   if (!request->SendNotice(param, std::move(closure))) {
+    // A refused run is never answered.
+    if (request_ == request) request_.reset();
     return kClientEventNoticeNotTaken;
   }
-  request_ = std::move(request);
   return kClientEventNoticeSent;
 }
 
 bool AdvertisementsService::IsOffered(const ClientEventNoticeParam& param) const {
-  if (request_ && SameNotice(request_->param(), param)) return true;
+  // A notice offered again from its own reply's callback is a retry: the
+  // one pending then has had its answer.
+  if (request_ && !request_->answered() &&
+      SameNotice(request_->param(), param)) {
+    return true;
+  }
   return std::any_of(waiting_.begin(), waiting_.end(),
                      [&param](const WaitingNotice& waiting) {
                        return SameNotice(waiting.param, param);
@@ -87,7 +99,7 @@ void AdvertisementsService::EndPending(const RequestHold& request) {
 void AdvertisementsService::SendWaiting() {
   // A sender's callback may have ended the singleton scope: the service
   // then only lives to the end of that reply, and what waits is dropped.
-  if (ServiceSingleton<AdvertisementsService>::GetExisting() != this) {
+  if (GetExistingInstance() != this) {
     waiting_.clear();
     return;
   }
@@ -97,6 +109,8 @@ void AdvertisementsService::SendWaiting() {
     Send(next.param, std::move(next.callback));
   }
 }
+
+void AdvertisementsService::DropWaitingNotices() { waiting_.clear(); }
 
 void AdvertisementsService::CancelClientEventNotice() {
   if (!request_) return;

@@ -46,6 +46,8 @@ class AdvertisementsService
   // The process instance, created on first use and destroyed when the host
   // ends its singleton scope. Not owned by the caller.
   static AdvertisementsService* GetInstance();
+  // The process instance if there is one; never creates it.
+  static AdvertisementsService* GetExistingInstance();
 
   // The most notices that wait behind the pending one.
   static constexpr size_t kMaxWaitingNotices = 16;
@@ -58,6 +60,10 @@ class AdvertisementsService
   // Stops the pending notice, if any, so that the next one can be sent; its
   // callback is never called.
   void CancelClientEventNotice();
+  // The module is going: the notices waiting behind the pending one are
+  // dropped unsent, their callbacks never called. The pending one ends as
+  // before.
+  void DropWaitingNotices();
 
   bool has_pending_notice() const { return request_ != nullptr; }
   size_t waiting_notice_count() const { return waiting_.size(); }
@@ -75,9 +81,11 @@ class AdvertisementsService
   AdvertisementsService();
   ~AdvertisementsService();
 
-  // Sends at once; the result is kClientEventNoticeSent or ...NotTaken.
+  // Sends at once, the notice pending from before its send; the result is
+  // kClientEventNoticeSent or ...NotTaken.
   int Send(const ClientEventNoticeParam& param, NoticeCallback&& callback);
-  // True when `param` repeats the pending notice or one that waits.
+  // True when `param` repeats the pending notice, unanswered yet, or one
+  // that waits.
   bool IsOffered(const ClientEventNoticeParam& param) const;
   // Ends the pending state when `request` is still the pending notice, then
   // lets the waiting ones go.

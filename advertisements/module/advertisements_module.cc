@@ -1,5 +1,6 @@
 #include "advertisements/module/advertisements_module.h"
 
+#include "advertisements/inmeeting_model/advertisements_service.h"
 #include "advertisements/module/advertisements_module_runtime.h"
 #include "advertisements/module/log_writer.h"
 #include "advertisements/module/qt_ui_registration.h"
@@ -74,6 +75,13 @@ void UnregisterModule() {
     AdvertisementsModuleRuntime* runtime = g_runtime;
     g_runtime = nullptr;
     delete runtime;
+  }
+  // The host unloads the module next: nothing more is sent. What waits is
+  // dropped; the pending notice still ends when the layer answers it or
+  // lets it go.
+  if (AdvertisementsService* service =
+          AdvertisementsService::GetExistingInstance()) {
+    service->DropWaitingNotices();
   }
 }
 

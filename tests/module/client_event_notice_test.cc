@@ -54,6 +54,33 @@ struct NoticeReply {
 
 using host::testing::ScopedApplication;
 
+// Takes the next `count` requests and lets each go inside its send, as the
+// layer allows a transport to: the reply is dropped uncalled before Send
+// returns. Later requests go to the transport it found.
+class LettingGoTransport : public host::signal::SignalTransport {
+ public:
+  explicit LettingGoTransport(size_t count)
+      : previous_(host::signal::GetTransport()), count_(count) {
+    host::signal::SetTransport(this);
+  }
+  LettingGoTransport(const LettingGoTransport&) = delete;
+  LettingGoTransport& operator=(const LettingGoTransport&) = delete;
+  ~LettingGoTransport() override { host::signal::SetTransport(previous_); }
+
+  bool Send(const host::signal::WireRequest& request,
+            host::signal::ReplyFunction reply) override {
+    if (count_ == 0) return previous_->Send(request, std::move(reply));
+    --count_;
+    reply = nullptr;
+    return true;
+  }
+  void Cancel(uint64_t request_id) override { previous_->Cancel(request_id); }
+
+ private:
+  host::signal::SignalTransport* previous_;
+  size_t count_;
+};
+
 class ClientEventNoticeServiceTest : public ::testing::Test {
  protected:
   ClientEventNoticeServiceTest()
@@ -463,6 +490,72 @@ TEST_F(ClientEventNoticeServiceTest, NoticeLetGoWithoutAnAnswerSendsTheWaitingOn
   EXPECT_FALSE(service_->has_pending_notice());
 }
 
+// A notice let go inside its send ends there, as any let-go does: the next
+// one goes at once, and one waiting behind a notice let go so goes after it.
+TEST_F(ClientEventNoticeServiceTest, NoticeLetGoInsideItsSendLetsTheNextGo) {
+  backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
+  bool let_go_called = false;
+  {
+    LettingGoTransport letting_go(1);
+    EXPECT_EQ(Send("1", [&let_go_called](int, long, std::string) {
+                let_go_called = true;
+              }),
+              kClientEventNoticeSent);
+    EXPECT_FALSE(service_->has_pending_notice());
+    std::vector<NoticeReply> next;
+    EXPECT_EQ(Send("2", Into(&next)), kClientEventNoticeSent);
+    ASSERT_EQ(NoticesSeen(), 1u);
+    FixtureBackend::Pump();
+    EXPECT_EQ(next.size(), 1u);
+  }
+  EXPECT_FALSE(let_go_called);
+
+  backend_.SetHoldReplies(true);
+  std::vector<NoticeReply> first;
+  std::vector<NoticeReply> last;
+  ASSERT_EQ(Send("3", Into(&first)), kClientEventNoticeSent);
+  ASSERT_EQ(Send("4", NoticeCallback()), kClientEventNoticePending);
+  ASSERT_EQ(Send("5", Into(&last)), kClientEventNoticePending);
+  {
+    LettingGoTransport letting_go(1);
+    EXPECT_EQ(backend_.ReleaseAll(), 1u);
+    FixtureBackend::Pump();
+  }
+  EXPECT_EQ(first.size(), 1u);
+  ASSERT_EQ(NoticesSeen(), 3u);
+  EXPECT_EQ(backend_.LastRequest()->Param("notice_type"), "5");
+  EXPECT_EQ(host::signal::RecordedRequests().size(), 5u);
+  EXPECT_EQ(backend_.ReleaseAll(), 1u);
+  FixtureBackend::Pump();
+  EXPECT_EQ(last.size(), 1u);
+  EXPECT_FALSE(service_->has_pending_notice());
+  EXPECT_FALSE(host_.HasLog("please set callback!"));
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
+}
+
+// A notice offered again from its own reply's callback is a retry, not a
+// repeat of the pending one: it waits and goes right after.
+TEST_F(ClientEventNoticeServiceTest, NoticeOfferedAgainFromItsOwnReplyGoesRightAfter) {
+  backend_.QueueReply(kClientEventNoticePath, BackendReply::BusinessError(5, "busy"));
+  backend_.SetRoute(kClientEventNoticePath, BackendReply::Success(JsonValue()));
+  int offered = -1;
+  std::vector<NoticeReply> retried;
+  ASSERT_EQ(Send("1",
+                 [this, &offered, &retried](int, long, std::string) {
+                   offered = Send("1", Into(&retried));
+                 }),
+            kClientEventNoticeSent);
+  FixtureBackend::Pump();
+  EXPECT_EQ(offered, kClientEventNoticePending);
+  EXPECT_FALSE(host_.HasLog("is requesting"));
+  ASSERT_EQ(NoticesSeen(), 2u);
+  EXPECT_EQ(backend_.LastRequest()->Param("notice_type"), "1");
+  FixtureBackend::Pump();
+  ASSERT_EQ(retried.size(), 1u);
+  EXPECT_EQ(retried[0].biz_code, 0);
+  EXPECT_FALSE(service_->has_pending_notice());
+}
+
 // While the sender's callback runs, its notice is still the pending one: a
 // notice offered there waits and goes right after it.
 TEST_F(ClientEventNoticeServiceTest, NoticeOfferedFromTheCallbackGoesRightAfter) {
@@ -704,6 +797,33 @@ TEST_F(ClientEventNoticeModelTest, ReplyAfterTheModelIsGoneOnlyEndsTheNotice) {
   FixtureBackend::Pump();
   EXPECT_TRUE(host_.HasLog(6, "notice end"));
   EXPECT_FALSE(AdvertisementsService::GetInstance()->has_pending_notice());
+}
+
+// The host deactivates the module, then unloads it, and lets go of the
+// answers its backend still held: the notices that waited are dropped, and
+// nothing is sent while the module goes.
+TEST_F(ClientEventNoticeModelTest, NoticesWaitingWhenTheModuleGoesAreNeverSent) {
+  AdvertisementsService* service = AdvertisementsService::GetInstance();
+  {
+    FixtureBackend holding;
+    holding.SetHoldReplies(true);
+    const Variant pending = Params("1", "cGVuZGluZw==");
+    ASSERT_TRUE(Notice(&pending));
+    for (size_t i = 0; i < AdvertisementsService::kMaxWaitingNotices; ++i) {
+      const Variant waiting = Params("1", std::to_string(i));
+      ASSERT_TRUE(Notice(&waiting));
+    }
+    ASSERT_EQ(service->waiting_notice_count(), 16u);
+    Stop();
+    host_.ClearLogs();
+  }
+  FixtureBackend::Pump();
+  EXPECT_FALSE(service->has_pending_notice());
+  EXPECT_EQ(service->waiting_notice_count(), 0u);
+  EXPECT_EQ(host::signal::RecordedRequests().size(), 1u);
+  EXPECT_EQ(NoticesSeen(), 0u);
+  EXPECT_FALSE(host_.HasLog("signal request refused"));
+  EXPECT_FALSE(host_.HasLog("notice end"));
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ TEST(EasterEggViewMotionTest, CollapseClosesTheBubbleTowardsItsRightEdge) {
   EXPECT_EQ(egg.close()->geometry(), QRect(frame_width - 16, 3, 16, 16));
 }
 
-TEST(EasterEggViewMotionTest, AHideDuringTheToastHidesAtOnceAndTheEndIsStillReported) {
+// The business model hides an egg during its entry only when it has given up
+// waiting for that entry (a meeting left or joined): the entry ends with the
+// egg, unreported, and the next toast's entry reports its own end alone.
+TEST(EasterEggViewMotionTest, AHideDuringTheToastEndsItsEntryThereUnreported) {
   EggView egg;
   egg.Show();
   egg.Toast(ToastData());
@@ -113,11 +116,21 @@ TEST(EasterEggViewMotionTest, AHideDuringTheToastHidesAtOnceAndTheEndIsStillRepo
   egg.HideValue();
   EXPECT_FALSE(egg.frame()->isVisible());
   EXPECT_TRUE(egg.host().HasLog(6, "adv eggs need hide now"));
+  EXPECT_EQ(RunningGroups(egg), 0);
   egg.Advance(400);
+  EXPECT_TRUE(egg.actions.empty());
+  EggView::DeleteLaterNow();
+  EXPECT_EQ(egg.content()->graphicsEffect(), nullptr);
+
+  egg.Toast(ToastData("Again", "Go"));
+  EXPECT_TRUE(egg.actions.empty());
+  egg.Advance(499);
+  EXPECT_TRUE(egg.actions.empty());
+  egg.Advance(1);
   ASSERT_EQ(egg.actions.size(), 1u);
   EXPECT_EQ(egg.actions[0].id, kActionAnimationDidEnd);
   EXPECT_EQ(egg.actions[0].type, 1);
-  EXPECT_FALSE(egg.actions[0].frame_visible);
+  EXPECT_TRUE(egg.actions[0].frame_visible);
 }
 
 // Qt stops a group whose widget property (the bubble's size) a newer group
