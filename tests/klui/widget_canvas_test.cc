@@ -26,6 +26,7 @@
 #include "host/klui/picture_loader.h"
 #include "host/klui/widget_canvas.h"
 #include "host/testing/gui_application.h"
+#include "host/testing/host_reset.h"
 #include "host/testing/loopback_http_server.h"
 #include "klui/builders.h"
 #include "klui/values.h"
@@ -341,6 +342,11 @@ TEST_F(WidgetCanvasTest, ACanvasKeepsThePicturesItUsesAndAFewBesides) {
   ASSERT_TRUE(show(0));
   EXPECT_EQ(server.RequestCount(path(recent)), 1u);
   EXPECT_EQ(server.RequestCount(path(0)), 2u);
+
+  // The host's reset forgets the sizes, as a fresh process knows none.
+  ASSERT_TRUE(klui::ImageSourceSize(address(0), nullptr));
+  host::testing::ResetHost();
+  EXPECT_FALSE(klui::ImageSourceSize(address(0), nullptr));
 }
 
 // A fetched picture is drawn, with its decoding, for where its view shows
