@@ -1,5 +1,6 @@
 #include "host/klui/content_measure.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "host/qtkit/local_source.h"
 #include "host/qtkit/recent_cache.h"
 
 namespace klui {
@@ -85,7 +87,9 @@ bool ImageSourceSize(const std::string& source, ContentSize* size) {
     if (size) *size = known->size;
     return true;
   }
-  QImageReader reader(path);
+  QFile file;
+  QImageReader reader;
+  if (!host::qtkit::OpenPictureFile(path, &file, &reader, nullptr)) return false;
   const QSize found = reader.size();
   if (!found.isValid() || found.isEmpty()) return false;
   if (size) *size = ContentSize{static_cast<double>(found.width()),
