@@ -44,8 +44,15 @@ inline constexpr int32_t kDownloadMd5Mismatch = 7;
 // The file could not be written or moved to the save path (for example a
 // missing directory).
 inline constexpr int32_t kDownloadWriteFailed = 8;
-// No complete answer within the fetch timeout.
+// No complete answer within the fetch timeout, or an answer larger than
+// kMaxDownloadBytes.
 inline constexpr int32_t kDownloadTimedOut = 9;
+
+// The most a download's answer may hold. One that announces more fails
+// before anything is written; one whose body passes it stops there. Either
+// completes with kDownloadTimedOut, as a transfer cut short does, and its
+// temporary file is removed: a file already at the save path stays.
+inline constexpr int64_t kMaxDownloadBytes = 8LL * 1024 * 1024;
 
 // Every network fetch of the stand-in (these downloads, the canvas's and the
 // kit's pictures, the web view's pages) ends this many milliseconds of real

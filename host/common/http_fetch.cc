@@ -38,6 +38,8 @@ HttpFetch::~HttpFetch() {
   socket_->abort();
 }
 
+void HttpFetch::LimitBody(qint64 max_bytes) { max_body_ = std::max<qint64>(0, max_bytes); }
+
 void HttpFetch::Start() {
   // Opening the connection is the stand-in's network, which a real host
   // runs off the UI thread: no part of the run that asked for the fetch.
@@ -131,6 +133,11 @@ bool HttpFetch::ReadHead() {
       chunked_ = value.toLower().contains("chunked");
     }
   }
+  // Chunks tell their own lengths; a length beside them means nothing.
+  if (!chunked_ && max_body_ >= 0 && content_length_ > max_body_) {
+    End(kDownloadTimedOut);
+    return false;
+  }
   in_body_ = true;
   if (!chunked_ && content_length_ == 0) {
     End(kDownloadOk);
@@ -147,11 +154,11 @@ void HttpFetch::ReadBody(const QByteArray& bytes) {
     return;
   }
   if (content_length_ < 0) {
-    on_body_(bytes);
+    Give(bytes);
     return;
   }
   const qint64 take = std::min<qint64>(bytes.size(), content_length_ - received_);
-  on_body_(bytes.left(static_cast<int>(take)));
+  Give(bytes.left(static_cast<int>(take)));
   received_ += take;
   if (received_ == content_length_) End(kDownloadOk);
 }
@@ -187,7 +194,7 @@ void HttpFetch::ReadChunks() {
         if (chunk_buffer_.isEmpty()) return;
         const int take =
             static_cast<int>(std::min<qint64>(chunk_left_, chunk_buffer_.size()));
-        on_body_(chunk_buffer_.left(take));
+        Give(chunk_buffer_.left(take));
         chunk_buffer_.remove(0, take);
         chunk_left_ -= take;
         if (chunk_left_ == 0) chunk_state_ = ChunkState::kDataEnd;
@@ -204,6 +211,15 @@ void HttpFetch::ReadChunks() {
         break;
     }
   }
+}
+
+void HttpFetch::Give(const QByteArray& bytes) {
+  if (max_body_ >= 0 && given_ + bytes.size() > max_body_) {
+    End(kDownloadTimedOut);
+    return;
+  }
+  given_ += bytes.size();
+  on_body_(bytes);
 }
 
 void HttpFetch::Closed() {

@@ -28,8 +28,8 @@ class HttpFetch {
   // Once: kDownloadOk when the whole body arrived with a 2xx status,
   // kDownloadHttpError for any other status (redirects are not followed),
   // kDownloadNetworkError when no complete answer came, kDownloadTimedOut
-  // when none came within the fetch timeout (download_control.h). It must
-  // not destroy the fetch.
+  // when none came within the fetch timeout (download_control.h) or the
+  // body passed its limit. It must not destroy the fetch.
   using EndCallback = std::function<void(int32_t code)>;
 
   // `url` is http or https with a literal address for its host.
@@ -38,6 +38,12 @@ class HttpFetch {
   HttpFetch& operator=(const HttpFetch&) = delete;
   // Closes the connection; the callbacks are not called any more.
   ~HttpFetch();
+
+  // Before Start: the body may be at most `max_bytes`. An answer that
+  // announces more ends the fetch before any of its body is given, and a
+  // body that passes it ends the fetch with no more than that given; both
+  // as a transfer cut short for its time ends.
+  void LimitBody(qint64 max_bytes);
 
   // The callbacks come from the event loop, though an address that cannot
   // be connected to at all may end the fetch inside this call.
@@ -52,6 +58,7 @@ class HttpFetch {
   bool ReadHead();
   void ReadBody(const QByteArray& bytes);
   void ReadChunks();
+  void Give(const QByteArray& bytes);
   void End(int32_t code);
 
   QUrl url_;
@@ -66,6 +73,9 @@ class HttpFetch {
   // -1 when the body runs until the connection closes.
   qint64 content_length_ = -1;
   qint64 received_ = 0;
+  // -1: no limit.
+  qint64 max_body_ = -1;
+  qint64 given_ = 0;
   bool chunked_ = false;
   ChunkState chunk_state_ = ChunkState::kSize;
   qint64 chunk_left_ = 0;

@@ -298,6 +298,7 @@ class ImageDownloadService : public IImageDownloadService {
     download->fetch = std::make_unique<HttpFetch>(
         url, [sink](const QByteArray& bytes) { sink->Write(bytes); },
         [this, id](int32_t code) { EndFetch(id, code); });
+    download->fetch->LimitBody(kMaxDownloadBytes);
     download->fetch->Start();
   }
 

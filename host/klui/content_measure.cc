@@ -9,9 +9,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <map>
-
 #include "host/qtkit/local_source.h"
+#include "host/qtkit/recent_cache.h"
 
 namespace klui {
 
@@ -39,10 +38,25 @@ QString LocalPicture(const std::string& source) {
   return QString();
 }
 
-// Sizes of fetched pictures by address; only the UI thread lays out.
-std::map<std::string, ContentSize>& FetchedSizes() {
-  static auto* sizes = new std::map<std::string, ContentSize>();
+struct FetchedSize {
+  std::string source;
+  ContentSize size;
+};
+
+// Sizes of fetched pictures by address, for every canvas of the process;
+// only the UI thread lays out. A banner whose addresses keep changing
+// learns new ones without end: the oldest go, and a canvas tells again the
+// sizes of the pictures it still uses.
+constexpr qint64 kMaxFetchedSizeBytes = 256 * 1024;
+
+host::qtkit::RecentCache<FetchedSize>& FetchedSizes() {
+  static auto* sizes =
+      new host::qtkit::RecentCache<FetchedSize>(kMaxFetchedPictureSizes, kMaxFetchedSizeBytes);
   return *sizes;
+}
+
+FetchedSize* FindFetchedSize(const std::string& source) {
+  return FetchedSizes().Find([&](const FetchedSize& known) { return known.source == source; });
 }
 
 }  // namespace
@@ -68,9 +82,9 @@ ContentSize MeasureText(const std::string& text, double pixel_size, int weight) 
 bool ImageSourceSize(const std::string& source, ContentSize* size) {
   const QString path = LocalPicture(source);
   if (path.isEmpty()) {
-    auto it = FetchedSizes().find(source);
-    if (it == FetchedSizes().end()) return false;
-    if (size) *size = it->second;
+    const FetchedSize* known = FindFetchedSize(source);
+    if (!known) return false;
+    if (size) *size = known->size;
     return true;
   }
   QFile file;
@@ -85,7 +99,13 @@ bool ImageSourceSize(const std::string& source, ContentSize* size) {
 
 void RememberPictureSize(const std::string& source, const ContentSize& size) {
   if (source.empty() || size.width <= 0.0 || size.height <= 0.0) return;
-  FetchedSizes()[source] = size;
+  if (FetchedSize* known = FindFetchedSize(source)) {
+    known->size = size;
+    return;
+  }
+  FetchedSizes().Keep(FetchedSize{source, size}, static_cast<qint64>(source.size()));
 }
+
+void ForgetPictureSizes() { FetchedSizes().Clear(); }
 
 }  // namespace klui

@@ -4,6 +4,7 @@
 #ifndef HOST_KLUI_CONTENT_MEASURE_H_
 #define HOST_KLUI_CONTENT_MEASURE_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,8 +31,12 @@ QFont TextFont(double pixel_size, int weight);
 // picture fetched for it, once one was. Anything else, an empty source or
 // an unreadable file has no size (false).
 bool ImageSourceSize(const std::string& source, ContentSize* size);
-// What a canvas fetched for an address, for the next layouts.
+// What a canvas fetched for an address, for the next layouts. The sizes of
+// this many addresses are kept, the least recently used going first.
+inline constexpr size_t kMaxFetchedPictureSizes = 64;
 void RememberPictureSize(const std::string& source, const ContentSize& size);
+// Back to a fresh process's: no fetched picture's size is known.
+void ForgetPictureSizes();
 
 }  // namespace klui
 

@@ -24,6 +24,10 @@ struct PictureLoader::Entry {
   // Asked for while the picture was on its way; drawn with its decoding.
   std::vector<Placing> wanted;
   std::vector<PlacedPicture> placed;
+  // Fetching or decoding: its end looks the entry up.
+  bool arriving = false;
+  // Came from an address, so the layout knows its size from here alone.
+  bool fetched = false;
 };
 
 namespace {
@@ -66,6 +70,12 @@ QImage CloseIcon(bool active) {
   return image;
 }
 
+qint64 PixelBytes(const QImage& picture, const std::vector<PlacedPicture>& placed) {
+  qint64 bytes = picture.sizeInBytes();
+  for (const PlacedPicture& one : placed) bytes += one.image.sizeInBytes();
+  return bytes;
+}
+
 // Kept premultiplied, the form the painter blends in: a straight-alpha
 // picture would be premultiplied again, pixel by pixel, at every paint that
 // scales it.
@@ -77,7 +87,7 @@ QImage ForPainting(QImage image) {
 }  // namespace
 
 PictureLoader::PictureLoader(std::function<void()> on_loaded)
-    : on_loaded_(std::move(on_loaded)) {}
+    : on_loaded_(std::move(on_loaded)), kept_(kMaxKept, kMaxKeptBytes) {}
 
 PictureLoader::~PictureLoader() = default;
 
@@ -95,6 +105,7 @@ QImage PictureLoader::HostPicture(const std::string& name) {
 const QImage* PictureLoader::Picture(const std::string& source) {
   if (source.empty()) return nullptr;
   auto it = entries_.find(source);
+  if (it == entries_.end()) it = TakeKept(source);
   if (it == entries_.end()) {
     auto entry = std::make_unique<Entry>();
     if (source.rfind(kHostPrefix, 0) == 0) {
@@ -109,6 +120,7 @@ const QImage* PictureLoader::Picture(const std::string& source) {
             where.url, [this, source](bool ok, const QByteArray& body, const QString&) {
               Fetched(source, ok, body);
             });
+        entry->arriving = true;
         ++loading_;
       }
     }
@@ -119,6 +131,38 @@ const QImage* PictureLoader::Picture(const std::string& source) {
 }
 
 int PictureLoader::loading() const { return loading_; }
+
+PictureLoader::Entries::iterator PictureLoader::TakeKept(const std::string& source) {
+  Kept* kept = kept_.Find([&](const Kept& one) { return one.source == source; });
+  if (!kept) return entries_.end();
+  // The entry itself moves: what it gave stays where it was.
+  auto it = entries_.emplace(source, std::move(kept->entry)).first;
+  kept_.RemoveIf([&](const Kept& one) { return one.source == source; });
+  return it;
+}
+
+void PictureLoader::UseOnly(const std::set<std::string>& sources) {
+  for (const std::string& source : sources) {
+    if (!entries_.count(source)) TakeKept(source);
+  }
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& entry = *it->second;
+    if (sources.count(it->first)) {
+      // Other canvases' pictures may have pushed its size out.
+      if (entry.fetched && !entry.image.isNull()) {
+        RememberPictureSize(it->first, ContentSize{static_cast<double>(entry.image.width()),
+                                                   static_cast<double>(entry.image.height())});
+      }
+      ++it;
+    } else if (entry.arriving) {
+      ++it;
+    } else {
+      const qint64 bytes = PixelBytes(entry.image, entry.placed);
+      kept_.Keep(Kept{it->first, std::move(it->second)}, bytes);
+      it = entries_.erase(it);
+    }
+  }
+}
 
 void PictureLoader::WantPlaced(const std::string& source, const Placing& placing) {
   auto it = entries_.find(source);
@@ -179,6 +223,8 @@ void PictureLoader::Decoded(const std::string& source, const QImage& image,
   auto it = entries_.find(source);
   if (it == entries_.end()) return;
   --loading_;
+  it->second->arriving = false;
+  it->second->fetched = true;
   it->second->image = image;
   it->second->placed = std::move(placed);
   if (!image.isNull()) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "host/klui/button_view.h"
@@ -45,6 +47,19 @@ void RequestPicturesOf(const View* view, PictureLoader* pictures) {
   }
   for (const std::unique_ptr<View>& child : view->children())
     RequestPicturesOf(child.get(), pictures);
+}
+
+// Every picture source of the tree, shown or not: a view hidden a moment
+// finds its picture again.
+void CollectSources(const View* view, std::set<std::string>* sources) {
+  if (view->kind() == ViewKind::kComponentImage) {
+    sources->insert(view->Property("url").AsStr());
+    sources->insert(Drawable::From(view->Property("placeholder")).source());
+  } else if (view->kind() == ViewKind::kImage) {
+    sources->insert(Drawable::From(view->Property("drawable")).source());
+  }
+  for (const std::unique_ptr<View>& child : view->children())
+    CollectSources(child.get(), sources);
 }
 
 Qt::CursorShape CursorOf(const View* button) {
@@ -92,6 +107,13 @@ void WidgetCanvas::SetHeightListener(std::function<void(int)> listener) {
 
 void WidgetCanvas::Settle() {
   if (!root_) return;
+  // A layout follows each change of the tree or of the width. Told before
+  // it, the loader gives it the sizes of the pictures in use.
+  if (root_->layout_stale() || root_->frame().width != width()) {
+    std::set<std::string> sources;
+    CollectSources(root_, &sources);
+    pictures_.UseOnly(sources);
+  }
   EnsureLayout(root_, width(), std::nan(""), &TextMetrics::Shared());
   const int height = static_cast<int>(std::ceil(root_->frame().height));
   if (height == last_height_) return;

@@ -34,7 +34,8 @@ class WidgetCanvas : public QWidget {
   void ReleaseTree();
   // Told the tree's height after each layout that changed it.
   void SetHeightListener(std::function<void(int height)> listener);
-  // Lays the tree out in the canvas's width when something changed.
+  // Lays the tree out in the canvas's width when something changed, and
+  // tells its pictures which sources the tree uses now.
   void Settle();
 
   // The topmost visible button at the point (canvas coordinates); null

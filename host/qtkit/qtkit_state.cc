@@ -2,6 +2,7 @@
 
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/laid_out_text.h"
+#include "host/qtkit/scaled_picture_cache.h"
 #include "host/qtkit/text_bounds_cache.h"
 
 namespace host {
@@ -42,6 +43,7 @@ void ResetQtKit() {
   ForgetDecodedPictures();
   LaidOutTextCache::Shared().Forget();
   TextBoundsCache::Shared().Forget();
+  ScaledPictureCache::Shared().Forget();
 }
 
 }  // namespace qtkit

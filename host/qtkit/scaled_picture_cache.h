@@ -25,6 +25,9 @@ class ScaledPictureCache {
   // contents, with ratio as its device pixel ratio.
   QPixmap Scaled(const QPixmap& source, const QSize& size, qreal ratio);
 
+  // Back to a fresh process's cache: nothing kept.
+  void Forget() { entries_.Clear(); }
+
   // Entries kept.
   size_t size() const { return entries_.size(); }
 

@@ -23,6 +23,7 @@
 #include "host/framework/module_service_control.h"
 #include "host/framework/navigation_control.h"
 #include "host/framework/runtime_hooks.h"
+#include "host/klui/content_measure.h"
 #include "host/klui/text_metrics.h"
 #include "host/qtkit/qtkit_control.h"
 
@@ -67,6 +68,7 @@ void ResetHost() {
   qtkit::UnloadModuleResources();
   qtkit::ResetQtKit();
   klui::TextMetrics::Shared().Forget();
+  klui::ForgetPictureSizes();
 }
 
 }  // namespace testing

@@ -14,6 +14,9 @@ namespace {
 
 // Enough for any request line and headers a test sends.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
+// What an endless answer keeps queued on its socket: the client's reading,
+// not the server's memory, sets its pace.
+constexpr qint64 kEndlessQueuedBytes = 256 * 1024;
 
 const char* Reason(int status) {
   switch (status) {
@@ -62,6 +65,12 @@ LoopbackResponse LoopbackResponse::Hangup() {
 LoopbackResponse LoopbackResponse::Framed(std::string body, Framing framing) {
   LoopbackResponse response = Ok(std::move(body));
   response.framing = framing;
+  return response;
+}
+
+LoopbackResponse LoopbackResponse::Announced(int64_t length, std::string body) {
+  LoopbackResponse response = Ok(std::move(body));
+  response.announced_length = length;
   return response;
 }
 
@@ -209,12 +218,17 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket,
     std::string body = response.body;
     switch (response.framing) {
       case Framing::kContentLength:
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        head += "Content-Length: " +
+                std::to_string(response.announced_length >= 0
+                                   ? response.announced_length
+                                   : static_cast<int64_t>(body.size())) +
+                "\r\n";
         break;
       case Framing::kShortBody:
         head += "Content-Length: " + std::to_string(body.size() + 1) + "\r\n";
         break;
       case Framing::kUntilClose:
+      case Framing::kEndless:
         break;
       case Framing::kChunked: {
         head += "Transfer-Encoding: chunked\r\n";
@@ -231,10 +245,31 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket,
       }
     }
     head += "Connection: close\r\n\r\n";
-    socket->write(QByteArray::fromStdString(head + body));
+    if (response.framing == Framing::kEndless && !body.empty()) {
+      Send(socket, QByteArray::fromStdString(head));
+      SendWithoutEnd(socket, QByteArray::fromStdString(body));
+      return;
+    }
+    Send(socket, QByteArray::fromStdString(head + body));
   }
   // Pending bytes still go out before the connection closes.
   socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::Send(QTcpSocket* socket, const QByteArray& bytes) {
+  bytes_sent_ += socket->write(bytes);
+}
+
+void LoopbackHttpServer::SendWithoutEnd(QTcpSocket* socket, const QByteArray& body) {
+  auto top_up = [this, socket, body] {
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           socket->bytesToWrite() < kEndlessQueuedBytes) {
+      Send(socket, body);
+    }
+  };
+  // Ends when the client hangs up: the socket goes, and its connection with it.
+  QObject::connect(socket, &QTcpSocket::bytesWritten, socket, top_up);
+  top_up();
 }
 
 }  // namespace testing

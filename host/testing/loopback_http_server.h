@@ -33,6 +33,8 @@ struct LoopbackResponse {
     kUntilClose,
     // A length one byte longer than the body, then the connection closes.
     kShortBody,
+    // No length: the body over and over, for as long as the client reads.
+    kEndless,
   };
 
   int status = 200;
@@ -43,12 +45,16 @@ struct LoopbackResponse {
   bool held = false;
   // The connection is closed without any answer.
   bool close_without_reply = false;
+  // When not -1, the length told instead of the body's (kContentLength).
+  int64_t announced_length = -1;
 
   static LoopbackResponse Ok(std::string body);
   static LoopbackResponse Status(int status, std::string body = "");
   static LoopbackResponse Held(std::string body);
   static LoopbackResponse Hangup();
   static LoopbackResponse Framed(std::string body, Framing framing);
+  // Tells `length`, sends the body, then closes the connection.
+  static LoopbackResponse Announced(int64_t length, std::string body);
 };
 
 class LoopbackHttpServer {
@@ -79,6 +85,9 @@ class LoopbackHttpServer {
   size_t RequestCount(const std::string& path) const;
   void ForgetRequests() { targets_.clear(); }
 
+  // Bytes of every answer handed to its connection so far, heads included.
+  int64_t BytesSent() const { return bytes_sent_; }
+
   size_t HeldCount() const;
   // Sends every held answer. Returns how many.
   size_t ReleaseAll();
@@ -87,12 +96,15 @@ class LoopbackHttpServer {
   void Accept();
   void Read(QTcpSocket* socket);
   void Answer(QTcpSocket* socket, const LoopbackResponse& response);
+  void Send(QTcpSocket* socket, const QByteArray& bytes);
+  void SendWithoutEnd(QTcpSocket* socket, const QByteArray& body);
 
   std::unique_ptr<QTcpServer> server_;
   std::map<std::string, LoopbackResponse> responses_;
   std::map<QTcpSocket*, std::string> buffers_;
   std::vector<std::pair<QPointer<QTcpSocket>, LoopbackResponse>> held_;
   std::vector<std::string> targets_;
+  int64_t bytes_sent_ = 0;
 };
 
 // The fetch timeout (download_control.h) for the fetches a test starts in

@@ -405,6 +405,46 @@ TEST_F(DownloadServiceTest, AnUnansweredFetchTimesOutOnRealTimeNotOnTheHostClock
   EXPECT_EQ(download::InFlightCount(), 0u);
 }
 
+// An answer holds at most kMaxDownloadBytes. One that announces more fails
+// at its head, though the few bytes it sends would end as a cut-short body;
+// one that sends without end stops at the limit. Both end as a fetch out of
+// time, long before the fetch timeout, and leave the earlier file as it was.
+TEST_F(DownloadServiceTest, AnAnswerPastTheSizeLimitFailsThereAndKeepsTheEarlierFile) {
+  // Only the limit can end these within the test's turns.
+  const host::testing::ScopedFetchTimeout timeout(10 * 60 * 1000);
+  const int64_t limit = download::kMaxDownloadBytes;
+  const std::string whole(static_cast<size_t>(limit), 'x');
+  struct Case {
+    const char* name;
+    LoopbackResponse response;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"announced too large", LoopbackResponse::Announced(limit + 1, PictureBytes()),
+       download::kDownloadTimedOut},
+      {"without end", LoopbackResponse::Framed(std::string(64 * 1024, 'x'), Framing::kEndless),
+       download::kDownloadTimedOut},
+      {"the limit exactly", LoopbackResponse::Ok(whole), download::kDownloadOk},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(SavePath(), "earlier");
+    const std::string path = "/big" + std::to_string(++n);
+    server_.SetResponse(path, c.response);
+    const int64_t sent_before = server_.BytesSent();
+    RecordingDelegate delegate;
+    Start(server_.Url(path), SavePath(), "", &delegate);
+    ASSERT_TRUE(WaitForCompletions(1, &delegate));
+    EXPECT_EQ(delegate.completions[0].code, c.code);
+    // Whatever the sockets still held when the download stopped, and no more.
+    EXPECT_LT(server_.BytesSent() - sent_before, 4 * limit);
+    EXPECT_EQ(ReadFile(SavePath()) == "earlier", c.code != download::kDownloadOk);
+    EXPECT_EQ(DirEntries(), QStringList{"saved"});
+  }
+  EXPECT_EQ(ReadFile(SavePath()), whole);
+}
+
 // The timeout goes back to its default with the service's reset.
 TEST_F(DownloadServiceTest, ResetRestoresTheDefaultFetchTimeout) {
   download::SetFetchTimeoutMs(5);

@@ -22,8 +22,11 @@
 #include "framework/observable/mutable_observable.h"
 #include "host/klui/button_view.h"
 #include "host/klui/canvas_painter.h"
+#include "host/klui/content_measure.h"
+#include "host/klui/picture_loader.h"
 #include "host/klui/widget_canvas.h"
 #include "host/testing/gui_application.h"
+#include "host/testing/host_reset.h"
 #include "host/testing/loopback_http_server.h"
 #include "klui/builders.h"
 #include "klui/values.h"
@@ -277,6 +280,73 @@ TEST_F(WidgetCanvasTest, AFetchedPictureIsLaidOutAsItComesIn) {
   EXPECT_DOUBLE_EQ(image->frame().width, 30.0);
   EXPECT_DOUBLE_EQ(image->frame().height, 10.0);
   EXPECT_EQ(Paint(&canvas, 100, 40).pixel(5, 5), kBlue);
+}
+
+// A canvas keeps the pictures its tree uses and a few it used last. After
+// another canvas showed, one by one, more addresses than the layout keeps
+// sizes of, its oldest is fetched again and its last few are not, and a
+// canvas that showed one picture throughout fetched it once and lays it
+// out again at its size.
+TEST_F(WidgetCanvasTest, ACanvasKeepsThePicturesItUsesAndAFewBesides) {
+  host::testing::LoopbackHttpServer server;
+  QFile halves(QString::fromStdString(path_));
+  ASSERT_TRUE(halves.open(QIODevice::ReadOnly));
+  const std::string bytes = halves.readAll().toStdString();
+  const int count = static_cast<int>(klui::kMaxFetchedPictureSizes) + 8;
+  auto path = [](int i) { return "/p" + std::to_string(i) + ".png"; };
+  auto address = [&](int i) { return server.Url(path(i)); };
+  for (int i = 0; i < count; ++i) server.Serve(path(i), bytes);
+  server.Serve("/always.png", bytes);
+  auto picture_of = [this](KLValue<std::string> url) {
+    return Build([url] {
+      klui::component::Image(url, klui::component::ImageModifier(), klui::Drawable::Empty());
+    });
+  };
+  auto arrived = [](klui::WidgetCanvas* canvas) {
+    canvas->Settle();
+    canvas->RequestPictures();
+    QElapsedTimer waited;
+    waited.start();
+    while (canvas->pictures_loading() > 0 && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    canvas->Settle();
+    return canvas->pictures_loading() == 0;
+  };
+  std::unique_ptr<View> still_root = picture_of(KLValue<std::string>(server.Url("/always.png")));
+  klui::WidgetCanvas still(still_root.get());
+  still.resize(100, 40);
+  ASSERT_TRUE(arrived(&still));
+  const View* still_picture = FirstOfKind(still_root.get(), ViewKind::kComponentImage);
+  ASSERT_NE(still_picture, nullptr);
+  ASSERT_DOUBLE_EQ(still_picture->frame().width, 20.0);
+
+  auto url = std::make_shared<framework::MutableObservable>(Variant(address(0)));
+  std::unique_ptr<View> root =
+      picture_of(KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(url)));
+  klui::WidgetCanvas canvas(root.get());
+  canvas.resize(100, 40);
+  auto show = [&](int i) {
+    url->Set(Variant(address(i)));
+    return arrived(&canvas);
+  };
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(show(i)) << i;
+  EXPECT_FALSE(klui::ImageSourceSize(address(0), nullptr));
+
+  still.resize(90, 40);
+  still.Settle();
+  EXPECT_DOUBLE_EQ(still_picture->frame().width, 20.0);
+  EXPECT_EQ(server.RequestCount("/always.png"), 1u);
+
+  const int recent = count - 1 - static_cast<int>(klui::PictureLoader::kMaxKept) / 2;
+  ASSERT_TRUE(show(recent));
+  ASSERT_TRUE(show(0));
+  EXPECT_EQ(server.RequestCount(path(recent)), 1u);
+  EXPECT_EQ(server.RequestCount(path(0)), 2u);
+
+  // The host's reset forgets the sizes, as a fresh process knows none.
+  ASSERT_TRUE(klui::ImageSourceSize(address(0), nullptr));
+  host::testing::ResetHost();
+  EXPECT_FALSE(klui::ImageSourceSize(address(0), nullptr));
 }
 
 // A fetched picture is drawn, with its decoding, for where its view shows

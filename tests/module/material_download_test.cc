@@ -854,6 +854,9 @@ TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
   server_.SetResponse("/short.png",
                       LoopbackResponse::Framed(
                           "cut", LoopbackResponse::Framing::kShortBody));
+  server_.SetResponse("/endless.png",
+                      LoopbackResponse::Framed(
+                          std::string(64 * 1024, 'x'), LoopbackResponse::Framing::kEndless));
   // A local file that exists: a backend answer must not have it copied.
   const std::string local = temp_.path().toStdString() + "/local.png";
   WriteFile(local, "local bytes");
@@ -869,6 +872,7 @@ TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
       {"wrong md5", server_.Url("/ok.png"), util::crypto::Md5("other")},
       {"connection dropped", server_.Url("/hangup.png"), ""},
       {"body cut short", server_.Url("/short.png"), ""},
+      {"sent without end", server_.Url("/endless.png"), ""},
       {"unsupported scheme", "ftp://127.0.0.1/x.png", ""},
       {"remote host", "http://cdn.zorvan.test/x.png", ""},
   };
@@ -891,6 +895,42 @@ TEST_F(MaterialFileTest, BadSourcesFailWithoutLeavingAFile) {
   // Nothing but the local file anywhere: the directory holds no partial or
   // copied file.
   EXPECT_EQ(AllFiles(), (std::vector<std::string>{"local.png"}));
+}
+
+// A "qmv" material counts as downloaded whatever its download ends with,
+// here one cut at the size limit: its record names the file of its address,
+// the earlier one kept as it was, or one that never came.
+TEST_F(MaterialFileTest, AQmvMaterialCutAtTheSizeLimitStillCountsAsDownloaded) {
+  const auto qmv = [](const std::string& name, const std::string& url) {
+    Advert advert(name);
+    advert.material.url = url;
+    advert.material.md5 = "";
+    advert.material.format = "qmv";
+    advert.pendant.url = "";
+    return advert;
+  };
+  const Advert a = qmv("a", Source("m.qmv", "first"));
+  Receive(a);
+  ASSERT_TRUE(WaitForCompleted(1));
+  ASSERT_EQ(ReadFile(FileFor(a.material.url)), "first");
+
+  const LoopbackResponse endless = LoopbackResponse::Framed(
+      std::string(64 * 1024, 'x'), LoopbackResponse::Framing::kEndless);
+  server_.SetResponse("/m.qmv", endless);
+  server_.SetResponse("/n.qmv", endless);
+  const Advert again = qmv("again", a.material.url);
+  const Advert fresh = qmv("fresh", server_.Url("/n.qmv"));
+  ClearRecords();
+  Receive(again);
+  Receive(fresh);
+  ASSERT_TRUE(WaitForCompleted(2));
+  EXPECT_EQ(completed_, (IdList{{"t-again", "m-again"}, {"t-fresh", "m-fresh"}}));
+  EXPECT_TRUE(ModelLines(1).empty());
+  EXPECT_TRUE(NoShows().empty());
+  EXPECT_EQ(LocalPaths(again).first, FileFor(a.material.url));
+  EXPECT_EQ(ReadFile(FileFor(a.material.url)), "first");
+  EXPECT_EQ(LocalPaths(fresh).first, FileFor(fresh.material.url));
+  EXPECT_EQ(AllFiles(), (std::vector<std::string>{Relative(FileFor(a.material.url))}));
 }
 
 // A picture server that never answers: its download fails once the fetch

@@ -17,6 +17,7 @@
 #include <QSize>
 
 #include "host/qtkit/scaled_picture_cache.h"
+#include "host/testing/host_reset.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_label.h"
 
@@ -129,6 +130,17 @@ TEST(QFLabelPictureTest, SharedScaledPictureFollowsThePictureAndTheSize) {
   plain.setText("text");
   kit.setText("text");
   EXPECT_EQ(Drawn(&kit), Drawn(&plain));
+}
+
+// The host's reset leaves none of the scaled pictures the labels drew, as
+// a fresh process has none.
+TEST(QFLabelPictureTest, TheHostsResetForgetsTheScaledPictures) {
+  QFLabel kit;
+  ShowPicture(&kit, Pattern(QSize(120, 100), 1), QSize(60, 50));
+  Drawn(&kit);
+  ASSERT_GT(host::qtkit::ScaledPictureCache::Shared().size(), 0u);
+  host::testing::ResetHost();
+  EXPECT_EQ(host::qtkit::ScaledPictureCache::Shared().size(), 0u);
 }
 
 TEST(ScaledPictureCacheTest, KeepsWhatIsStillShownAndDropsWhatCannotBeFound) {
