@@ -453,10 +453,15 @@ int TraceRecorder::ViewModelSerialOf(int host_serial) {
 }
 
 void TraceRecorder::RestartNumbering() {
+  RestartRequestNumbering();
+  std::lock_guard<std::mutex> lock(mutex_);
+  timer_serials_.clear();
+}
+
+void TraceRecorder::RestartRequestNumbering() {
   std::lock_guard<std::mutex> lock(mutex_);
   request_ids_.clear();
   download_ids_.clear();
-  timer_serials_.clear();
 }
 
 uint64_t TraceRecorder::RequestIdOf(uint64_t seq) const {

@@ -96,6 +96,9 @@ class TraceRecorder {
   // timers likewise ("timer"); this starts those numberings over (a scenario runner does when it is
   // made, so that a scenario's numbers are its own).
   void RestartNumbering();
+  // Starts the requests' and downloads' numbering over, the timers' going
+  // on: a scenario runner's next life names its own requests and downloads.
+  void RestartRequestNumbering();
   // The signalling layer's id of request number `seq`, the download
   // service's id of download number `seq`; 0 when there is none.
   uint64_t RequestIdOf(uint64_t seq) const;
