@@ -136,8 +136,9 @@ class ShownContribution {
   bool initially_visible_ = false;
   bool attached_ = false;
   bool frame_visible_ = false;
-  // Visibility changes recorded before this contribution was shown.
-  size_t visibility_seen_ = 0;
+  // visible() as of the host's record's first `visibility_seen_` changes.
+  mutable bool visible_ = false;
+  mutable size_t visibility_seen_ = 0;
   bool hidden_ = false;
 };
 

@@ -84,6 +84,9 @@ class TraceRecorder {
   // plays one road many times and must not grow with them.
   void ForgetLines();
   std::vector<Json> Entries() const;
+  // The entries from line `from` on: a reader that keeps what it parsed
+  // reads each line once.
+  std::vector<Json> EntriesSince(size_t from) const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
   // The trace's serial of the view model the host numbers `host_serial`
