@@ -1,5 +1,7 @@
 #include "framework/extension/extension.h"
 
+#include <cstddef>
+
 #include "host/base/observer_list.h"
 #include "host/framework/extension_control.h"
 
@@ -54,6 +56,14 @@ std::vector<ExtensionRegistration> ExtensionRegistrations() {
 }
 
 std::vector<VisibilityChange> VisibilityChanges() { return State().visibility; }
+
+size_t VisibilityChangeCount() { return State().visibility.size(); }
+
+std::vector<VisibilityChange> VisibilityChangesSince(size_t from) {
+  const std::vector<VisibilityChange>& all = State().visibility;
+  if (from >= all.size()) return {};
+  return std::vector<VisibilityChange>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+}
 
 void SetExtensionObserver(
     std::function<void(const ExtensionRegistration&)> on_register,

@@ -3,6 +3,7 @@
 #ifndef HOST_FRAMEWORK_EXTENSION_CONTROL_H_
 #define HOST_FRAMEWORK_EXTENSION_CONTROL_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct ExtensionCommand {
 
 std::vector<ExtensionRegistration> ExtensionRegistrations();
 std::vector<VisibilityChange> VisibilityChanges();
+// How many there are, and those from index `from` on: for a host that
+// follows them as they come.
+size_t VisibilityChangeCount();
+std::vector<VisibilityChange> VisibilityChangesSince(size_t from);
 // Called with every registration and visibility change as it happens, every
 // observer in the order added; either function may be empty.
 ObserverId AddExtensionObserver(std::function<void(const ExtensionRegistration&)> on_register,

@@ -47,8 +47,9 @@ class LayerCache {
   std::map<const View*, Layer> layers_;
 };
 
-// `texts` and `layers`, when given, are the canvas's own. Layers are
-// painted at the device pixel ratio of the device the painter draws on.
+// `texts`, when given, is what the process has learnt of its texts
+// (TextMetrics::Shared()); `layers` the canvas's own. Layers are painted at
+// the device pixel ratio of the device the painter draws on.
 void PaintTree(QPainter* painter, const View* root, PictureLoader* pictures,
                TextMetrics* texts = nullptr, LayerCache* layers = nullptr);
 

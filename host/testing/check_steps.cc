@@ -27,9 +27,11 @@ StepPlay CheckSteps::ReadExpect(StepFields& f) {
   if (since != "step" && since != "start")
     f.Fail("field \"since\": expected \"step\" or \"start\"", "since");
   return [kind, match, exact, count, since](StepContext& ctx) {
-    const std::vector<Json> entries = ctx.trace().Entries();
+    const std::vector<Json>& entries = ctx.ScenarioEntries();
+    const size_t from =
+        since == "step" && ctx.mark() > ctx.scenario_mark() ? ctx.mark() - ctx.scenario_mark() : 0;
     size_t found = 0;
-    for (size_t i = since == "step" ? ctx.mark() : ctx.scenario_mark(); i < entries.size(); ++i) {
+    for (size_t i = from; i < entries.size(); ++i) {
       const Json& entry = entries[i];
       if (!entry.is_object() || entry.value("kind", "") != kind) continue;
       bool matches = true;

@@ -81,15 +81,18 @@ bool ShownContribution::LayOutDeclarative(double width) {
 }
 
 bool ShownContribution::visible() const {
-  bool visible = initially_visible_;
-  const std::vector<VisibilityChange> changes = VisibilityChanges();
-  // A reset of the host's record starts it over.
-  const size_t from = visibility_seen_ <= changes.size() ? visibility_seen_ : 0;
-  for (size_t i = from; i < changes.size(); ++i) {
-    if (changes[i].extension_id == contribution_.extension_id)
-      visible = changes[i].visible;
+  // Only what was recorded since the last look; a reset of the host's
+  // record starts it over.
+  if (VisibilityChangeCount() < visibility_seen_) {
+    visible_ = initially_visible_;
+    visibility_seen_ = 0;
   }
-  return visible;
+  const std::vector<VisibilityChange> changes = VisibilityChangesSince(visibility_seen_);
+  for (const VisibilityChange& change : changes) {
+    if (change.extension_id == contribution_.extension_id) visible_ = change.visible;
+  }
+  visibility_seen_ += changes.size();
+  return visible_;
 }
 
 bool ShownContribution::SyncVisibility() {
@@ -143,11 +146,12 @@ std::unique_ptr<ShownContribution> ContainerHelper::Show(
   if (!view_models) return fail("the runtime has no view-model provider");
 
   std::unique_ptr<ShownContribution> shown(new ShownContribution(contribution));
-  shown->visibility_seen_ = VisibilityChanges().size();
+  shown->visibility_seen_ = VisibilityChangeCount();
   shown->extension_ = extensions->BuildExtension({id, contribution.params});
   if (!shown->extension_) return fail("no extension for " + id);
   const Variant item = shown->extension_->GetItem();
   shown->initially_visible_ = item.GetBoolean("visible", false);
+  shown->visible_ = shown->initially_visible_;
 
   const int type = shown->extension_->GetViewModelType();
   shown->view_model_ = view_models->BuildViewModel(type);

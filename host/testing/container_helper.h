@@ -55,8 +55,8 @@ namespace testing {
 enum class ContributionView {
   kQt,           // the view loader's factory for (point, extension id)
   kDeclarative,  // a widget registered by name in the declarative runtime
-  // No view at all, a stand-in's shortcut for a contribution whose view is not
-  // built yet: the host's order with the view model attached alone, no frame.
+  // No view at all, a stand-in's shortcut that drives a view model alone:
+  // the host's order with the view model attached alone, no frame.
   kNone,
 };
 
@@ -136,8 +136,9 @@ class ShownContribution {
   bool initially_visible_ = false;
   bool attached_ = false;
   bool frame_visible_ = false;
-  // Visibility changes recorded before this contribution was shown.
-  size_t visibility_seen_ = 0;
+  // visible() as of the host's record's first `visibility_seen_` changes.
+  mutable bool visible_ = false;
+  mutable size_t visibility_seen_ = 0;
   bool hidden_ = false;
 };
 

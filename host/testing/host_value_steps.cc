@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <string>
 #include <utility>
@@ -34,6 +37,43 @@ using base::variant::Variant;
 // The theme model, whose event 0 tells of a theme change (payload unread).
 constexpr int kThemeModelId = 10074;
 constexpr unsigned kThemeEventChanged = 0;
+
+// Waits on Qt's event loop, in real time, until every download that is not
+// held has ended: those from the loopback server move with the sockets of
+// this thread, as fast as the server answers. A fetch ends by itself within
+// the fetch timeout of its start, so the wait lasts at most that long after
+// the latest start; false, with the step failed, when one is still under
+// way then.
+bool AwaitDownloads(StepContext& ctx) {
+  auto fetching = [] {
+    return host::download::InFlightCount() - host::download::Pending().size();
+  };
+  if (!QCoreApplication::instance()) {
+    if (fetching() == 0) return true;
+    return ctx.Fail("downloads need a QCoreApplication");
+  }
+  // Beyond the timeout: its completion still travels a turn or two.
+  const qint64 limit_ms = host::download::FetchTimeoutMs() + 2000;
+  // Wakes a wait for events when nothing else does: the host's posted
+  // tasks run between the turns.
+  QTimer wake;
+  wake.start(5);
+  QElapsedTimer since_start;
+  since_start.start();
+  size_t started = host::download::StartedDownloads().size();
+  while (fetching() > 0 && since_start.elapsed() < limit_ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    host::ui_thread::RunUntilIdle();
+    const size_t now = host::download::StartedDownloads().size();
+    if (now != started) {
+      started = now;
+      since_start.restart();
+    }
+  }
+  if (fetching() == 0) return true;
+  return ctx.Fail(std::to_string(fetching()) + " downloads still under way " +
+                  std::to_string(limit_ms) + " ms after the latest start");
+}
 
 // The module's model of that id, found through the runtime's model
 // provider as the host finds it; null, with the step failed, when none.
@@ -381,25 +421,7 @@ StepPlay HostValueSteps::ReadPump(StepFields& f) {
       // processEvents() at the outermost level never does.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (downloads) {
-      // Downloads from the loopback server move with the sockets of this
-      // thread; the loop turns until every one that is not held has ended.
-      constexpr int kMaxTurns = 2000;
-      constexpr int kTurnMs = 5;
-      auto fetching = [] {
-        return host::download::InFlightCount() - host::download::Pending().size();
-      };
-      for (int turn = 0;
-           turn < kMaxTurns && (fetching() > 0 || host::ui_thread::PendingTaskCount() > 0);
-           ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
-        host::ui_thread::RunUntilIdle();
-      }
-      if (fetching() > 0) {
-        return ctx.Fail(std::to_string(fetching()) + " downloads still under way after " +
-                        std::to_string(kMaxTurns) + " turns");
-      }
-    }
+    if (downloads && !AwaitDownloads(ctx)) return false;
     // What Qt's events set off is answered within the step too.
     if (!ctx.DeliverAnswers()) return false;
     ctx.Result({{"tasks", host::ui_thread::RanTaskCount() - ran_before}});

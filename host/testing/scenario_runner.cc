@@ -211,6 +211,8 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
         return false;
       }
       ctx_.trace().Step("life", {{"life", life}});
+      // A fresh run names its own requests and downloads from 1.
+      ctx_.trace().RestartRequestNumbering();
     }
     if (!PlayLife(scenario, error)) {
       *error = label + *error;

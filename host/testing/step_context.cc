@@ -61,6 +61,8 @@ void StepContext::BeginScenario(const Scenario& scenario) {
   // One trace may hold several scenarios (the demo's): "since start" looks
   // at this one's lines only.
   scenario_mark_ = trace_->LineCount();
+  mark_ = scenario_mark_;
+  scenario_entries_.clear();
   trace_->SetTextAlias(base_dir_, "");
   base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
   // The scenario's own files are named from its directory, wherever the
@@ -78,6 +80,14 @@ void StepContext::BeginStep(const std::string& kind) {
   step_ = kind;
   error_.clear();
   if (kind != "expect") mark_ = trace_->LineCount();
+}
+
+const std::vector<StepContext::Json>& StepContext::ScenarioEntries() {
+  // Lines forgotten under it are gone from the entries too.
+  if (trace_->LineCount() < scenario_mark_ + scenario_entries_.size()) scenario_entries_.clear();
+  for (Json& entry : trace_->EntriesSince(scenario_mark_ + scenario_entries_.size()))
+    scenario_entries_.push_back(std::move(entry));
+  return scenario_entries_;
 }
 
 void StepContext::Result(Json fields) {
@@ -214,6 +224,7 @@ void StepContext::ForgetRecords() {
   if (backend_) backend_->ForgetRequests();
   mark_ = 0;
   scenario_mark_ = 0;
+  scenario_entries_.clear();
 }
 
 void StepContext::AliasServedDigest(const std::string& url) {

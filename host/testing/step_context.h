@@ -72,12 +72,15 @@ class StepContext {
   std::string ScenarioFile(const std::string& name) const;
 
   // The step being played, and the trace line where the latest step other
-  // than "expect" began.
+  // than "expect" of this scenario began (where it began, before its first).
   void BeginStep(const std::string& kind);
   const std::string& step() const { return step_; }
   size_t mark() const { return mark_; }
   // Where the trace stood when the scenario being played began.
   size_t scenario_mark() const { return scenario_mark_; }
+  // The trace's entries since then, the first being line scenario_mark():
+  // each line is parsed once, however many steps read it.
+  const std::vector<Json>& ScenarioEntries();
 
   // A result line of the step being played.
   void Result(Json fields);
@@ -153,6 +156,7 @@ class StepContext {
   std::string step_;
   size_t mark_ = 0;
   size_t scenario_mark_ = 0;
+  std::vector<Json> scenario_entries_;
   std::string error_;
   framework::module::IModuleRuntime* runtime_ = nullptr;
   std::unique_ptr<QTemporaryDir> advertisements_dir_;

@@ -1,6 +1,7 @@
 #include "host/testing/trace_recorder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "base/json/json_value.h"
@@ -453,10 +454,15 @@ int TraceRecorder::ViewModelSerialOf(int host_serial) {
 }
 
 void TraceRecorder::RestartNumbering() {
+  RestartRequestNumbering();
+  std::lock_guard<std::mutex> lock(mutex_);
+  timer_serials_.clear();
+}
+
+void TraceRecorder::RestartRequestNumbering() {
   std::lock_guard<std::mutex> lock(mutex_);
   request_ids_.clear();
   download_ids_.clear();
-  timer_serials_.clear();
 }
 
 uint64_t TraceRecorder::RequestIdOf(uint64_t seq) const {
@@ -550,9 +556,18 @@ std::vector<std::string> TraceRecorder::Lines() const {
   return lines_;
 }
 
-std::vector<TraceRecorder::Json> TraceRecorder::Entries() const {
+std::vector<TraceRecorder::Json> TraceRecorder::Entries() const { return EntriesSince(0); }
+
+std::vector<TraceRecorder::Json> TraceRecorder::EntriesSince(size_t from) const {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (from < lines_.size())
+      lines.assign(lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end());
+  }
   std::vector<Json> entries;
-  for (const std::string& line : Lines()) {
+  entries.reserve(lines.size());
+  for (const std::string& line : lines) {
     entries.push_back(Json::parse(line, nullptr, /*allow_exceptions=*/false));
   }
   return entries;

@@ -84,6 +84,9 @@ class TraceRecorder {
   // plays one road many times and must not grow with them.
   void ForgetLines();
   std::vector<Json> Entries() const;
+  // The entries from line `from` on: a reader that keeps what it parsed
+  // reads each line once.
+  std::vector<Json> EntriesSince(size_t from) const;
   std::vector<Json> EntriesOfKind(const std::string& kind) const;
 
   // The trace's serial of the view model the host numbers `host_serial`
@@ -96,6 +99,9 @@ class TraceRecorder {
   // timers likewise ("timer"); this starts those numberings over (a scenario runner does when it is
   // made, so that a scenario's numbers are its own).
   void RestartNumbering();
+  // Starts the requests' and downloads' numbering over, the timers' going
+  // on: a scenario runner's next life names its own requests and downloads.
+  void RestartRequestNumbering();
   // The signalling layer's id of request number `seq`, the download
   // service's id of download number `seq`; 0 when there is none.
   uint64_t RequestIdOf(uint64_t seq) const;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +19,8 @@
 
 #include "host/common/download_control.h"
 #include "host/testing/fake_host.h"
+#include "host/testing/loopback_http_server.h"
+#include "host/testing/material_fixture.h"
 #include "host/testing/scenario_runner.h"
 #include "host/testing/trace_recorder.h"
 #include "util/crypto.h"
@@ -42,9 +45,8 @@ using Json = TraceRecorder::Json;
 std::string Md5Of(const std::string& text) { return util::crypto::Md5(text); }
 
 // In a meeting with every switch on and the advertisement model made; the
-// next material answer carries the demo's two pictures, named as `how`
-// ("file" or "served").
-std::string InMeetingWithPictures(const std::string& how) {
+// next material answer is the complete easter egg with `material`'s keys.
+std::string InMeetingWithMaterial(const std::string& material) {
   return R"(
     {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
     {"do": "activate_runtime"},
@@ -54,8 +56,15 @@ std::string InMeetingWithPictures(const std::string& how) {
     {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
     {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
     {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
-     "material": {"easter_egg_material": {")" + how + R"(": "pictures/easter_egg.png"},
-                  "easter_egg_pendant": {")" + how + R"(": "pictures/pendant.gif"}}})";
+     "material": )" + material + "}";
+}
+
+// The same with the demo's two pictures, named as `how` ("file" or
+// "served").
+std::string InMeetingWithPictures(const std::string& how) {
+  return InMeetingWithMaterial(R"({"easter_egg_material": {")" + how +
+                               R"(": "pictures/easter_egg.png"},
+                  "easter_egg_pendant": {")" + how + R"(": "pictures/pendant.gif"}})");
 }
 
 constexpr char kPush[] =
@@ -186,6 +195,37 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
   const std::string dir = runner_->advertisement_dir();
   runner_->Finish();
   EXPECT_FALSE(QDir(QString::fromStdString(dir)).exists());
+}
+
+// A server that answers a picture only some while after it was asked:
+// the pump waits for it in real time, as long as a fetch may take, however
+// few turns of the event loop that wait has.
+TEST_F(HostServicesScenarioTest, PumpWaitsForADownloadTheServerAnswersLate) {
+  const host::testing::ScopedFetchTimeout fetch_timeout(5000);
+  host::testing::LoopbackHttpServer slow;
+  ASSERT_TRUE(slow.is_listening());
+  const std::string bytes = "a picture's bytes";
+  slow.SetResponse("/late.png", host::testing::LoopbackResponse::Held(bytes));
+  slow.Serve("/pendant.gif", bytes);
+  QTimer answer_late;
+  QObject::connect(&answer_late, &QTimer::timeout, [&answer_late, &slow] {
+    if (slow.HeldCount() == 0) return;
+    answer_late.stop();
+    QTimer::singleShot(300, [&slow] { slow.ReleaseAll(); });
+  });
+  answer_late.start(5);
+  auto picture = [&](const std::string& path, const std::string& format) {
+    return host::testing::PictureDescription({slow.Url(path), Md5Of(bytes), format});
+  };
+  const Json material = {{"easter_egg_material", picture("/late.png", "png")},
+                         {"easter_egg_pendant", picture("/pendant.gif", "gif")}};
+
+  ASSERT_TRUE(Play(InMeetingWithMaterial(material.dump()) + ", " + kPush +
+                   R"(, {"do": "pump", "downloads": true})"))
+      << runner_->error();
+  const std::vector<Json> completed = Downloads("completed");
+  ASSERT_EQ(completed.size(), 2u);
+  for (const Json& c : completed) EXPECT_EQ(c["code"], 0);
 }
 
 class RecordingResDelegate : public zorvansdk::IDynamicResDelegate {

@@ -82,6 +82,40 @@ TEST_F(ModuleReloadTest, ASecondLifeAfterTheWaitingRoomShowsItAgain) {
   EXPECT_EQ(LifeLines(), 1u);
 }
 
+TEST_F(ModuleReloadTest, EachLifeNamesItsOwnRequestsAndDownloadsFromOne) {
+  GiveLives(2);
+  ASSERT_TRUE(Play(R"(
+    {"do": "backend_hold", "value": true},
+    {"do": "download_mode", "manual": true},
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
+    {"do": "meeting_id", "value": 42},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
+     "material": {"easter_egg_material": {"file": "pictures/easter_egg.png"},
+                  "easter_egg_pendant": {"file": "pictures/pendant.gif"}}},
+    {"do": "push", "type": 21, "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}},
+    {"do": "backend_release", "requests": [1]},
+    {"do": "pump"},
+    {"do": "download_complete", "downloads": [2, 1]},
+    {"do": "pump"},
+    {"do": "deactivate"},
+    {"do": "unload"}
+  )")) << runner_->error();
+  EXPECT_TRUE(runner_->Finish()) << runner_->error();
+  std::vector<int> requests;
+  for (const TraceJson& request : trace_.EntriesOfKind("request"))
+    requests.push_back(request["seq"]);
+  EXPECT_EQ(requests, (std::vector<int>{1, 1}));
+  std::vector<int> completed;
+  for (const TraceJson& download : trace_.EntriesOfKind("download")) {
+    if (download["event"] == "completed") completed.push_back(download["seq"]);
+  }
+  EXPECT_EQ(completed, (std::vector<int>{2, 1, 2, 1}));
+}
+
 TEST_F(ModuleReloadTest, UnloadDropsAndReportsTheViewsALibraryLeftBehind) {
   // A view of the host's own, found by its address before and after.
   QWidget container;

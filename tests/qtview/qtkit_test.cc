@@ -7,6 +7,7 @@
 
 #include <QAbstractAnimation>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -117,13 +118,17 @@ TEST_F(ZVQtUiUtilTest, ResourceLoadsAreRecorded) {
   EXPECT_FALSE(loads[0].registered);
 }
 
-// How many times the process maps the file now.
+// How many times the process maps the file now. The maps name it by its
+// real path, whatever links the path it was given goes through.
 int MappingsOf(const std::string& path) {
+  const std::string real =
+      QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+  if (real.empty()) return 0;
   std::ifstream maps("/proc/self/maps");
   int count = 0;
   for (std::string line; std::getline(maps, line);) {
-    if (line.size() >= path.size() &&
-        line.compare(line.size() - path.size(), path.size(), path) == 0)
+    if (line.size() >= real.size() &&
+        line.compare(line.size() - real.size(), real.size(), real) == 0)
       ++count;
   }
   return count;
