@@ -238,10 +238,10 @@ class ImageDownloadService : public IImageDownloadService {
     QCoreApplication* app = QCoreApplication::instance();
     if (watched_app_ == app) return;
     watched_app_ = app;
-    // Runs first in the application's destructor, while sockets can still
-    // be closed and temporary files removed; nothing could be delivered
-    // afterwards anyway.
-    qAddPostRoutine(&AbandonEverything);
+    // Runs among the first in the application's destructor, while sockets
+    // can still be closed and temporary files removed; nothing could be
+    // delivered afterwards anyway.
+    host::ui_thread::AddPostRoutine(&AbandonEverything);
   }
 
   Download* Find(int64_t id) {

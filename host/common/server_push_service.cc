@@ -1,6 +1,3 @@
-#include <QCoreApplication>
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -87,16 +84,11 @@ ServerPushService& Service() {
 
 std::atomic<bool> g_available{true};
 
-bool OnUiThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return !app || QThread::currentThread() == app->thread();
-}
-
 }  // namespace
 
 size_t DeliverPushValue(int32_t push_type,
                         const base::json::JsonValue& payload) {
-  if (!OnUiThread()) {
+  if (!host::ui_thread::OnUiThread()) {
     host::ui_thread::PostTask(
         [push_type, payload] { Service().Deliver(push_type, payload); });
     return 0;
