@@ -217,10 +217,11 @@ class ImageDownloadService : public IImageDownloadService {
   bool manual() const { return manual_; }
   ObserverList<DownloadEvent>& observers() { return observers_; }
 
-  void AbandonAll() {
+  size_t AbandonAll() {
     std::vector<int64_t> ids;
     for (const auto& entry : downloads_) ids.push_back(entry.first);
     for (int64_t id : ids) Abandon(id);
+    return ids.size();
   }
 
   void Reset() {
@@ -374,6 +375,8 @@ void SetFileWrittenHook(std::function<void(const std::string& save_path)> hook) 
 void RefuseNextStarts(size_t count) { Service().RefuseNext(count); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
+
+size_t ForgetDownloads() { return Service().AbandonAll(); }
 
 void Reset() {
   Service().Reset();

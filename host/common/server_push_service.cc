@@ -71,7 +71,11 @@ class ServerPushService : public zorvansdk::IServerPushService {
     return told;
   }
 
-  void Clear() { registrations_.clear(); }
+  size_t Clear() {
+    const size_t count = registrations_.size();
+    registrations_.clear();
+    return count;
+  }
 
  private:
   std::vector<Registration> registrations_;
@@ -113,6 +117,8 @@ bool IsRegistered(int32_t push_type,
                   const zorvansdk::IXmppCommonPushDelegate* delegate) {
   return Service().IsRegistered(push_type, delegate);
 }
+
+size_t ForgetDelegates() { return Service().Clear(); }
 
 void Reset() {
   Service().Clear();

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/common/run_observer.h"
 
@@ -31,15 +33,33 @@ QCoreApplication* g_application = nullptr;  // Guarded by ApplicationMutex().
 // The thread of the latest application; none before the first.
 std::atomic<std::thread::id> g_ui_thread{std::thread::id()};
 
+class CountedTask;
+
+// Tasks queued and neither run nor dropped, from whichever thread.
+std::mutex& TasksMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+std::set<CountedTask*>& QueuedTasks() {
+  static auto* tasks = new std::set<CountedTask*>();
+  return *tasks;
+}
+
 // Counted while it exists, so a task Qt drops unrun leaves the count too.
 class CountedTask {
  public:
   explicit CountedTask(std::function<void()> task) : task_(std::move(task)) {
     ++g_pending;
+    const std::lock_guard<std::mutex> lock(TasksMutex());
+    QueuedTasks().insert(this);
   }
   CountedTask(const CountedTask&) = delete;
   CountedTask& operator=(const CountedTask&) = delete;
   ~CountedTask() {
+    {
+      const std::lock_guard<std::mutex> lock(TasksMutex());
+      QueuedTasks().erase(this);
+    }
     if (!done_) --g_pending;
   }
 
@@ -51,7 +71,8 @@ class CountedTask {
     task();
   }
 
-  // Empty once run.
+  // Empty once run or taken. On the UI thread; under TasksMutex() when the
+  // task is reached through QueuedTasks(), as a thread may be destroying it.
   std::function<void()> Take() {
     if (done_) return nullptr;
     done_ = true;
@@ -166,6 +187,20 @@ size_t DropPendingTasks() {
   // Every task is a call queued on the application object.
   QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
   return before - g_pending.load();
+}
+
+size_t ForgetPendingTasks() {
+  std::vector<std::function<void()>> dropped;
+  {
+    const std::lock_guard<std::mutex> lock(TasksMutex());
+    for (CountedTask* task : QueuedTasks()) {
+      if (std::function<void()> taken = task->Take()) dropped.push_back(std::move(taken));
+    }
+  }
+  // Outside the lock: what a task holds may post as it goes.
+  const size_t count = dropped.size();
+  dropped.clear();
+  return count;
 }
 
 size_t RanTaskCount() { return g_ran.load(); }

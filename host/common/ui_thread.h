@@ -48,6 +48,10 @@ size_t PendingTaskCount();
 // Destroys every posted task that has not run, as the application's end
 // does, while the application stays. Returns how many.
 size_t DropPendingTasks();
+// On the UI thread: destroys what every posted task that has not run would
+// have run, from any thread's post; their turns then run nothing. Returns
+// how many.
+size_t ForgetPendingTasks();
 // Posted tasks that have run since the process began, however they were run
 // (a test's turns or Qt's own event loop).
 size_t RanTaskCount();
