@@ -107,13 +107,15 @@ void ApplicationEnds() {
   g_application = nullptr;
 }
 
-// Qt calls its post routines first of all in the application's destructor,
-// last added first; a routine added as the application starts runs after
-// every one added later. So the end's mark is added after the pool's wait,
-// and again after each later routine of the host's (AddPostRoutine): what
-// the pool hands back meanwhile is dropped, and no routine of the host's
-// runs while the application still takes hand-offs. Qt's own clean-ups,
-// which may come earlier, neither post nor wait for a thread that does.
+// The first thing the destructor of a QApplication or a QCoreApplication
+// runs is Qt's post routines, last added first, so one added as the
+// application starts runs after every one added later (a child of the
+// application goes last of all, after the instance is cleared). The end's
+// mark is therefore added after the pool's wait, and again after each later
+// routine of the host's (AddPostRoutine): what the pool hands back meanwhile
+// is dropped, and no routine of the host's runs while the application still
+// takes hand-offs. Qt's own clean-ups, which may come earlier, neither post
+// nor wait for a thread that does.
 void ApplicationStarts() {
   {
     const std::lock_guard<std::mutex> lock(ApplicationMutex());
