@@ -1,5 +1,6 @@
 #include "host/klui/content_measure.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 #include <QUrl>
 
 #include <map>
+
+#include "host/qtkit/local_source.h"
 
 namespace klui {
 
@@ -70,7 +73,9 @@ bool ImageSourceSize(const std::string& source, ContentSize* size) {
     if (size) *size = it->second;
     return true;
   }
-  QImageReader reader(path);
+  QFile file;
+  QImageReader reader;
+  if (!host::qtkit::OpenPictureFile(path, &file, &reader, nullptr)) return false;
   const QSize found = reader.size();
   if (!found.isValid() || found.isEmpty()) return false;
   if (size) *size = ContentSize{static_cast<double>(found.width()),

@@ -44,6 +44,8 @@ Cache& TheCache() {
 }
 
 bool ReadSmallFile(const QString& path, QByteArray* bytes) {
+  // Opening a pipe would wait for a writer.
+  if (!QFileInfo(path).isFile()) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   // Sequential files and resources report their own size too.
@@ -117,7 +119,7 @@ Q_COREAPP_STARTUP_FUNCTION(DecodeDownloadsAhead)
 QImage DecodeImageFileOnce(const QString& path, QString* failure) {
   Cache& cache = TheCache();
   QByteArray bytes;
-  if (!QFileInfo(path).isFile() || !ReadSmallFile(path, &bytes)) {
+  if (!ReadSmallFile(path, &bytes)) {
     ++cache.decodes;
     return DecodeImageFile(path, failure);
   }

@@ -56,10 +56,19 @@ QSize GifScreenSize(QIODevice* device) {
   return QSize(byte(6) | (byte(7) << 8), byte(8) | (byte(9) << 8));
 }
 
-bool ReaderWithinBounds(QImageReader* reader, QString* failure) {
-  const QSize screen = GifScreenSize(reader->device());
-  if (screen.isValid() && !SizeWithinBounds(screen, failure)) return false;
-  return SizeWithinBounds(reader->size(), failure);
+// The reader the content names, and no other: with no format to detect,
+// Qt tries neither the name's reader nor any other reader on the content.
+bool ReadyReader(QImageReader* reader, QIODevice* device, QString* failure) {
+  const QByteArray format = PictureFormat(device);
+  if (format.isEmpty()) {
+    if (failure) *failure = QStringLiteral("not a picture");
+    return false;
+  }
+  reader->setDevice(device);
+  reader->setFormat(format);
+  reader->setAutoDetectImageFormat(false);
+  reader->setDecideFormatFromContent(false);
+  return true;
 }
 
 QImage Decode(QImageReader* reader, QString* failure) {
@@ -107,29 +116,48 @@ Source ClassifySource(const QString& text) {
   return ClassifyLocalPath(text);
 }
 
-QImage DecodeImage(QIODevice* device, QString* failure) {
-  QImageReader reader(device);
-  return Decode(&reader, failure);
+QByteArray PictureFormat(QIODevice* device) {
+  if (!device) return QByteArray();
+  if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) return QByteArray();
+  const QByteArray head = device->peek(8);
+  if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+  if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+  return QByteArray();
 }
 
-QImage DecodeImageFile(const QString& path, QString* failure) {
-  if (!QFileInfo(path).isFile()) {
-    if (failure) *failure = QStringLiteral("missing");
-    return QImage();
-  }
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  return Decode(&reader, failure);
-}
-
-bool ImageWithinBounds(const QString& path, QString* failure) {
+bool OpenPictureFile(const QString& path, QFile* file, QImageReader* reader,
+                     QString* failure) {
+  // Opening a pipe would wait for a writer; a device or a folder is no picture.
   if (!QFileInfo(path).isFile()) {
     if (failure) *failure = QStringLiteral("missing");
     return false;
   }
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  return ReaderWithinBounds(&reader, failure);
+  file->setFileName(path);
+  if (!file->open(QIODevice::ReadOnly)) {
+    if (failure) *failure = QStringLiteral("missing");
+    return false;
+  }
+  return ReadyReader(reader, file, failure);
+}
+
+bool ReaderWithinBounds(QImageReader* reader, QString* failure) {
+  const QSize screen = GifScreenSize(reader->device());
+  if (screen.isValid() && !SizeWithinBounds(screen, failure)) return false;
+  return SizeWithinBounds(reader->size(), failure);
+}
+
+QImage DecodeImage(QIODevice* device, QString* failure) {
+  QImageReader reader;
+  if (!ReadyReader(&reader, device, failure)) return QImage();
+  return Decode(&reader, failure);
+}
+
+QImage DecodeImageFile(const QString& path, QString* failure) {
+  QFile file;
+  QImageReader reader;
+  if (!OpenPictureFile(path, &file, &reader, failure)) return QImage();
+  return Decode(&reader, failure);
 }
 
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {

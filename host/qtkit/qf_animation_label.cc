@@ -1,24 +1,13 @@
 #include "qtkit/qf_animation_label.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QMovie>
+
+#include <memory>
 
 #include "host/qtkit/local_source.h"
 #include "qtkit/zv_qt_ui_util.h"
-
-namespace {
-
-QByteArray FormatHint(QFAnimationLabel::MovieFmt format) {
-  switch (format) {
-    case QFAnimationLabel::kMovieFmtGif:
-      return QByteArrayLiteral("gif");
-    case QFAnimationLabel::kMovieFmtPng:
-      return QByteArrayLiteral("png");
-    default:
-      return QByteArray();
-  }
-}
-
-}  // namespace
 
 QFAnimationLabel::QFAnimationLabel(QWidget* parent) : QFLabel(parent) {}
 
@@ -26,7 +15,8 @@ QFAnimationLabel::~QFAnimationLabel() {
   if (movie_) movie_->stop();
 }
 
-bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt format,
+// The format the caller names is not needed: the content names the reader.
+bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt,
                                     int speed_percent,
                                     const QString& fallback_image) {
   if (movie_) {
@@ -38,10 +28,21 @@ bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt format,
   loops_played_ = 0;
   last_frame_ = -1;
   const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
-  // A movie larger than the bounds would be decoded frame by frame in full.
-  if (source.kind == host::qtkit::Source::kLocal &&
-      host::qtkit::ImageWithinBounds(source.path, nullptr)) {
-    auto* movie = new QMovie(source.path, FormatHint(format), this);
+  auto file = std::make_unique<QFile>();
+  QByteArray format;
+  if (source.kind == host::qtkit::Source::kLocal) {
+    QImageReader reader;
+    // A movie larger than the bounds would be decoded frame by frame in full.
+    if (host::qtkit::OpenPictureFile(source.path, file.get(), &reader, nullptr) &&
+        host::qtkit::ReaderWithinBounds(&reader, nullptr)) {
+      format = reader.format();
+    }
+  }
+  // The movie reads the file that was looked at, from its start, every time
+  // it starts over: never the path again, which might name other content.
+  if (!format.isEmpty() && file->seek(0)) {
+    auto* movie = new QMovie(file.get(), format, this);
+    file.release()->setParent(movie);
     if (movie->isValid()) {
       if (speed_percent > 0) movie->setSpeed(speed_percent);
       connect(movie, &QMovie::frameChanged, this,

@@ -234,13 +234,17 @@ class BannerLayoutTest : public BannerTest {
   // A solid picture served on the loopback, as its address: the banner
   // shows web pictures only.
   std::string ServedPicture(const std::string& path, QRgb colour, int width, int height) {
-    if (!pictures_) pictures_ = std::make_unique<host::testing::LoopbackHttpServer>();
     QImage picture(width, height, QImage::Format_ARGB32);
     picture.fill(QColor::fromRgba(colour));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    return Served(path, bytes);
+  }
+  // The bytes served on the loopback, as their address.
+  std::string Served(const std::string& path, const QByteArray& bytes) {
+    if (!pictures_) pictures_ = std::make_unique<host::testing::LoopbackHttpServer>();
     pictures_->Serve(path, bytes.toStdString());
     return pictures_->Url(path);
   }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "host/klui/host_resources.h"
 #include "klui/drawable.h"
 #include "tests/module/banner_test_support.h"
+#include "tests/qtview/hostile_pictures.h"
 
 namespace advertisements {
 namespace testing {
@@ -152,6 +154,29 @@ TEST_F(BannerCanvasTest, PictureThatCannotBeShownLeavesTheBodyColour) {
     EXPECT_EQ(Pixel(200, 4), kLightBody);
     // Another host is refused at once: nothing is fetched.
     EXPECT_EQ(Canvas()->pictures_loading(), 0);
+    shown_.reset();
+  }
+}
+
+// A banner's picture is what a server sends: it is read by its content as a
+// PNG, JPEG or GIF only. Anything else leaves the body colour, as a broken
+// picture does, and nothing of what it names is read, waited on, decoded or
+// drawn.
+TEST_F(BannerCanvasTest, APictureIsReadByItsContentAsPngJpegOrGifOnly) {
+  for (const hostile::Picture& picture : hostile::Write(dir_.path())) {
+    // A pipe is only named: nothing can be served of it.
+    if (picture.pipe) continue;
+    SCOPED_TRACE(picture.name);
+    ShowLayout(ColouredBanner(Served("/" + QFileInfo(picture.path).fileName().toStdString(),
+                                     picture.Bytes())));
+    LoadPictures();
+    const QImage shot = Shot();
+    EXPECT_FALSE(hostile::Holds(shot, hostile::kLocalColour));
+    if (picture.kind == hostile::Kind::kRefused) {
+      EXPECT_EQ(shot.pixel(200, 4), kLightBody);
+    } else {
+      EXPECT_NE(shot.pixel(200, 4), kLightBody);
+    }
     shown_.reset();
   }
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +39,7 @@
 #include "host/base/scope_control.h"
 #include "host/common/ability_config_control.h"
 #include "host/common/common_utils_control.h"
+#include "host/common/dynamic_res_control.h"
 #include "host/common/ui_state_control.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
@@ -55,6 +57,7 @@
 #include "qtkit/app_base_qt_view.h"
 #include "qtkit/app_base_ui_view.h"
 #include "tests/module/waiting_room_test_support.h"
+#include "tests/qtview/hostile_pictures.h"
 #include "tests/qtview/kit_test_support.h"
 
 namespace advertisements {
@@ -511,6 +514,43 @@ TEST_F(WaitingRoomMediaViewTest, APictureThatIsMissingOrNoImageShowsNothingAndSt
     EXPECT_TRUE(Shown(s.image));
     EXPECT_FALSE(Shown(s.error));
     EXPECT_EQ(actions_, std::vector<int>{kActionAdvertisementShown});
+    shown_->Hide();
+    shown_.reset();
+    Clear();
+  }
+}
+
+// A package's picture is a file the package put on this machine: it is read
+// by its content as a PNG, JPEG or GIF only. Anything else, a named pipe
+// included, shows nothing, as an unreadable picture does, and nothing of
+// what it names is read, waited on, decoded or drawn.
+TEST_F(WaitingRoomMediaViewTest, APackagePictureIsReadByItsContentAsPngJpegOrGifOnly) {
+  QTemporaryDir package;
+  const std::vector<hostile::Picture> pictures = hostile::Write(package.path());
+  ASSERT_TRUE(host::dynres::PreparePackage("wr-pkg", package.path().toStdString()));
+  for (const hostile::Picture& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    ASSERT_TRUE(kit_test::WriteBytes(package.filePath("waiting_room_config.json"),
+                                     R"({"res_waiting_room_picture_material":")" +
+                                         QFileInfo(picture.path).fileName().toUtf8() + "\"}"));
+    Cache({{"waiting_room_material_id", "wr-pkg"},
+           {"waiting_room_ad_type", "0"},
+           {"is_need_ad_logo", "1"}});
+    FixtureBackend::Pump();
+    Show();
+    ASSERT_FALSE(images_.empty());
+    const Screen s = Now();
+    EXPECT_TRUE(Shown(s.image));
+    if (picture.pipe) {
+      // No file of the package: the failure picture.
+      EXPECT_EQ(images_.back().source, ":/images/ad_load_failed");
+      EXPECT_TRUE(Shown(s.error));
+    } else {
+      EXPECT_EQ(images_.back().source, picture.path.toStdString());
+      EXPECT_EQ(images_.back().ok, picture.kind != hostile::Kind::kRefused);
+      EXPECT_FALSE(Shown(s.error));
+    }
+    EXPECT_FALSE(hostile::Holds(s.image->grab().toImage(), hostile::kLocalColour));
     shown_->Hide();
     shown_.reset();
     Clear();

@@ -1,6 +1,7 @@
 // The easter egg's widgets: the tree the view builds into the host's
 // container, and how toast and pendant values fill and place it.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "host/qtkit/widget_kit_control.h"
 #include "tests/qtview/easter_egg_view_support.h"
+#include "tests/qtview/hostile_pictures.h"
 
 namespace egg_view_test {
 namespace {
@@ -359,6 +361,58 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
   ASSERT_TRUE(kit_test::WriteBytes(huge, kit_test::PngClaiming(100000, 100000)));
   egg.Pendant(Map({{"img_path", huge.toStdString()}}));
   EXPECT_TRUE(egg.picture()->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// A material is a file from outside: it is read by its content as a PNG,
+// JPEG or GIF only, whatever its name or declared format, as a still or a
+// movie alike. Anything else leaves the picture empty, and nothing of what
+// it names is read, waited on, decoded or drawn.
+TEST(EasterEggViewWidgetsTest, AMaterialIsReadByItsContentAsPngJpegOrGifOnly) {
+  QTemporaryDir dir;
+  const std::vector<hostile::Picture> pictures = hostile::Write(dir.path());
+  struct Place {
+    const char* name;
+    // The toast's declared format; -1: the pendant.
+    int format;
+  };
+  const Place places[] = {{"toast, png", 1}, {"toast, gif", 3}, {"toast, jpeg", 2}, {"pendant", -1}};
+  for (const hostile::Picture& p : pictures) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(p.name + ", " + place.name);
+      EggView egg;
+      egg.Show();
+      if (place.format < 0) {
+        egg.Toast(ToastData());
+        egg.Advance(500);
+        egg.Pendant(Map({{"img_path", p.path.toStdString()}}));
+      } else {
+        Variant data = ToastData();
+        data.Set("animation_img_path", p.path.toStdString());
+        data.Set("animation_img_fmt", place.format);
+        egg.Toast(data);
+      }
+      QFAnimationLabel* picture = egg.picture();
+      const bool movie_place = place.format == 1 || place.format == 3;
+      if (p.kind == hostile::Kind::kRefused) {
+        // A PNG cut short is still a PNG: its movie has no frame to show.
+        EXPECT_TRUE(!picture->movie() || picture->movie()->currentPixmap().isNull());
+        EXPECT_TRUE(picture->pixmap(Qt::ReturnByValue).isNull());
+      } else if (movie_place) {
+        ASSERT_NE(picture->movie(), nullptr);
+        const char* format = p.kind == hostile::Kind::kGif    ? "gif"
+                             : p.kind == hostile::Kind::kJpeg ? "jpeg"
+                                                              : "png";
+        EXPECT_EQ(picture->movie()->format(), QByteArray(format));
+        EXPECT_FALSE(picture->movie()->currentPixmap().isNull());
+      } else {
+        EXPECT_EQ(picture->movie(), nullptr);
+        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(),
+                  p.kind == hostile::Kind::kGif ? QSize(1, 1) : QSize(40, 30));
+      }
+      egg.Advance(500);
+      EXPECT_FALSE(hostile::Holds(egg.frame()->grab().toImage(), hostile::kLocalColour));
+    }
+  }
 }
 
 TEST(EasterEggViewWidgetsTest, NullToastOnlyPutsTheBubbleAndPictureBack) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "host/testing/host_reset.h"
 #include "host/testing/loopback_http_server.h"
 #include "qtkit/qt_image_view.h"
+#include "tests/qtview/hostile_pictures.h"
 #include "tests/qtview/kit_test_support.h"
 #include "zorvansdk/image_download_service.h"
 #include "zorvansdk/utils/service.h"
@@ -310,6 +312,42 @@ TEST_F(ImageViewTest, ADownloadedPictureIsDecodedAheadOnceWritten) {
   view_->SetImagePath(QString::fromStdString(saved), QtImageView::kStretch, Qt::transparent);
   EXPECT_EQ(kit_test::CentreColour(view_->frame()), QColor(Qt::blue));
   EXPECT_EQ(host::qtkit::DecodedPictureCache().decodes, decodes);
+}
+
+// A downloaded file is decoded ahead by the rule it is shown by: by its
+// content as a PNG, JPEG or GIF only. Nothing else is decoded ahead, and
+// nothing of what it names is read or waited on off the UI thread either.
+TEST_F(ImageViewTest, ADownloadedFileIsDecodedAheadOnlyAsPngJpegOrGif) {
+  QTemporaryDir served;
+  QTemporaryDir dir;
+  host::testing::LoopbackHttpServer server;
+  struct Delegate : zorvansdk::IImageDownloadService::DownloadDelegate {
+    void OnImageDownloadComplete(int32_t code, const char*, const char*) override {
+      codes.push_back(code);
+    }
+    std::vector<int32_t> codes;
+  };
+  for (const hostile::Picture& picture : hostile::Write(served.path())) {
+    // A pipe is only named: nothing can be served of it.
+    if (picture.pipe) continue;
+    SCOPED_TRACE(picture.name);
+    const QString name = QFileInfo(picture.path).fileName();
+    server.Serve("/" + name.toStdString(), picture.Bytes().toStdString());
+    Delegate delegate;
+    const int ahead = host::qtkit::DecodedPictureCache().ahead;
+    ASSERT_GT(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
+                  server.Url("/" + name.toStdString()).c_str(),
+                  dir.filePath(name).toStdString().c_str(), "", 0, &delegate, 0),
+              0);
+    ASSERT_TRUE(kit_test::PumpUntil([&] {
+      host::ui_thread::RunUntilIdle();
+      return !delegate.codes.empty();
+    }));
+    FinishDecodesAhead();
+    EXPECT_EQ(delegate.codes, std::vector<int32_t>{host::download::kDownloadOk});
+    EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead,
+              ahead + (picture.kind == hostile::Kind::kRefused ? 0 : 1));
+  }
 }
 
 TEST_F(ImageViewTest, DecodedPicturesKeptAreBounded) {
