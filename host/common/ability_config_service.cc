@@ -162,6 +162,12 @@ void RemoveObserver(int observer_id) {
 
 void SetServiceAvailable(bool available) { g_available = available; }
 
+size_t ForgetDelegates() {
+  const size_t count = Service().Total();
+  Service().Reset();
+  return count;
+}
+
 void Reset() {
   Service().Reset();
   g_available = true;

@@ -73,6 +73,12 @@ size_t NotifyActivated() {
 
 size_t ListenerCount() { return util::applifecycle::Listeners().size(); }
 
+size_t ForgetListeners() {
+  const size_t count = ListenerCount();
+  Reset();
+  return count;
+}
+
 void Reset() { util::applifecycle::Listeners().clear(); }
 
 }  // namespace lifecycle

@@ -18,6 +18,7 @@ void SetServerTime(uint64_t seconds) {
 }
 size_t PendingTimerCount() { return TimerClock::Get().PendingCount(); }
 void Reset() { TimerClock::Get().Reset(); }
+size_t ForgetModuleTimers() { return TimerClock::Get().ForgetModuleTimers(); }
 
 namespace {
 

@@ -112,6 +112,15 @@ class PackageService : public zorvansdk::DynamicResService {
   size_t pending() const { return pending_; }
   ObserverList<DynResEvent>& observers() { return observers_; }
 
+  // Registrations, and the answers to updates, are the module's.
+  size_t Forget() {
+    const size_t count = registrations_.size();
+    ++generation_;
+    pending_ = 0;
+    registrations_.clear();
+    return count;
+  }
+
   void Reset() {
     ++generation_;
     pending_ = 0;
@@ -203,6 +212,8 @@ ObserverId AddObserver(std::function<void(const DynResEvent&)> observer) {
 void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
+
+size_t ForgetDelegates() { return Service().Forget(); }
 
 void Reset() {
   Service().Reset();

@@ -217,10 +217,11 @@ class ImageDownloadService : public IImageDownloadService {
   bool manual() const { return manual_; }
   ObserverList<DownloadEvent>& observers() { return observers_; }
 
-  void AbandonAll() {
+  size_t AbandonAll() {
     std::vector<int64_t> ids;
     for (const auto& entry : downloads_) ids.push_back(entry.first);
     for (int64_t id : ids) Abandon(id);
+    return ids.size();
   }
 
   void Reset() {
@@ -238,10 +239,10 @@ class ImageDownloadService : public IImageDownloadService {
     QCoreApplication* app = QCoreApplication::instance();
     if (watched_app_ == app) return;
     watched_app_ = app;
-    // Runs first in the application's destructor, while sockets can still
-    // be closed and temporary files removed; nothing could be delivered
-    // afterwards anyway.
-    qAddPostRoutine(&AbandonEverything);
+    // Runs among the first in the application's destructor, while sockets
+    // can still be closed and temporary files removed; nothing could be
+    // delivered afterwards anyway.
+    host::ui_thread::AddPostRoutine(&AbandonEverything);
   }
 
   Download* Find(int64_t id) {
@@ -375,6 +376,8 @@ void SetFileWrittenHook(std::function<void(const std::string& save_path)> hook) 
 void RefuseNextStarts(size_t count) { Service().RefuseNext(count); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
+
+size_t ForgetDownloads() { return Service().AbandonAll(); }
 
 void Reset() {
   Service().Reset();

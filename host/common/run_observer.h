@@ -53,7 +53,9 @@ class ScopedRun {
   RunObserver* const observer_;
 };
 
-// Around the stand-in's own work (Source::kStandInWork).
+// Around the stand-in's own work (Source::kStandInWork). What the stand-in
+// registers through the module's interfaces inside it is its own, not the
+// module's: it outlives the module's unload.
 class ScopedStandInWork {
  public:
   ScopedStandInWork() : run_(RunObserver::Source::kStandInWork, typeid(void)) {}
@@ -61,6 +63,9 @@ class ScopedStandInWork {
  private:
   const ScopedRun run_;
 };
+
+// Whether the calling thread is inside a ScopedStandInWork.
+bool InStandInWork();
 
 }  // namespace host
 

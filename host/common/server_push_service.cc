@@ -1,6 +1,3 @@
-#include <QCoreApplication>
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -74,7 +71,11 @@ class ServerPushService : public zorvansdk::IServerPushService {
     return told;
   }
 
-  void Clear() { registrations_.clear(); }
+  size_t Clear() {
+    const size_t count = registrations_.size();
+    registrations_.clear();
+    return count;
+  }
 
  private:
   std::vector<Registration> registrations_;
@@ -87,16 +88,11 @@ ServerPushService& Service() {
 
 std::atomic<bool> g_available{true};
 
-bool OnUiThread() {
-  QCoreApplication* app = QCoreApplication::instance();
-  return !app || QThread::currentThread() == app->thread();
-}
-
 }  // namespace
 
 size_t DeliverPushValue(int32_t push_type,
                         const base::json::JsonValue& payload) {
-  if (!OnUiThread()) {
+  if (!host::ui_thread::OnUiThread()) {
     host::ui_thread::PostTask(
         [push_type, payload] { Service().Deliver(push_type, payload); });
     return 0;
@@ -121,6 +117,8 @@ bool IsRegistered(int32_t push_type,
                   const zorvansdk::IXmppCommonPushDelegate* delegate) {
   return Service().IsRegistered(push_type, delegate);
 }
+
+size_t ForgetDelegates() { return Service().Clear(); }
 
 void Reset() {
   Service().Clear();

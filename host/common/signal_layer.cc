@@ -1,6 +1,8 @@
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "host/base/observer_list.h"
 #include "host/common/signal_control.h"
@@ -21,6 +23,10 @@ struct Layer {
   std::vector<RecordedRequest> recorded;
   // Locks itself: an observer may add or remove observers.
   ObserverList<RecordedRequest> observers;
+  // How to end each flight that exists, by request id; its own lock, since
+  // a flight may go on whichever thread lets its reply go.
+  std::mutex flights_mutex;
+  std::map<uint64_t, std::function<bool()>> flights;
 };
 
 Layer& GetLayer() {
@@ -85,6 +91,19 @@ void RemoveRequestObserver(ObserverId id) { GetLayer().observers.Remove(id); }
 
 size_t InFlightCount() { return g_in_flight.load(); }
 
+size_t ForgetRequestsInFlight() {
+  std::vector<std::function<bool()>> ends;
+  {
+    std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
+    for (const auto& entry : GetLayer().flights) ends.push_back(entry.second);
+  }
+  // Outside the lock: ending a flight lets its request go, and with it what
+  // the request holds.
+  size_t ended = 0;
+  for (const auto& end : ends) ended += end() ? 1 : 0;
+  return ended;
+}
+
 void Reset() {
   std::lock_guard<std::mutex> lock(GetLayer().mutex);
   Layer& layer = GetLayer();
@@ -109,6 +128,20 @@ void Record(RecordedRequest request) {
 
 void FlightStarted() { ++g_in_flight; }
 void FlightEnded() { --g_in_flight; }
+
+void HoldFlight(uint64_t id, std::function<bool()> end) {
+  std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
+  GetLayer().flights[id] = std::move(end);
+}
+
+void ReleaseFlight(uint64_t id) {
+  std::function<bool()> gone;
+  std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
+  auto it = GetLayer().flights.find(id);
+  if (it == GetLayer().flights.end()) return;
+  gone = std::move(it->second);
+  GetLayer().flights.erase(it);
+}
 
 }  // namespace internal
 }  // namespace signal

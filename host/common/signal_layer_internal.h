@@ -3,6 +3,7 @@
 #define HOST_COMMON_SIGNAL_LAYER_INTERNAL_H_
 
 #include <cstdint>
+#include <functional>
 
 #include "host/common/signal_control.h"
 
@@ -14,6 +15,10 @@ uint64_t NextRequestId();
 void Record(RecordedRequest request);
 void FlightStarted();
 void FlightEnded();
+// While a flight exists: `end` ends it unanswered, its request and callback
+// let go untold, and says whether it was still in flight.
+void HoldFlight(uint64_t id, std::function<bool()> end);
+void ReleaseFlight(uint64_t id);
 
 }  // namespace internal
 }  // namespace signal

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/common/run_observer.h"
 #include "host/common/timer_clock.h"
 
 namespace zorvan_common {
@@ -11,11 +12,13 @@ namespace {
 
 using host::clock::TimerClock;
 
-// A handle on one timer of the process clock, which owns the callback.
+// A handle on one timer of the process clock, which owns the callback. Only
+// the module makes timers here, but for the stand-in's own work (a fixture
+// backend's delayed answer).
 class ClockTimer : public ZVTimer {
  public:
   explicit ClockTimer(std::function<void()> callback)
-      : id_(TimerClock::Get().AddTimer(std::move(callback))) {}
+      : id_(TimerClock::Get().AddTimer(std::move(callback), !host::InStandInWork())) {}
   ~ClockTimer() override { TimerClock::Get().RemoveTimer(id_); }
 
   void Start(uint64_t ms, int repeat) override {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "host/common/clock.h"
 #include "host/common/run_observer.h"
@@ -37,10 +38,12 @@ TimerClock::TimerClock()
 
 TimerClock::~TimerClock() = default;
 
-TimerClock::TimerId TimerClock::AddTimer(std::function<void()> callback) {
+TimerClock::TimerId TimerClock::AddTimer(std::function<void()> callback,
+                                         bool module) {
   TimerId id = next_id_++;
-  timers_[id].callback =
-      std::make_shared<std::function<void()>>(std::move(callback));
+  Timer& timer = timers_[id];
+  timer.callback = std::make_shared<std::function<void()>>(std::move(callback));
+  timer.module = module;
   return id;
 }
 
@@ -196,6 +199,24 @@ void TimerClock::SetServerTime(uint64_t seconds) {
 
 uint64_t TimerClock::ServerTimeMs() const {
   return SaturatingAdd(server_base_ms_, NowMs() - server_set_at_ms_);
+}
+
+size_t TimerClock::ForgetModuleTimers() {
+  std::vector<std::shared_ptr<std::function<void()>>> dropped;
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (!it->second.module) {
+      ++it;
+      continue;
+    }
+    Disarm(it->second, it->first);
+    dropped.push_back(std::move(it->second.callback));
+    it = timers_.erase(it);
+  }
+  Reschedule();
+  // Last: a callback's captures may destroy other timers as they go.
+  const size_t count = dropped.size();
+  dropped.clear();
+  return count;
 }
 
 void TimerClock::Reset() {

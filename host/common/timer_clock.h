@@ -31,7 +31,8 @@ class TimerClock {
   TimerClock(const TimerClock&) = delete;
   TimerClock& operator=(const TimerClock&) = delete;
 
-  TimerId AddTimer(std::function<void()> callback);
+  // `module`: made by the module, so its callback is the module's code.
+  TimerId AddTimer(std::function<void()> callback, bool module);
   void RemoveTimer(TimerId id);
   void StartTimer(TimerId id, uint64_t ms, bool repeat);
   void StopTimer(TimerId id);
@@ -52,6 +53,9 @@ class TimerClock {
   };
   ObserverList<Event>& observers() { return observers_; }
   void Reset();
+  // Drops the module's timers, callbacks and pending firings alike, unrun
+  // and untold; their handles then do nothing. Returns how many.
+  size_t ForgetModuleTimers();
 
  private:
   struct Timer {
@@ -61,6 +65,7 @@ class TimerClock {
     uint64_t due_ms = 0;
     uint64_t sequence = 0;
     uint64_t period_ms = 0;  // 0 for a one-shot timer.
+    bool module = false;
   };
   // (due time, arming sequence, timer): begin() is the next firing.
   using QueueEntry = std::tuple<uint64_t, uint64_t, TimerId>;

@@ -7,7 +7,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/common/run_observer.h"
 
@@ -18,26 +22,62 @@ namespace {
 std::atomic<size_t> g_pending{0};
 std::atomic<size_t> g_ran{0};
 
+// The application that hand-offs reach: set as it starts, cleared by the
+// first thing its end runs. A hand-off queues its call holding the lock, so
+// nothing reaches an application whose end has begun, nor one going away.
+std::mutex& ApplicationMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+QCoreApplication* g_application = nullptr;  // Guarded by ApplicationMutex().
+// The thread of the latest application; none before the first.
+std::atomic<std::thread::id> g_ui_thread{std::thread::id()};
+
+class CountedTask;
+
+// Tasks queued and neither run nor dropped, from whichever thread.
+std::mutex& TasksMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+std::set<CountedTask*>& QueuedTasks() {
+  static auto* tasks = new std::set<CountedTask*>();
+  return *tasks;
+}
+
 // Counted while it exists, so a task Qt drops unrun leaves the count too.
 class CountedTask {
  public:
   explicit CountedTask(std::function<void()> task) : task_(std::move(task)) {
     ++g_pending;
+    const std::lock_guard<std::mutex> lock(TasksMutex());
+    QueuedTasks().insert(this);
   }
   CountedTask(const CountedTask&) = delete;
   CountedTask& operator=(const CountedTask&) = delete;
   ~CountedTask() {
+    {
+      const std::lock_guard<std::mutex> lock(TasksMutex());
+      QueuedTasks().erase(this);
+    }
     if (!done_) --g_pending;
   }
 
   void Run() {
-    if (done_) return;
-    done_ = true;
-    --g_pending;
+    std::function<void()> task = Take();
+    if (!task) return;
     ++g_ran;
-    std::function<void()> task = std::move(task_);
     const ScopedRun run(RunObserver::Source::kPostedTask, task.target_type());
     task();
+  }
+
+  // Empty once run or taken. On the UI thread; under TasksMutex() when the
+  // task is reached through QueuedTasks(), as a thread may be destroying it.
+  std::function<void()> Take() {
+    if (done_) return nullptr;
+    done_ = true;
+    --g_pending;
+    return std::move(task_);
   }
 
  private:
@@ -45,16 +85,61 @@ class CountedTask {
   bool done_ = false;
 };
 
-// The application's destructor waits for the pool only after it has
-// cleared its instance, while work under way may still hand its result to
-// it: this waits first, among the routines the destructor starts with.
-void WaitForPoolFirst() {
-  qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
+// Queues `call` on the application that takes hand-offs, when it is
+// `expected` (any, for null); otherwise `call` is dropped, by the caller, on
+// the calling thread.
+template <typename Call>
+bool HandOff(QCoreApplication* expected, Call&& call) {
+  const std::lock_guard<std::mutex> lock(ApplicationMutex());
+  QCoreApplication* application = g_application;
+  if (!application || (expected && expected != application)) return false;
+  return QMetaObject::invokeMethod(application, std::forward<Call>(call),
+                                   Qt::QueuedConnection);
 }
 
-Q_COREAPP_STARTUP_FUNCTION(WaitForPoolFirst)
+// The application's destructor waits for the pool only after it has
+// cleared its instance, while work under way may still hand its result to
+// it: this waits while the application is whole.
+void WaitForPool() { QThreadPool::globalInstance()->waitForDone(); }
+
+void ApplicationEnds() {
+  const std::lock_guard<std::mutex> lock(ApplicationMutex());
+  g_application = nullptr;
+}
+
+// The first thing the destructor of a QApplication or a QCoreApplication
+// runs is Qt's post routines, last added first, so one added as the
+// application starts runs after every one added later (a child of the
+// application goes last of all, after the instance is cleared). The end's
+// mark is therefore added after the pool's wait, and again after each later
+// routine of the host's (AddPostRoutine): what the pool hands back meanwhile
+// is dropped, and no routine of the host's runs while the application still
+// takes hand-offs. Qt's own clean-ups, which may come earlier, neither post
+// nor wait for a thread that does.
+void ApplicationStarts() {
+  {
+    const std::lock_guard<std::mutex> lock(ApplicationMutex());
+    g_application = QCoreApplication::instance();
+  }
+  g_ui_thread = std::this_thread::get_id();
+  qAddPostRoutine(&WaitForPool);
+  qAddPostRoutine(&ApplicationEnds);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(ApplicationStarts)
 
 }  // namespace
+
+bool OnUiThread() {
+  const std::thread::id ui = g_ui_thread.load();
+  return ui == std::thread::id() || ui == std::this_thread::get_id();
+}
+
+void AddPostRoutine(void (*routine)()) {
+  qRemovePostRoutine(&ApplicationEnds);
+  qAddPostRoutine(routine);
+  qAddPostRoutine(&ApplicationEnds);
+}
 
 bool RunOffUiThread(std::function<std::function<void()>()> work) {
   // Taken here, not on the pool: the application forgets itself on the UI
@@ -63,17 +148,17 @@ bool RunOffUiThread(std::function<std::function<void()>()> work) {
   if (!app || !work) return false;
   QThreadPool::globalInstance()->start([app, work = std::move(work)] {
     std::function<void()> done = work();
-    if (done) QMetaObject::invokeMethod(app, std::move(done), Qt::QueuedConnection);
+    if (done) HandOff(app, std::move(done));
   });
   return true;
 }
 
 bool PostTask(std::function<void()> task) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || !task) return false;
+  if (!task) return false;
+  // A refused task goes once the lock is let go: what it holds may post in
+  // turn as it goes.
   auto counted = std::make_shared<CountedTask>(std::move(task));
-  return QMetaObject::invokeMethod(
-      app, [counted] { counted->Run(); }, Qt::QueuedConnection);
+  return HandOff(nullptr, [counted] { counted->Run(); });
 }
 
 size_t RunPendingTasksOnce() {
@@ -104,6 +189,20 @@ size_t DropPendingTasks() {
   // Every task is a call queued on the application object.
   QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
   return before - g_pending.load();
+}
+
+size_t ForgetPendingTasks() {
+  std::vector<std::function<void()>> dropped;
+  {
+    const std::lock_guard<std::mutex> lock(TasksMutex());
+    for (CountedTask* task : QueuedTasks()) {
+      if (std::function<void()> taken = task->Take()) dropped.push_back(std::move(taken));
+    }
+  }
+  // Outside the lock: what a task holds may post as it goes.
+  const size_t count = dropped.size();
+  dropped.clear();
+  return count;
 }
 
 size_t RanTaskCount() { return g_ran.load(); }

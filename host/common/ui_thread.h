@@ -13,17 +13,28 @@ namespace ui_thread {
 
 // Queues `task` behind everything already queued on the thread of the
 // QCoreApplication. Safe from any thread. False, and the task is dropped at
-// once, when there is no QCoreApplication. A task still queued when the
-// application goes is destroyed without running. Each task's run is told
-// to the RunObserver (run_observer.h).
+// once, when there is no QCoreApplication or its end has begun. A task
+// still queued when the application goes is destroyed without running. Each
+// task's run is told to the RunObserver (run_observer.h).
 bool PostTask(std::function<void()> task);
+
+// Whether the caller runs on the UI thread: the thread of the latest
+// QCoreApplication, living or gone; any thread before the first. Safe from
+// any thread.
+bool OnUiThread();
+
+// On the UI thread: qAddPostRoutine for a routine of the host's own, which
+// then runs at the application's end once its end has begun (PostTask
+// refuses), before the pool's work is waited for.
+void AddPostRoutine(void (*routine)());
 
 // On the UI thread: runs `work` on Qt's global thread pool, then what it
 // returns, when not empty, on the UI thread from its event loop (not
 // counted among the posted tasks nor told to the RunObserver: it tells its
-// own run). The application waits for the work before it goes, and
-// destroys what is still to run unrun. False, and nothing runs, when there
-// is no QCoreApplication.
+// own run). The application waits for the work before it goes; what the
+// work returns once its end has begun is dropped, and what is still queued
+// is destroyed unrun. False, and nothing runs, when there is no
+// QCoreApplication.
 bool RunOffUiThread(std::function<std::function<void()>()> work);
 
 // For tests, on the UI thread. One turn: runs the tasks queued before the
@@ -37,6 +48,10 @@ size_t PendingTaskCount();
 // Destroys every posted task that has not run, as the application's end
 // does, while the application stays. Returns how many.
 size_t DropPendingTasks();
+// On the UI thread: destroys what every posted task that has not run would
+// have run, from any thread's post; their turns then run nothing. Returns
+// how many.
+size_t ForgetPendingTasks();
 // Posted tasks that have run since the process began, however they were run
 // (a test's turns or Qt's own event loop).
 size_t RanTaskCount();

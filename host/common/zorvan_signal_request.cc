@@ -36,6 +36,7 @@ struct ZorvanSignalRequest::Flight {
   Flight& operator=(const Flight&) = delete;
 
   ~Flight() {
+    host::signal::internal::ReleaseFlight(id);
     std::shared_ptr<ZorvanSignalRequest> held = Take();
     if (!held) return;
     ZV_HOST_LOG(3, "signal request ended without an answer: " +
@@ -295,6 +296,13 @@ bool ZorvanSignalRequest::Run(RunCallback callback) {
       host::signal::EncodeRequest(data, host::signal::GetCredentials());
 
   auto flight = std::make_shared<Flight>(id, self);
+  host::signal::internal::HoldFlight(
+      id, [weak = std::weak_ptr<Flight>(flight)] {
+        std::shared_ptr<Flight> ending = weak.lock();
+        std::shared_ptr<ZorvanSignalRequest> held = ending ? ending->Take() : nullptr;
+        if (held) Flight::Finish(held.get());
+        return held != nullptr;
+      });
   run_callback_ = std::move(callback);
   running_ = true;
   flight_ = flight;

@@ -1,5 +1,6 @@
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "framework/view_model/view_model.h"
 #include "host/base/observer_list.h"
@@ -88,6 +89,27 @@ int AddAlertObserver(std::function<void(const AlertShown&)> observer) {
 
 void RemoveAlertObserver(int observer_id) {
   GetAlerts().observers.Remove(observer_id);
+}
+
+void DropAlertsOf(int view_model_serial) {
+  std::vector<framework::UIViewModel::AlertCallback> dropped;
+  for (auto& [id, alert] : GetAlerts().alerts) {
+    if (alert.shown.view_model_serial == view_model_serial && alert.callback)
+      dropped.push_back(std::move(alert.callback));
+  }
+  // Last: what a callback holds may show or drop alerts as it goes.
+}
+
+size_t CloseOpenAlerts() {
+  std::vector<framework::UIViewModel::AlertCallback> dropped;
+  size_t closed = 0;
+  for (auto& [id, alert] : GetAlerts().alerts) {
+    if (alert.answered) continue;
+    alert.answered = true;
+    ++closed;
+    if (alert.callback) dropped.push_back(std::move(alert.callback));
+  }
+  return closed;
 }
 
 void ResetAlerts() { GetAlerts().alerts.clear(); }

@@ -4,6 +4,7 @@
 #ifndef HOST_FRAMEWORK_ALERT_CONTROL_H_
 #define HOST_FRAMEWORK_ALERT_CONTROL_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,14 @@ std::string AnswerAlert(int64_t alert_id, int button);
 // (0: an empty callback).
 int AddAlertObserver(std::function<void(const AlertShown&)> observer);
 void RemoveAlertObserver(int observer_id);
+
+// Internal to the host's view models: a view model that goes takes its
+// alerts' callbacks with it, uncalled.
+void DropAlertsOf(int view_model_serial);
+
+// The module is about to be unloaded: closes every open alert, its
+// callback dropped uncalled. Returns how many.
+size_t CloseOpenAlerts();
 
 // Forgets every alert (unanswered ones are never answered); observers stay.
 void ResetAlerts();

@@ -117,6 +117,18 @@ size_t ModelImpl::SubscriptionCountOf(unsigned long observer) const {
   return n;
 }
 
+size_t ModelImpl::ForgetSubscriptions() {
+  std::map<unsigned, std::vector<Subscription>> dropped;
+  dropped.swap(subscriptions_);
+  size_t count = 0;
+  for (auto& [event, subs] : dropped) {
+    for (Subscription& s : subs) *s.alive = false;
+    count += subs.size();
+  }
+  // The callbacks go last: what they hold may subscribe again as it goes.
+  return count;
+}
+
 size_t ModelImpl::TotalSubscriptionCount() const {
   size_t n = 0;
   for (const auto& [event, subs] : subscriptions_) n += subs.size();

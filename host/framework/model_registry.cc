@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "framework/model/model_impl.h"
+
 namespace host {
 namespace {
 
@@ -28,5 +30,11 @@ framework::ModelImpl* FindHostModel(int model_id) {
 }
 
 void ClearHostModels() { Registry().clear(); }
+
+size_t ForgetHostModelSubscriptions() {
+  size_t count = 0;
+  for (const auto& entry : Registry()) count += entry.second->ForgetSubscriptions();
+  return count;
+}
 
 }  // namespace host

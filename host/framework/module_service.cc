@@ -1,11 +1,23 @@
 #include <map>
+#include <string>
 
 #include "framework/model/model_impl.h"
 #include "framework/view_model/view_model.h"
+#include "host/common/ability_config_control.h"
+#include "host/common/clock.h"
+#include "host/common/common_log.h"
+#include "host/common/download_control.h"
+#include "host/common/dynamic_res_control.h"
+#include "host/common/lifecycle_control.h"
+#include "host/common/push_control.h"
+#include "host/common/signal_control.h"
+#include "host/common/ui_thread.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/image_view_model.h"
 #include "host/framework/model_registry.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
+#include "host/framework/view_model_control.h"
 
 namespace framework {
 namespace module {
@@ -184,6 +196,36 @@ void SetHostModelProviderPresent(bool present) {
 void ForgetModuleCallbacks() {
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
+  // A person may simply not have answered.
+  CloseOpenAlerts();
+  // What the module should have let go itself; in this order, so that
+  // what goes first may still let the rest go the module's own way.
+  struct Leftover {
+    const char* one;
+    const char* many;
+    size_t count;
+  };
+  Leftover leftovers[] = {
+      {"view model", "view models", ForgetViewModels()},
+      {"posted task", "posted tasks", ui_thread::ForgetPendingTasks()},
+      {"request in flight", "requests in flight", signal::ForgetRequestsInFlight()},
+      {"download", "downloads", download::ForgetDownloads()},
+      {"timer", "timers", clock::ForgetModuleTimers()},
+      {"model-event subscription", "model-event subscriptions",
+       ForgetHostModelSubscriptions()},
+      {"push listener", "push listeners", push::ForgetDelegates()},
+      {"configuration listener", "configuration listeners",
+       ability_config::ForgetDelegates()},
+      {"package listener", "package listeners", dynres::ForgetDelegates()},
+      {"app-lifecycle listener", "app-lifecycle listeners",
+       lifecycle::ForgetListeners()},
+  };
+  for (const Leftover& leftover : leftovers) {
+    if (leftover.count == 0) continue;
+    ZV_HOST_LOG(1, "left by the module at its unload, dropped unrun: " +
+                       std::to_string(leftover.count) + " " +
+                       (leftover.count == 1 ? leftover.one : leftover.many));
+  }
 }
 
 void ResetModuleService() {

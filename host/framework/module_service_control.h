@@ -35,9 +35,17 @@ void SetHostModelProviderPresent(bool present);
 // Forgets every registration and gives the host runtime its provider back.
 void ResetModuleService();
 
-// The host is about to unload a module's library: drops the runtime
-// creators and Qt UI callbacks it holds, whose code lives in that library,
-// so that nothing later runs or destroys them. The record of calls stays.
+// The host is about to unload a module's library: lets go of everything it
+// holds that the module made, whose code lives in that library, so that
+// nothing later runs or destroys it: the runtime creators and Qt UI
+// callbacks, open alerts (closed, their callbacks uncalled), and what the
+// module should have let go itself, each kind dropped unrun and told in one
+// level-1 line: live view models' handlers, posted tasks, requests in
+// flight, downloads, timers, subscriptions to host models, and push,
+// configuration, package and app-lifecycle listeners. A record is the
+// module's by the call that made it: each of these is registered only
+// through the module's interfaces (a timer of the stand-in's own work
+// excepted), or posted only on its behalf. The record of calls stays.
 void ForgetModuleCallbacks();
 
 }  // namespace host

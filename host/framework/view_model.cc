@@ -7,6 +7,7 @@
 #include "host/common/clock.h"
 #include "host/common/run_observer.h"
 #include "host/base/observer_list.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/view_model_control.h"
 #include "host/framework/runtime_hooks.h"
 
@@ -62,8 +63,10 @@ ViewModel::~ViewModel() {
   ViewModelBook& book = Book();
   auto serial = book.serials.find(this);
   if (serial != book.serials.end()) {
-    book.by_serial.erase(serial->second);
+    const int gone = serial->second;
+    book.by_serial.erase(gone);
     book.serials.erase(serial);
+    host::DropAlertsOf(gone);
   }
   for (auto& [id, state] : states_) {
     if (state.first) state.first->RemoveObserver(state.second);
@@ -143,6 +146,19 @@ void ViewModel::DeleteLater() {}
 void ViewModel::SetActionDelegate(ActionDelegate delegate) {
   action_delegate_ = std::move(delegate);
 }
+
+void ViewModel::ForgetHandlers() {
+  // Moved out first: what a handler holds may bind or unbind as it goes.
+  ActionDelegate action = std::move(action_delegate_);
+  action_delegate_ = nullptr;
+  std::map<int, std::vector<Binding>> bindings = std::move(bindings_);
+  bindings_.clear();
+  std::vector<StateCallback> stateful = std::move(stateful_listeners_);
+  stateful_listeners_.clear();
+  std::vector<StateCallback> stateless = std::move(stateless_listeners_);
+  stateless_listeners_.clear();
+}
+
 void ViewModel::SetPropDelegate(PropCallback) {}
 void ViewModel::SetAttachDelegate(LifecycleDelegate) {}
 void ViewModel::SetCreateDelegate(LifecycleDelegate) {}
@@ -337,6 +353,15 @@ int ViewModelSerial(const framework::ViewModel* view_model) {
   auto& serials = framework::Book().serials;
   auto it = serials.find(view_model);
   return it == serials.end() ? 0 : it->second;
+}
+
+size_t ForgetViewModels() {
+  std::vector<framework::ViewModel*> live;
+  for (const auto& entry : framework::Book().by_serial) live.push_back(entry.second);
+  framework::Book().by_serial.clear();
+  framework::Book().serials.clear();
+  for (framework::ViewModel* view_model : live) view_model->ForgetHandlers();
+  return live.size();
 }
 
 framework::ViewModel* FindViewModel(int serial) {

@@ -4,11 +4,14 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <typeinfo>
 
 #include "base/log/log.h"
 #include "host/qtkit/qtkit_state.h"
+#include "host/qtkit/stand_in_browser.h"
+#include "qtkit/webview_base_view.h"
 
 namespace {
 
@@ -115,6 +118,7 @@ size_t LiveViewCount() {
 size_t ForgetModuleViews(const void* module_address) {
   const void* module = ObjectBase(module_address);
   size_t dropped = 0;
+  std::set<uint64_t> reported;
   auto& views = State().live_views;
   for (auto it = views.begin(); it != views.end();) {
     std::shared_ptr<AppBaseView> view = it->second.lock();
@@ -133,7 +137,20 @@ size_t ForgetModuleViews(const void* module_address) {
     }
     AppBaseView::ReportMisuse(
         ("view still alive at its module's unload: " + ClassName(type)).c_str());
+    reported.insert(it->first);
     it = views.erase(it);
+    ++dropped;
+  }
+  // A web view's browser reaches it from the event loop too.
+  const auto of_module = [module](const QtView::WebviewBaseView& view) {
+    const std::type_info& type = typeid(view);
+    return module && ObjectBase(&type) == module;
+  };
+  for (const QtView::WebviewBaseView* view : ForgetBrowsers(of_module)) {
+    if (reported.count(AddressOf(view)) > 0) continue;
+    const std::type_info& type = typeid(*view);
+    AppBaseView::ReportMisuse(
+        ("view still alive at its module's unload: " + ClassName(type)).c_str());
     ++dropped;
   }
   return dropped;

@@ -71,8 +71,10 @@ size_t LiveViewCount();
 // The host is about to close a module's library, the one that holds
 // module_address: the registry of live views forgets every view that is
 // gone, and every live view whose class the module defines, each reported
-// as the module's misuse. Views of the host's own classes stay findable.
-// Returns how many live views of the module it dropped.
+// as the module's misuse; the stand-in browser forgets the module's web
+// views alike, their loads under way dropped untold. Views of the host's
+// own classes stay findable. Returns how many live views of the module it
+// dropped.
 size_t ForgetModuleViews(const void* module_address);
 
 // Programming errors the kit caught, such as rebuilding a disposed view.

@@ -160,6 +160,26 @@ void StandInBrowser::Settle(int code) {
                     : QStringLiteral("settled by host"));
 }
 
+void StandInBrowser::Forget() {
+  fetch_.reset();
+  load_context_.reset();
+  loading_ = false;
+  auto& live = LiveBrowsers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<const QtView::WebviewBaseView*> ForgetBrowsers(
+    const std::function<bool(const QtView::WebviewBaseView&)>& of_module) {
+  std::vector<const QtView::WebviewBaseView*> forgotten;
+  const std::vector<StandInBrowser*> live = LiveBrowsers();
+  for (StandInBrowser* browser : live) {
+    if (!of_module(*browser->view())) continue;
+    forgotten.push_back(browser->view());
+    browser->Forget();
+  }
+  return forgotten;
+}
+
 void StandInBrowser::DeliverPageEvent(const base::variant::Variant* event) {
   WebViewEvent told;
   told.kind = WebViewEvent::kPageEvent;

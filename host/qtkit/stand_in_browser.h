@@ -3,8 +3,10 @@
 #ifndef HOST_QTKIT_STAND_IN_BROWSER_H_
 #define HOST_QTKIT_STAND_IN_BROWSER_H_
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
@@ -44,6 +46,10 @@ class StandInBrowser {
 
   // The host's hand: ends the running load with code, at once.
   void Settle(int code);
+  // The view's code is about to leave the process: the load under way is
+  // dropped untold, and nothing of the host reaches the view through this
+  // browser again.
+  void Forget();
   void DeliverPageEvent(const base::variant::Variant* event);
 
  private:
@@ -66,6 +72,11 @@ class StandInBrowser {
 };
 
 // Tells the web view observers of an action a view passed to its page.
+// Forgets (StandInBrowser::Forget) every live browser whose view `of_module`
+// picks; returns the views.
+std::vector<const QtView::WebviewBaseView*> ForgetBrowsers(
+    const std::function<bool(const QtView::WebviewBaseView&)>& of_module);
+
 void NotifyExternalAction(const QtView::WebviewBaseView* view,
                           const QString& address, const std::string& plugin,
                           int action, const base::variant::Variant* payload);

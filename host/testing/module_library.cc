@@ -97,7 +97,7 @@ bool ModuleLibrary::Close() {
   leaked = __lsan_do_recoverable_leak_check() != 0;
   __lsan_do_leak_check();
 #endif
-  // Callbacks the module handed the host point into the code about to go.
+  // What the module handed the host points into the code about to go.
   host::ForgetModuleCallbacks();
   host::qtkit::UnloadModuleResources();
   klui::KLQtViewCustomizableFactory::Instance()->Clear();

@@ -23,7 +23,8 @@ class ModuleLibrary {
   bool Open(const std::string& path);
   // Unloads the library the way a host must: first it ends the singleton
   // scope and runs the UI turns that lets go of what the module's services
-  // cancelled, then the host forgets the module's views, callbacks and Qt
+  // cancelled, then the host forgets the module's views, everything else it
+  // holds that the module made (host::ForgetModuleCallbacks) and its Qt
   // resource files, then it unloads.
   // False (and error()) when the loader refused, when a view of the module
   // was still alive, or when, under LeakSanitizer, the leak check run before

@@ -110,6 +110,19 @@ TEST_F(AlertTest, AnAlertOfAViewModelThatIsGoneIsNeverAnswered) {
   EXPECT_EQ(shown_.size(), 1u);
 }
 
+TEST_F(AlertTest, AnAlertsCallbackGoesUncalledWithItsViewModel) {
+  auto view_model = std::make_shared<framework::StatefulViewModel>();
+  auto held = std::make_shared<int>(0);
+  framework::UIViewModel::AlertBuilder(view_model.get())
+      .SetInteractiveCallback([held](int64_t, int, Variant*) { ++*held; })
+      .Show();
+  ASSERT_EQ(held.use_count(), 2);
+  // Not at the host's reset: the callback's code may be leaving the process.
+  view_model.reset();
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(*held, 0);
+}
+
 TEST(SidebarTest, TheAppIsConvertedAndItsOpeningRecorded) {
   host::sidebar::Reset();
   Variant app = Variant::EmptyMap();

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "advertisement_path.h"
 #include "host/common/common_utils_control.h"
 #include "host/common/lifecycle_control.h"
+#include "host/common/push_control.h"
 #include "host/common/ui_thread.h"
 #include "util/app_lifecycle.h"
 #include "zorvan_common/utils/ability_switch.h"
@@ -148,6 +150,41 @@ TEST(UiThreadTest, TasksLeftWhenTheApplicationGoesAreDropped) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
   EXPECT_FALSE(host::ui_thread::PostTask([&] { ran = true; }));
+}
+
+TEST(UiThreadTest, PostsFromOtherThreadsReachOnlyAnApplicationThatLives) {
+  int argc = 1;
+  char arg0[] = "tests";
+  char* argv[] = {arg0, nullptr};
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> ran{0};
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 4; ++i) {
+    posters.emplace_back([&] {
+      while (!stop.load()) {
+        host::ui_thread::PostTask([&ran] { ++ran; });
+        // A push from another thread asks which thread is the UI thread.
+        host::push::DeliverPush(21, "{}");
+      }
+    });
+  }
+  // Applications made and destroyed while the threads post.
+  for (int round = 0; round < 300; ++round) {
+    QCoreApplication app(argc, argv);
+    host::ui_thread::RunPendingTasksOnce();
+  }
+  stop = true;
+  for (std::thread& poster : posters) poster.join();
+  // What a gone application was still to run went with it, and what came
+  // after its end began was dropped at once.
+  EXPECT_EQ(host::ui_thread::PendingTaskCount(), 0u);
+  EXPECT_FALSE(host::ui_thread::PostTask([&ran] { ++ran; }));
+  // The next application's loop finds nothing queued for a gone one.
+  QCoreApplication app(argc, argv);
+  const size_t before = ran.load();
+  ASSERT_TRUE(host::ui_thread::PostTask([&ran] { ++ran; }));
+  EXPECT_EQ(host::ui_thread::RunUntilIdle(), 1u);
+  EXPECT_EQ(ran.load(), before + 1);
 }
 
 std::atomic<bool> g_work_done{false};

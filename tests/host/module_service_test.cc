@@ -1,10 +1,40 @@
 // The host's module service: what it keeps of a module, and until when.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "framework/module/module_service.h"
+#include "framework/view_model/view_model.h"
+#include "host/common/ability_config_control.h"
+#include "host/common/clock.h"
+#include "host/common/download_control.h"
+#include "host/common/dynamic_res_control.h"
+#include "host/common/lifecycle_control.h"
+#include "host/common/push_control.h"
+#include "host/common/run_observer.h"
+#include "host/common/signal_control.h"
+#include "host/common/ui_thread.h"
+#include "host/framework/alert_control.h"
 #include "host/framework/module_service_control.h"
+#include "host/framework/view_model_control.h"
+#include "host/testing/fake_host.h"
+#include "host/testing/fixture_backend.h"
+#include "host/testing/scoped_application.h"
+#include "util/app_lifecycle.h"
+#include "zorvan_common/utils/timer.h"
+#include "zorvansdk/ability_config_service.h"
+#include "zorvansdk/dynamic_res_service.h"
+#include "zorvansdk/image_download_service.h"
+#include "zorvansdk/plugin/zorvan_signal_request.h"
+#include "zorvansdk/server_push_service.h"
+#include "zorvansdk/utils/cgi.h"
+#include "zorvansdk/utils/service.h"
 
 namespace {
+
+using base::variant::Variant;
 
 TEST(ModuleServiceTest, UnregisteringAModuleDropsItsCallbacks) {
   framework::module::IModuleService* service = framework::module::GetModuleService();
@@ -26,6 +56,107 @@ TEST(ModuleServiceTest, UnregisteringAModuleDropsItsCallbacks) {
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(host::HasQtUi("other"));
   host::ResetModuleService();
+}
+
+// Whatever the host tells it, from any of its services, is a call into a
+// module that has gone.
+class Listener : public zorvansdk::IXmppCommonPushDelegate,
+                 public zorvansdk::IAbilityConfigDelegate,
+                 public zorvansdk::IDynamicResDelegate,
+                 public zorvansdk::IImageDownloadService::DownloadDelegate,
+                 public util::applifecycle::IAppLifecycleListener {
+ public:
+  void OnXmppCommonPushResult(int32_t, const base::json::JsonValue&) override { ++calls; }
+  void OnAbilityConfigChanged(const zorvansdk::AbilityConfigKey&) override { ++calls; }
+  void OnDynamicResUpdateComplete(int32_t, const char*, const char*, const char*) override {
+    ++calls;
+  }
+  void OnImageDownloadComplete(int32_t, const char*, const char*) override { ++calls; }
+  void OnAppStateChanged(int64_t) override { ++calls; }
+  void OnAppWillQuit() override { ++calls; }
+
+  int calls = 0;
+};
+
+TEST(ModuleServiceTest, AtTheUnloadWhatTheModuleLeftIsDroppedUnrunAndTold) {
+  host::testing::ScopedApplication application;
+  host::testing::FakeHost host;
+  host::testing::FixtureBackend backend;
+  backend.SetHoldReplies(true);
+  host::download::SetManualMode(true);
+  Listener listener;
+  int runs = 0;
+  const auto count = [&runs] { ++runs; };
+
+  // Each made the module's way, and left behind.
+  auto view_model = std::make_shared<framework::StatefulViewModel>();
+  const int serial = host::ViewModelSerial(view_model.get());
+  view_model->SetActionDelegate([&runs](int, const Variant*) { ++runs; });
+  framework::UIViewModel::AlertBuilder(view_model.get())
+      .SetContent("Open it?")
+      .SetInteractiveCallback([&runs](int64_t, int, Variant*) { ++runs; })
+      .Show();
+  ASSERT_TRUE(host::ui_thread::PostTask(count));
+  auto request = std::make_shared<zorvansdk::plugin::ZorvanSignalRequest>();
+  request->SetUrl(zorvansdk::utils::cgi::MakeCgiCommonUrlPath("/v2/poll"))
+      ->SetMethod(zorvansdk::kCGIRequestMethodPost);
+  ASSERT_TRUE(request->Run(
+      [&runs](const zorvansdk::plugin::Result*) { ++runs; }));
+  ASSERT_NE(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
+                "http://127.0.0.1:1/a.png", "/nowhere/a.png", "", 0, &listener, 0),
+            0);
+  auto timer = zorvan_common::utils::timer::CreateTimer(count, base::Location());
+  timer->Start(10, 0);
+  host.Model(514).Subscribe(7, 1, [&runs](const Variant*) { ++runs; });
+  zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(21, &listener);
+  zorvansdk::utils::service::GetAbilityConfigService()->RegisterAbilityConfigDelegate(
+      &listener, {zorvansdk::AbilityConfigKey("adv_ability", "switch", false)});
+  zorvansdk::utils::service::GetDynamicResService()->AddDynamicResDelegate("wr_res_1", &listener);
+  util::applifecycle::AddAppLifecycleListener(&listener);
+  // The stand-in's own timer is no part of the module.
+  bool own_fired = false;
+  std::unique_ptr<zorvan_common::utils::timer::ZVTimer> own;
+  {
+    const host::ScopedStandInWork stand_in;
+    own = zorvan_common::utils::timer::CreateTimer([&own_fired] { own_fired = true; },
+                                                  base::Location());
+  }
+  own->Start(10, 0);
+
+  host.ClearLogs();
+  host::ForgetModuleCallbacks();
+
+  std::vector<std::string> told;
+  for (const base::log::LogRecord& record : host.Logs()) {
+    if (record.level == 1) told.push_back(record.text);
+  }
+  const std::string prefix = "left by the module at its unload, dropped unrun: 1 ";
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      prefix + "view model", prefix + "posted task",
+                      prefix + "request in flight", prefix + "download", prefix + "timer",
+                      prefix + "model-event subscription", prefix + "push listener",
+                      prefix + "configuration listener", prefix + "package listener",
+                      prefix + "app-lifecycle listener"}));
+
+  // Nothing the host does afterwards reaches any of them.
+  EXPECT_EQ(host::LatestOpenAlert(), 0);
+  EXPECT_NE(host::SendViewAction(serial, 1, nullptr), "");
+  view_model->Handle(1, nullptr);
+  EXPECT_EQ(backend.ReleaseAll(), 1u);
+  EXPECT_EQ(host::download::CompleteAll(), 0u);
+  host::ui_thread::RunUntilIdle();
+  host::clock::Advance(20);
+  host.Model(514).FireWithoutPayload(7);
+  EXPECT_EQ(host::push::DeliverPush(21, "{}"), 0u);
+  EXPECT_EQ(host::ability_config::Notify("adv_ability", "switch"), 0u);
+  host::dynres::PushUpdate("wr_res_1");
+  host::ui_thread::RunUntilIdle();
+  EXPECT_EQ(host::lifecycle::NotifyWillQuit(), 0u);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(listener.calls, 0);
+  EXPECT_EQ(host::signal::InFlightCount(), 0u);
+  EXPECT_FALSE(timer->IsRunning());
+  EXPECT_TRUE(own_fired);
 }
 
 }  // namespace

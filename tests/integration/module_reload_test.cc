@@ -4,6 +4,7 @@
 // leak check fails the play that loses any).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -138,6 +139,50 @@ TEST_F(ModuleReloadTest, UnloadDropsAndReportsTheViewsALibraryLeftBehind) {
   ASSERT_TRUE(later->Build({}, &container, nullptr, true));
   EXPECT_EQ(host::qtkit::LiveViewCount(), 2u);
 }
+
+TEST_F(ModuleReloadTest, UnloadStopsTheLoadOfAWebViewTheLibraryLeftAlive) {
+  EXPECT_FALSE(Play(std::string(R"({"do": "load", "library": ")") +
+                    ADV_WEB_VIEW_PROBE_MODULE_PATH +
+                    R"("}, {"do": "activate"}, {"do": "deactivate"}, {"do": "unload"})"));
+  EXPECT_EQ(runner_->error(), "step 4 (\"unload\"): the module left 1 view alive");
+  // The refused load's end was due on the next turns: it would call the
+  // view's code, gone with its library.
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(IndexOf(trace_.Entries(), "web_load", {{"event", "state"}}), -1);
+}
+
+// The external-app egg's play up to its alert, which nobody answers before
+// the meeting ends and the module is unloaded.
+std::string AlertLeftOpenSteps() {
+  QFile file(QString::fromStdString(ScenariosDir() + "/easter_egg_external_app.json"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const TraceJson scenario = TraceJson::parse(file.readAll().toStdString());
+  std::string steps;
+  for (const TraceJson& step : scenario["steps"]) {
+    steps += step.dump() + ",";
+    if (step.value("do", "") == "expect" && step.value("entry", "") == "alert") break;
+  }
+  return steps + R"({"do": "leave"}, {"do": "hide", "as": "egg"}, {"do": "unload_qt_ui"},
+                    {"do": "deactivate"}, {"do": "unload"})";
+}
+
+class AlertLeftOpenTest : public ModuleReloadTest,
+                          public ::testing::WithParamInterface<int> {};
+
+TEST_P(AlertLeftOpenTest, TheUnloadLetsGoOfAnAlertNobodyAnsweredUntold) {
+  GiveLives(GetParam());
+  ASSERT_TRUE(Play(AlertLeftOpenSteps())) << runner_->error();
+  EXPECT_TRUE(runner_->Finish()) << runner_->error();
+  // Shown, and never answered, in every life.
+  EXPECT_EQ(trace_.EntriesOfKind("alert").size(), static_cast<size_t>(GetParam()));
+  // A person may simply not have answered: nothing is told of it.
+  for (const TraceJson& line : trace_.EntriesOfKind("log")) {
+    EXPECT_EQ(line.value("text", "").rfind("left by the module", 0), std::string::npos)
+        << line.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, AlertLeftOpenTest, ::testing::Values(1, 2));
 
 TEST_F(ModuleReloadTest, UnloadTakesTheModulesResourceFileOutOfQt) {
   // The host's manifest names the module's resource file.

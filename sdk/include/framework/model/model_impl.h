@@ -68,6 +68,9 @@ class ModelImpl {
   size_t SubscriberCount(unsigned event) const;
   size_t SubscriptionCountOf(unsigned long observer) const;
   size_t TotalSubscriptionCount() const;
+  // Stand-in host: drops every subscription, its callback uncalled (a
+  // delivery under way skips it). Returns how many.
+  size_t ForgetSubscriptions();
 
  private:
   struct Subscription {

@@ -136,6 +136,10 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
 
   ViewLifecycle lifecycle() const { return lifecycle_; }
 
+  // Stand-in host: drops the action delegate, the bindings and the
+  // listeners, uncalled.
+  void ForgetHandlers();
+
   // True while the last time RecordLastAction4Threshold recorded `action`
   // lies less than `threshold` ms back on the host's clock; false when it
   // was never recorded. The params are the action's, unread here.
