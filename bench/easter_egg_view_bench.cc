@@ -6,17 +6,14 @@
 
 #include <memory>
 
-#include <QApplication>
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QWidget>
 
 #include "advertisements/easter_egg/inmeeting_advertisements_view_model.h"
 #include "advertisements/module/qt_ui_registration.h"
+#include "bench/gui_bench.h"
 #include "bench/ratio_main.h"
 #include "framework/view_model/view_model.h"
-#include "host/base/log_control.h"
 #include "host/qtkit/animation_clock.h"
 #include "host/testing/fake_host.h"
 #include "qtkit/app_base_ui_view.h"
@@ -26,27 +23,12 @@ namespace {
 
 using base::variant::Variant;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_easter_egg_view";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    auto* made = new QApplication(argc, argv);
-    ZVQtUiUtil::LoadQtModuleResource(host::testing::kModuleQtResourcePath, "");
-    // A host drops the lines under its level before they are composed.
-    base::log::SetLogLevel(0);
-    return made;
+void App() {
+  static const bool loaded = [] {
+    bench::EnsureQuietApplication();
+    return ZVQtUiUtil::LoadQtModuleResource(host::testing::kModuleQtResourcePath, "");
   }();
-  return *app;
-}
-
-// What a host's event loop does between frames: posted events (repaints,
-// layout requests, deletions) delivered, so that they do not pile up.
-void Drain() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  (void)loaded;
 }
 
 Variant Toast() {
@@ -109,7 +91,7 @@ void BM_EmptyWidgetShownAndPainted(benchmark::State& state) {
       break;
     }
     state.PauseTiming();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
   }
 }
@@ -129,14 +111,14 @@ void BM_EggToastFilledAndPainted(benchmark::State& state) {
     state.PauseTiming();
     auto egg = std::make_unique<Egg>(&container);
     egg->frame()->repaint();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
     egg->view_model->SetPropValue(advertisements::kPropEasterEggToastInfo, toast);
     egg->frame()->repaint();
     state.PauseTiming();
     clock.Advance(600);
     egg.reset();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
   }
 }
@@ -157,7 +139,7 @@ void BM_EggToastBuiltAndPainted(benchmark::State& state) {
     state.PauseTiming();
     clock.Advance(600);
     egg.reset();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
   }
 }
@@ -178,7 +160,7 @@ void BM_EggCollapsedAndPainted(benchmark::State& state) {
     egg->view_model->SetPropValue(advertisements::kPropEasterEggToastInfo, toast);
     clock.Advance(500);
     egg->frame()->repaint();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
     egg->view_model->SetPropValue(advertisements::kPropEasterEggPendantInfo, pendant);
     // The collapse's frames up to its end, 32 of them at a screen's 60 Hz,
@@ -187,7 +169,7 @@ void BM_EggCollapsedAndPainted(benchmark::State& state) {
     egg->frame()->repaint();
     state.PauseTiming();
     egg.reset();
-    Drain();
+    bench::Drain();
     state.ResumeTiming();
   }
 }
