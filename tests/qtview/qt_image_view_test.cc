@@ -222,6 +222,27 @@ void FinishDecodesAhead() {
   kit_test::Pump();
 }
 
+// `url` downloaded to `path` by the host's service, to its end and the
+// decode ahead that follows it: the codes its delegate was told.
+std::vector<int32_t> Download(const std::string& url, const std::string& path) {
+  struct Delegate : zorvansdk::IImageDownloadService::DownloadDelegate {
+    void OnImageDownloadComplete(int32_t code, const char*, const char*) override {
+      codes.push_back(code);
+    }
+    std::vector<int32_t> codes;
+  } delegate;
+  if (zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
+          url.c_str(), path.c_str(), "", 0, &delegate, 0) <= 0)
+    return {};
+  if (!kit_test::PumpUntil([&] {
+        host::ui_thread::RunUntilIdle();
+        return !delegate.codes.empty();
+      }))
+    ADD_FAILURE() << url << " never ended";
+  FinishDecodesAhead();
+  return delegate.codes;
+}
+
 TEST_F(ImageViewTest, APictureDecodedAheadIsShownWithoutDecodingAgain) {
   QTemporaryDir dir;
   const QString red = kit_test::WritePng(dir, "ahead.png", QSize(6, 6), Qt::red);
@@ -290,22 +311,9 @@ TEST_F(ImageViewTest, ADownloadedPictureIsDecodedAheadOnceWritten) {
   server.Serve("/pendant.png", kit_test::PngBytes(QSize(6, 6), Qt::blue).toStdString());
   QTemporaryDir dir;
   const std::string saved = dir.filePath("pendant").toStdString();
-  struct Delegate : zorvansdk::IImageDownloadService::DownloadDelegate {
-    void OnImageDownloadComplete(int32_t code, const char*, const char*) override {
-      codes.push_back(code);
-    }
-    std::vector<int32_t> codes;
-  } delegate;
   const int ahead = host::qtkit::DecodedPictureCache().ahead;
-  ASSERT_GT(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
-                server.Url("/pendant.png").c_str(), saved.c_str(), "", 0, &delegate, 0),
-            0);
-  ASSERT_TRUE(kit_test::PumpUntil([&] {
-    host::ui_thread::RunUntilIdle();
-    return !delegate.codes.empty();
-  }));
-  FinishDecodesAhead();
-  EXPECT_EQ(delegate.codes, std::vector<int32_t>{host::download::kDownloadOk});
+  EXPECT_EQ(Download(server.Url("/pendant.png"), saved),
+            std::vector<int32_t>{host::download::kDownloadOk});
   EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead, ahead + 1);
 
   const int decodes = host::qtkit::DecodedPictureCache().decodes;
@@ -321,30 +329,15 @@ TEST_F(ImageViewTest, ADownloadedFileIsDecodedAheadOnlyAsPngJpegOrGif) {
   QTemporaryDir served;
   QTemporaryDir dir;
   host::testing::LoopbackHttpServer server;
-  struct Delegate : zorvansdk::IImageDownloadService::DownloadDelegate {
-    void OnImageDownloadComplete(int32_t code, const char*, const char*) override {
-      codes.push_back(code);
-    }
-    std::vector<int32_t> codes;
-  };
   for (const hostile::Picture& picture : hostile::Write(served.path())) {
     // A pipe is only named: nothing can be served of it.
     if (picture.pipe) continue;
     SCOPED_TRACE(picture.name);
     const QString name = QFileInfo(picture.path).fileName();
     server.Serve("/" + name.toStdString(), picture.Bytes().toStdString());
-    Delegate delegate;
     const int ahead = host::qtkit::DecodedPictureCache().ahead;
-    ASSERT_GT(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
-                  server.Url("/" + name.toStdString()).c_str(),
-                  dir.filePath(name).toStdString().c_str(), "", 0, &delegate, 0),
-              0);
-    ASSERT_TRUE(kit_test::PumpUntil([&] {
-      host::ui_thread::RunUntilIdle();
-      return !delegate.codes.empty();
-    }));
-    FinishDecodesAhead();
-    EXPECT_EQ(delegate.codes, std::vector<int32_t>{host::download::kDownloadOk});
+    EXPECT_EQ(Download(server.Url("/" + name.toStdString()), dir.filePath(name).toStdString()),
+              std::vector<int32_t>{host::download::kDownloadOk});
     EXPECT_EQ(host::qtkit::DecodedPictureCache().ahead,
               ahead + (picture.kind == hostile::Kind::kRefused ? 0 : 1));
   }
