@@ -135,6 +135,7 @@ bool HttpFetch::ReadHead() {
   }
   // Chunks tell their own lengths; a length beside them means nothing.
   if (!chunked_ && max_body_ >= 0 && content_length_ > max_body_) {
+    passed_limit_ = true;
     End(kDownloadTimedOut);
     return false;
   }
@@ -215,6 +216,7 @@ void HttpFetch::ReadChunks() {
 
 void HttpFetch::Give(const QByteArray& bytes) {
   if (max_body_ >= 0 && given_ + bytes.size() > max_body_) {
+    passed_limit_ = true;
     End(kDownloadTimedOut);
     return;
   }

@@ -44,6 +44,8 @@ class HttpFetch {
   // body that passes it ends the fetch with no more than that given; both
   // as a transfer cut short for its time ends.
   void LimitBody(qint64 max_bytes);
+  // Whether the fetch ended for passing that limit.
+  bool passed_limit() const { return passed_limit_; }
 
   // The callbacks come from the event loop, though an address that cannot
   // be connected to at all may end the fetch inside this call.
@@ -76,6 +78,7 @@ class HttpFetch {
   // -1: no limit.
   qint64 max_body_ = -1;
   qint64 given_ = 0;
+  bool passed_limit_ = false;
   bool chunked_ = false;
   ChunkState chunk_state_ = ChunkState::kSize;
   qint64 chunk_left_ = 0;

@@ -13,18 +13,9 @@ namespace qtkit {
 ImageFetch::ImageFetch(const QUrl& url, EndCallback on_end)
     : context_(std::make_unique<QObject>()), on_end_(std::move(on_end)) {
   fetch_ = std::make_unique<download::HttpFetch>(
-      url,
-      [this](const QByteArray& bytes) {
-        if (too_large_) return;
-        if (body_.size() + bytes.size() > kMaxFetchBytes) {
-          too_large_ = true;
-          body_.clear();
-          return;
-        }
-        body_ += bytes;
-      },
+      url, [this](const QByteArray& bytes) { body_ += bytes; },
       [this](int32_t code) {
-        if (too_large_) {
+        if (fetch_->passed_limit()) {
           End(false, QStringLiteral("too large"));
         } else if (code == download::kDownloadOk) {
           End(true, QString());
@@ -36,6 +27,9 @@ ImageFetch::ImageFetch(const QUrl& url, EndCallback on_end)
           End(false, QStringLiteral("network"));
         }
       });
+  // The connection ends there: a server that sends without end is not read
+  // on until the time runs out.
+  fetch_->LimitBody(kMaxFetchBytes);
 }
 
 ImageFetch::~ImageFetch() = default;

@@ -40,7 +40,6 @@ class ImageFetch {
   std::unique_ptr<QObject> context_;
   EndCallback on_end_;
   QByteArray body_;
-  bool too_large_ = false;
   bool ended_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "host/framework/image_view_model.h"
 #include "host/qtkit/decoded_picture_cache.h"
 #include "host/qtkit/image_frame_widget.h"
+#include "host/qtkit/local_source.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/host_reset.h"
 #include "host/testing/loopback_http_server.h"
@@ -159,6 +160,28 @@ TEST_F(ImageViewTest, ALoopbackPictureArrivesLater) {
     ASSERT_TRUE(kit_test::PumpUntil([&] { return !loads_.empty(); }));
     EXPECT_FALSE(loads_[0].ok);
     EXPECT_EQ(loads_[0].failure, c.failure);
+  }
+}
+
+// Past 8 MB a picture's fetch ends there, told or found out, long before
+// its time would run out.
+TEST_F(ImageViewTest, AnAnswerPastTheSizeLimitFailsThere) {
+  const host::testing::ScopedFetchTimeout timeout(120000);
+  host::testing::LoopbackHttpServer server;
+  using host::testing::LoopbackResponse;
+  server.SetResponse("/endless.png",
+                     LoopbackResponse::Framed(std::string(64 * 1024, 'x'),
+                                              LoopbackResponse::Framing::kEndless));
+  server.SetResponse("/announced.png",
+                     LoopbackResponse::Announced(host::qtkit::kMaxFetchBytes + 1, "x"));
+  for (const char* path : {"/endless.png", "/announced.png"}) {
+    SCOPED_TRACE(path);
+    loads_.clear();
+    view_->SetImageUrl(QString::fromStdString(server.Url(path)), QtImageView::kStretch, false,
+                       Qt::green);
+    ASSERT_TRUE(kit_test::PumpUntil([&] { return !loads_.empty(); }, 60000));
+    EXPECT_FALSE(loads_[0].ok);
+    EXPECT_EQ(loads_[0].failure, "too large");
   }
 }
 
