@@ -1,10 +1,10 @@
 #include "qtkit/qf_animation_label.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
-
-#include <memory>
 
 #include "host/qtkit/local_source.h"
 #include "qtkit/zv_qt_ui_util.h"
@@ -28,21 +28,29 @@ bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt,
   loops_played_ = 0;
   last_frame_ = -1;
   const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
-  auto file = std::make_unique<QFile>();
   QByteArray format;
+  QByteArray bytes;
   if (source.kind == host::qtkit::Source::kLocal) {
+    QFile file;
     QImageReader reader;
     // A movie larger than the bounds would be decoded frame by frame in full.
-    if (host::qtkit::OpenPictureFile(source.path, file.get(), &reader, nullptr) &&
-        host::qtkit::ReaderWithinBounds(&reader, nullptr)) {
-      format = reader.format();
+    if (host::qtkit::OpenPictureFile(source.path, &file, &reader, nullptr) &&
+        host::qtkit::ReaderWithinBounds(&reader, nullptr) && file.seek(0)) {
+      bytes = file.read(host::qtkit::kMaxFetchBytes + 1);
+      if (bytes.size() <= host::qtkit::kMaxFetchBytes) format = reader.format();
     }
   }
-  // The movie reads the file that was looked at, from its start, every time
-  // it starts over: never the path again, which might name other content.
-  if (!format.isEmpty() && file->seek(0)) {
-    auto* movie = new QMovie(file.get(), format, this);
-    file.release()->setParent(movie);
+  // The movie plays the bytes that were looked at, never the path again,
+  // which might name other content by then. A buffer, not the file: a movie
+  // starting over on a device without a file name rewinds that device,
+  // where on a file it builds a reader of its own that it frees under the
+  // next start.
+  if (!format.isEmpty()) {
+    auto* buffer = new QBuffer;
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    auto* movie = new QMovie(buffer, format, this);
+    buffer->setParent(movie);
     if (movie->isValid()) {
       if (speed_percent > 0) movie->setSpeed(speed_percent);
       connect(movie, &QMovie::frameChanged, this,

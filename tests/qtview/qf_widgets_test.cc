@@ -229,6 +229,21 @@ TEST(QFAnimationLabelTest, PlaysAsOftenAsAskedAndRestsOnTheLastFrame) {
   EXPECT_EQ(label.animation_movie()->currentFrameNumber(), 1);
   EXPECT_EQ(CentreColour(&label), QColor(Qt::blue));
 
+  // Played again, and twice over: the movie starts over from its first
+  // frame each time.
+  std::vector<int> frames;
+  QObject::connect(label.animation_movie(), &QMovie::frameChanged,
+                   [&](int frame) { frames.push_back(frame); });
+  label.SetMovieLoopCount(2);
+  for (int play = 0; play < 2; ++play) {
+    SCOPED_TRACE(play);
+    frames.clear();
+    label.startAnimation();
+    ASSERT_TRUE(kit_test::PumpUntil([&] { return !label.isAnimationRunning(); }));
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(CentreColour(&label), QColor(Qt::blue));
+  }
+
   // A picture with one frame ends at once.
   const QString one = dir.filePath("one.gif");
   ASSERT_TRUE(kit_test::WriteBytes(one, kit_test::Gif(1)));
