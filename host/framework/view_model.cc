@@ -147,16 +147,23 @@ void ViewModel::SetActionDelegate(ActionDelegate delegate) {
   action_delegate_ = std::move(delegate);
 }
 
-void ViewModel::ForgetHandlers() {
-  // Moved out first: what a handler holds may bind or unbind as it goes.
-  ActionDelegate action = std::move(action_delegate_);
+std::shared_ptr<void> ViewModel::TakeHandlers() {
+  struct Taken {
+    ActionDelegate action;
+    std::map<int, std::vector<Binding>> bindings;
+    std::vector<StateCallback> stateful;
+    std::vector<StateCallback> stateless;
+  };
+  auto taken = std::make_shared<Taken>();
+  taken->action = std::move(action_delegate_);
   action_delegate_ = nullptr;
-  std::map<int, std::vector<Binding>> bindings = std::move(bindings_);
+  taken->bindings = std::move(bindings_);
   bindings_.clear();
-  std::vector<StateCallback> stateful = std::move(stateful_listeners_);
+  taken->stateful = std::move(stateful_listeners_);
   stateful_listeners_.clear();
-  std::vector<StateCallback> stateless = std::move(stateless_listeners_);
+  taken->stateless = std::move(stateless_listeners_);
   stateless_listeners_.clear();
+  return taken;
 }
 
 void ViewModel::SetPropDelegate(PropCallback) {}
@@ -360,7 +367,11 @@ size_t ForgetViewModels() {
   for (const auto& entry : framework::Book().by_serial) live.push_back(entry.second);
   framework::Book().by_serial.clear();
   framework::Book().serials.clear();
-  for (framework::ViewModel* view_model : live) view_model->ForgetHandlers();
+  // Every one emptied before any handler goes: a handler may hold the last
+  // reference to a view model further on in the list.
+  std::vector<std::shared_ptr<void>> taken;
+  for (framework::ViewModel* view_model : live) taken.push_back(view_model->TakeHandlers());
+  taken.clear();
   return live.size();
 }
 

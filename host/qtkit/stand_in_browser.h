@@ -71,12 +71,12 @@ class StandInBrowser {
   std::unique_ptr<QObject> load_context_;
 };
 
-// Tells the web view observers of an action a view passed to its page.
 // Forgets (StandInBrowser::Forget) every live browser whose view `of_module`
 // picks; returns the views.
 std::vector<const QtView::WebviewBaseView*> ForgetBrowsers(
     const std::function<bool(const QtView::WebviewBaseView&)>& of_module);
 
+// Tells the web view observers of an action a view passed to its page.
 void NotifyExternalAction(const QtView::WebviewBaseView* view,
                           const QString& address, const std::string& plugin,
                           int action, const base::variant::Variant* payload);

@@ -159,4 +159,25 @@ TEST(ModuleServiceTest, AtTheUnloadWhatTheModuleLeftIsDroppedUnrunAndTold) {
   EXPECT_TRUE(own_fired);
 }
 
+// Left holding each other through their handlers, as a module's leak often
+// is: both go with the handlers, neither is reached once gone.
+TEST(ModuleServiceTest, ViewModelsLeftHoldingEachOtherGoAtTheUnload) {
+  host::testing::FakeHost host;
+  std::weak_ptr<framework::ViewModel> gone[2];
+  {
+    auto first = std::make_shared<framework::StatefulViewModel>();
+    auto second = std::make_shared<framework::StatefulViewModel>();
+    first->SetActionDelegate([second](int, const Variant*) {});
+    second->SetActionDelegate([first](int, const Variant*) {});
+    gone[0] = first;
+    gone[1] = second;
+  }
+  host.ClearLogs();
+  host::ForgetModuleCallbacks();
+  EXPECT_TRUE(gone[0].expired());
+  EXPECT_TRUE(gone[1].expired());
+  ASSERT_FALSE(host.Logs().empty());
+  EXPECT_EQ(host.Logs().front().text, "left by the module at its unload, dropped unrun: 2 view models");
+}
+
 }  // namespace

@@ -136,9 +136,10 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
 
   ViewLifecycle lifecycle() const { return lifecycle_; }
 
-  // Stand-in host: drops the action delegate, the bindings and the
-  // listeners, uncalled.
-  void ForgetHandlers();
+  // Stand-in host: takes the action delegate, the bindings and the
+  // listeners out, uncalled; they go when what is returned goes, so that
+  // what they hold (other view models among it) is freed only then.
+  std::shared_ptr<void> TakeHandlers();
 
   // True while the last time RecordLastAction4Threshold recorded `action`
   // lies less than `threshold` ms back on the host's clock; false when it
