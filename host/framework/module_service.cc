@@ -196,30 +196,41 @@ void SetHostModelProviderPresent(bool present) {
 void ForgetModuleCallbacks() {
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
-  // A person may simply not have answered.
-  CloseOpenAlerts();
   // What the module should have let go itself; in this order, so that
   // what goes first may still let the rest go the module's own way.
   struct Leftover {
     const char* one;
     const char* many;
+    size_t (*forget)();
     size_t count;
   };
   Leftover leftovers[] = {
-      {"view model", "view models", ForgetViewModels()},
-      {"posted task", "posted tasks", ui_thread::ForgetPendingTasks()},
-      {"request in flight", "requests in flight", signal::ForgetRequestsInFlight()},
-      {"download", "downloads", download::ForgetDownloads()},
-      {"timer", "timers", clock::ForgetModuleTimers()},
+      {"view model", "view models", ForgetViewModels, 0},
+      {"posted task", "posted tasks", ui_thread::ForgetPendingTasks, 0},
+      {"request in flight", "requests in flight", signal::ForgetRequestsInFlight, 0},
+      {"download", "downloads", download::ForgetDownloads, 0},
+      {"timer", "timers", clock::ForgetModuleTimers, 0},
       {"model-event subscription", "model-event subscriptions",
-       ForgetHostModelSubscriptions()},
-      {"push listener", "push listeners", push::ForgetDelegates()},
-      {"configuration listener", "configuration listeners",
-       ability_config::ForgetDelegates()},
-      {"package listener", "package listeners", dynres::ForgetDelegates()},
-      {"app-lifecycle listener", "app-lifecycle listeners",
-       lifecycle::ForgetListeners()},
+       ForgetHostModelSubscriptions, 0},
+      {"push listener", "push listeners", push::ForgetDelegates, 0},
+      {"configuration listener", "configuration listeners", ability_config::ForgetDelegates,
+       0},
+      {"package listener", "package listeners", dynres::ForgetDelegates, 0},
+      {"app-lifecycle listener", "app-lifecycle listeners", lifecycle::ForgetListeners, 0},
   };
+  // What goes may leave something new as it goes (a destructor of the
+  // module's that asks again): swept again until a round finds nothing.
+  for (int round = 0; round < 4; ++round) {
+    // A person may simply not have answered.
+    CloseOpenAlerts();
+    size_t found = 0;
+    for (Leftover& leftover : leftovers) {
+      const size_t count = leftover.forget();
+      leftover.count += count;
+      found += count;
+    }
+    if (found == 0) break;
+  }
   for (const Leftover& leftover : leftovers) {
     if (leftover.count == 0) continue;
     ZV_HOST_LOG(1, "left by the module at its unload, dropped unrun: " +

@@ -180,4 +180,30 @@ TEST(ModuleServiceTest, ViewModelsLeftHoldingEachOtherGoAtTheUnload) {
   EXPECT_EQ(host.Logs().front().text, "left by the module at its unload, dropped unrun: 2 view models");
 }
 
+// A timer left behind whose captures post a task as they go: the task goes
+// too, unrun, and is told.
+TEST(ModuleServiceTest, WhatALeftoverLeavesAsItGoesIsDroppedToo) {
+  host::testing::ScopedApplication application;
+  host::testing::FakeHost host;
+  int runs = 0;
+  struct PostsAtItsEnd {
+    explicit PostsAtItsEnd(int* runs) : runs(runs) {}
+    ~PostsAtItsEnd() { host::ui_thread::PostTask([runs = runs] { ++*runs; }); }
+    int* runs;
+  };
+  auto timer = zorvan_common::utils::timer::CreateTimer(
+      [ender = std::make_shared<PostsAtItsEnd>(&runs)] {}, base::Location());
+  timer->Start(10, 0);
+  host.ClearLogs();
+  host::ForgetModuleCallbacks();
+  host::ui_thread::RunUntilIdle();
+  EXPECT_EQ(runs, 0);
+  std::vector<std::string> told;
+  for (const base::log::LogRecord& record : host.Logs()) {
+    if (record.level == 1) told.push_back(record.text);
+  }
+  const std::string prefix = "left by the module at its unload, dropped unrun: 1 ";
+  EXPECT_EQ(told, (std::vector<std::string>{prefix + "posted task", prefix + "timer"}));
+}
+
 }  // namespace
