@@ -34,6 +34,8 @@ namespace {
 using integration::EnsureApplication;
 using integration::ScenariosDir;
 using integration::FileMd5;
+using integration::InMeetingWithMaterial;
+using integration::InMeetingWithPictures;
 using integration::ScenarioText;
 
 using host::testing::FakeHost;
@@ -43,29 +45,6 @@ using host::testing::TraceRecorder;
 using Json = TraceRecorder::Json;
 
 std::string Md5Of(const std::string& text) { return util::crypto::Md5(text); }
-
-// In a meeting with every switch on and the advertisement model made; the
-// next material answer is the complete easter egg with `material`'s keys.
-std::string InMeetingWithMaterial(const std::string& material) {
-  return R"(
-    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
-    {"do": "activate_runtime"},
-    {"do": "meeting_id", "value": 42},
-    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch", "value": true},
-    {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
-    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
-    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
-    {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
-     "material": )" + material + "}";
-}
-
-// The same with the demo's two pictures, named as `how` ("file" or
-// "served").
-std::string InMeetingWithPictures(const std::string& how) {
-  return InMeetingWithMaterial(R"({"easter_egg_material": {")" + how +
-                               R"(": "pictures/easter_egg.png"},
-                  "easter_egg_pendant": {")" + how + R"(": "pictures/pendant.gif"}})");
-}
 
 constexpr char kPush[] =
     R"({"do": "push", "type": 21, "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}})";

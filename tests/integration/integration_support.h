@@ -132,6 +132,29 @@ class ScenarioFixture : public ::testing::Test {
   std::unique_ptr<host::testing::ScenarioRunner> runner_;
 };
 
+// In a meeting with every switch on and the advertisement model made; the
+// next material answer is the complete easter egg with `material`'s keys.
+inline std::string InMeetingWithMaterial(const std::string& material) {
+  return R"(
+    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"},
+    {"do": "activate_runtime"},
+    {"do": "meeting_id", "value": 42},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
+    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
+    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
+    {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
+     "material": )" + material + "}";
+}
+
+// The same with the demo's two pictures, named as `how` ("file" or
+// "served").
+inline std::string InMeetingWithPictures(const std::string& how) {
+  return InMeetingWithMaterial(R"({"easter_egg_material": {")" + how +
+                               R"(": "pictures/easter_egg.png"},
+                  "easter_egg_pendant": {")" + how + R"(": "pictures/pendant.gif"}})");
+}
+
 }  // namespace integration
 
 #endif  // TESTS_INTEGRATION_INTEGRATION_SUPPORT_H_

@@ -87,16 +87,8 @@ TEST_F(ModuleReloadTest, EachLifeNamesItsOwnRequestsAndDownloadsFromOne) {
   GiveLives(2);
   ASSERT_TRUE(Play(R"(
     {"do": "backend_hold", "value": true},
-    {"do": "download_mode", "manual": true},
-    {"do": "load"}, {"do": "activate"}, {"do": "create_runtime"}, {"do": "activate_runtime"},
-    {"do": "meeting_id", "value": 42},
-    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_main_switch", "value": true},
-    {"do": "config", "group": "adv_ability", "id": "meeting_easteregg_ad_toast_exposure", "value": true},
-    {"do": "config", "group": "adv_ability", "id": "adv_easter_egg_review_switch", "value": true},
-    {"do": "model_call", "model": 878003598, "call": 0, "with_result": false},
-    {"do": "backend_route", "path": "/v2/activity-logic/adverting/get-material-data",
-     "material": {"easter_egg_material": {"file": "pictures/easter_egg.png"},
-                  "easter_egg_pendant": {"file": "pictures/pendant.gif"}}},
+    {"do": "download_mode", "manual": true},)" +
+                   InMeetingWithPictures("file") + R"(,
     {"do": "push", "type": 21, "payload": {"task_id": "t1", "material_id": "m1", "tc_type": 2}},
     {"do": "backend_release", "requests": [1]},
     {"do": "pump"},
