@@ -187,6 +187,42 @@ TEST(EasterEggViewWidgetsTest, TextsAreShownAsGivenAndSizeTheBubble) {
   }
 }
 
+// No window shows more than a thousand units of a text, and laying out or
+// painting more costs on every step; the cut never splits a surrogate pair.
+TEST(EasterEggViewWidgetsTest, LongTextsReachTheLabelsCutAtAThousandUnits) {
+  const std::string megabyte(1 << 20, 'w');
+  const std::string smile = "\xf0\x9f\x98\x80";  // two UTF-16 units
+  using Label = QFLabel* (EggView::*)() const;
+  struct Case {
+    const char* name;
+    const char* key;
+    Label label;
+    std::string given;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"content", "content", &EggView::content, megabyte, QString(1000, 'w')},
+      {"link", "link_text", &EggView::link, megabyte, QString(1000, 'w')},
+      {"logo", "adv_logo_text", &EggView::logo, megabyte, QString(1000, 'w')},
+      {"a thousand units", "content", &EggView::content, std::string(1000, 'a'),
+       QString(1000, 'a')},
+      {"a pair across the cut", "content", &EggView::content,
+       std::string(999, 'a') + smile + "b", QString(999, 'a')},
+      {"a pair just inside", "content", &EggView::content,
+       std::string(998, 'a') + smile + "b",
+       QString(998, 'a') + QString::fromUtf8(smile.c_str())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EggView egg;
+    egg.Show();
+    Variant toast = ToastData();
+    toast.Set(c.key, c.given);
+    egg.Toast(toast);
+    EXPECT_EQ((egg.*c.label)()->text(), c.shown);
+  }
+}
+
 // Qt polishes a widget when its posted polish request is delivered, when it
 // is measured or shown, or when anyone asks; the view leaves the widgets that
 // take their sheets from the toast unpolished until then. Whenever Qt got to
