@@ -30,6 +30,14 @@ QString BubbleSheet(const char* colour) {
       .arg(colour);
 }
 
+template <typename Text>
+Text Repeated(const Text& part, int times) {
+  Text out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+std::string Repeated(const char* part, int times) { return Repeated(std::string(part), times); }
+
 int RowWidth(EggView& egg) {
   return 62 + egg.content()->sizeHint().width() + 16 + egg.link()->sizeHint().width() + 12;
 }
@@ -192,6 +200,7 @@ TEST(EasterEggViewWidgetsTest, TextsAreShownAsGivenAndSizeTheBubble) {
 TEST(EasterEggViewWidgetsTest, LongTextsReachTheLabelsCutAtAThousandUnits) {
   const std::string megabyte(1 << 20, 'w');
   const std::string smile = "\xf0\x9f\x98\x80";  // two UTF-16 units
+  const std::string broken = Repeated("a\xff\xe2\x82", 1 << 18);
   using Label = QFLabel* (EggView::*)() const;
   struct Case {
     const char* name;
@@ -206,6 +215,13 @@ TEST(EasterEggViewWidgetsTest, LongTextsReachTheLabelsCutAtAThousandUnits) {
       {"logo", "adv_logo_text", &EggView::logo, megabyte, QString(1000, 'w')},
       {"a thousand units", "content", &EggView::content, std::string(1000, 'a'),
        QString(1000, 'a')},
+      // Cut as the whole text decodes, whatever the bytes.
+      {"three-byte characters", "content", &EggView::content, Repeated("\xe2\x82\xac", 1 << 18),
+       QString(1000, QChar(0x20AC))},
+      {"pairs", "content", &EggView::content, Repeated(smile, 1 << 18),
+       Repeated(QString::fromUtf8(smile.c_str()), 500)},
+      {"no UTF-8", "content", &EggView::content, broken,
+       QString::fromUtf8(broken.data(), static_cast<int>(broken.size())).left(1000)},
       {"a pair across the cut", "content", &EggView::content,
        std::string(999, 'a') + smile + "b", QString(999, 'a')},
       {"a pair just inside", "content", &EggView::content,
