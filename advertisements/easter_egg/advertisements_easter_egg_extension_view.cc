@@ -18,6 +18,7 @@
 #include <QRect>
 #include <QSize>
 
+#include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_image_push_button.h"
@@ -371,15 +372,24 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
   const QString link_color =
       ColorOr(TextOf(*data, "link_text_color"), kDefaultTextColor);
   UpdateLinkTextColor(link_color);
-  if (link_label_) link_label_->setText(TextOf(*data, "link_text"));
+  if (link_label_) {
+    link_label_->setText(
+        advertisements::DrawnText(data->GetString("link_text", "")));
+  }
 
   const QString content_color =
       ColorOr(TextOf(*data, "content_color"), kDefaultTextColor);
-  if (content_label_) content_label_->setText(TextOf(*data, "content"));
+  if (content_label_) {
+    content_label_->setText(
+        advertisements::DrawnText(data->GetString("content", "")));
+  }
   UpdateContentTextColor(content_color);
 
   const QString picture = TextOf(*data, "animation_img_path");
-  if (logo_label_) logo_label_->setText(TextOf(*data, "adv_logo_text"));
+  if (logo_label_) {
+    logo_label_->setText(
+        advertisements::DrawnText(data->GetString("adv_logo_text", "")));
+  }
   UpdateAdLogoTextStyle(TextOf(*data, "adv_logo_text_color"));
 
   ui_type_ = 1;

@@ -421,6 +421,7 @@ void InmeetingAdvertisementsBizModel::PrepareToShowEasterEgg() {
 // announced or on screen is never armed again: its own timer goes on, and no
 // second toast, notice or exposure follows.
 void InmeetingAdvertisementsBizModel::ActivateShowEasterEgg() {
+  if (!CheckInMeeting()) return;
   if (showing_state_ != kAdvNoShow || is_toast_entering_) {
     ADV_LOG(6) << "ignore, egg on screen, showing state: " << showing_state_
                << ", entering: " << is_toast_entering_;
@@ -437,7 +438,17 @@ void InmeetingAdvertisementsBizModel::ActivateShowEasterEgg() {
 }
 
 void InmeetingAdvertisementsBizModel::OnShowDelayExpired() {
+  if (!CheckInMeeting()) return;
   ShowEasterEggToast();
+}
+
+// An answer or its materials may come after the leave: no meeting window
+// would show the egg, so it is neither armed nor announced, and nothing is
+// reported of it. The record waits for the next join, which clears it.
+bool InmeetingAdvertisementsBizModel::CheckInMeeting() const {
+  if (zorvan_common::utils::inmeeting::IsInMeeting(false)) return true;
+  ADV_LOG(6) << "ignore, not in meeting";
+  return false;
 }
 
 void InmeetingAdvertisementsBizModel::HandleAppboxThirdAppProcess() {

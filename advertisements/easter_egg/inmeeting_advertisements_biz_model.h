@@ -157,6 +157,8 @@ class InmeetingAdvertisementsBizModel
   void PrepareToShowEasterEgg();
   void ActivateShowEasterEgg();
   void OnShowDelayExpired();
+  // True while the host reports a meeting; otherwise says so in the log.
+  bool CheckInMeeting() const;
   void HandleAppboxThirdAppProcess();
   void InitShowAdvEggsByHostAbility();
   void ReportNoShowForHostDisallow();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
 #include "klui/kl_qt_abstract_view.h"
 #include "klui/kl_qt_text_helper.h"
@@ -24,10 +26,12 @@ constexpr int kDetailGap = 8;
 constexpr int kIconSide = 16;
 constexpr int kDetailExtra = kDetailGap + kIconSide;
 
-QString TextWithoutLineFeeds(const base::variant::Variant* value) {
+// Drawn without its line feeds, and no longer than the banner's lines can
+// show.
+QString DrawnLine(const base::variant::Variant* value) {
   QString text = QString::fromUtf8(value ? value->AsCStr() : "");
   text.remove(QLatin1Char('\n'));
-  return text;
+  return DrawnText(std::move(text));
 }
 
 // The 32 bits of the colour value, alpha in the top byte.
@@ -72,7 +76,7 @@ void KLQtHomeBannerContentWidget::ResetFont() {
 }
 
 void KLQtHomeBannerContentWidget::SetContentText(const base::variant::Variant* value) {
-  content_text_ = TextWithoutLineFeeds(value);
+  content_text_ = DrawnLine(value);
   MarkDirty(true);
 }
 
@@ -82,7 +86,7 @@ void KLQtHomeBannerContentWidget::SetContentColor(const base::variant::Variant* 
 }
 
 void KLQtHomeBannerContentWidget::SetDetailText(const base::variant::Variant* value) {
-  detail_text_ = TextWithoutLineFeeds(value);
+  detail_text_ = DrawnLine(value);
   MarkDirty(true);
 }
 

@@ -71,6 +71,17 @@ Variant AdvertisementIdsPayload(const std::string& task_id,
 // The host's C strings may be null; null reads as "".
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
+// False for a push that cannot be read: not an object, or an id holding a
+// zero byte. Such an id would be queried cut short at the zero byte, and the
+// record coming back would match neither this push nor its withdrawal.
+bool ReadPushIds(const JsonValue& payload, AdvertisementPushInfo* info) {
+  if (!payload.IsObject()) return false;
+  info->task_id = payload["task_id"].AsString();
+  info->material_id = payload["material_id"].AsString();
+  return info->task_id.find('\0') == std::string::npos &&
+         info->material_id.find('\0') == std::string::npos;
+}
+
 }  // namespace
 
 void JsonToVariant(const JsonValue& json, Variant* out) {
@@ -168,15 +179,13 @@ void InmeetingAdvertisementsModel::OnXmppCommonPushResult(
       push_type != kAdvertisementWithdrawPushType) {
     return;
   }
-  if (!payload.IsObject()) {
+  AdvertisementPushInfo info;
+  if (!ReadPushIds(payload, &info)) {
     ADV_LOG(6) << "In Meeting Advertisement parse data error, not JsonObject";
     return;
   }
   ADV_LOG(6) << "adv_ push received : " << StyledLogText(payload);
 
-  AdvertisementPushInfo info;
-  info.task_id = payload["task_id"].AsString();
-  info.material_id = payload["material_id"].AsString();
   const int64_t tc_type = payload["tc_type"].AsInteger();
 
   if (push_type == kAdvertisementPushType) {

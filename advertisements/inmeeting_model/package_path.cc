@@ -51,6 +51,7 @@ bool StaysInPackage(const std::string& dir, const std::string& name) {
 JsonFile ReadJsonFile(const std::string& path, base::json::JsonValue* root) {
   unsigned long length = 0;
   util::file::GetFileLength(path, length);
+  if (length > kMaxJsonFileBytes) return JsonFile::kNotJson;
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   const int64_t read = util::file::ReadFileContent(path, 0, buffer);
   if (read < 0) return JsonFile::kUnreadable;

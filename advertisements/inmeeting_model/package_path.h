@@ -22,7 +22,13 @@ bool StaysInPackage(const std::string& dir, const std::string& name);
 
 enum class JsonFile { kRead, kUnreadable, kNotJson };
 
-// The whole file at `path` parsed into `root`.
+// A package's configuration names two files, so no real one comes near
+// this size; a larger file is not read, as it would be read and parsed whole
+// on the UI thread.
+inline constexpr unsigned long kMaxJsonFileBytes = 1024 * 1024;
+
+// The whole file at `path` parsed into `root`; a file larger than
+// kMaxJsonFileBytes by its status is kNotJson, unread.
 JsonFile ReadJsonFile(const std::string& path, base::json::JsonValue* root);
 
 }  // namespace advertisements

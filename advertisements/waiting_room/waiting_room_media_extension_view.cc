@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
 #include "advertisements/waiting_room/wait_room_ad_view_model.h"
 #include "advertisements/waiting_room/waiting_room_ad_view.h"
@@ -323,7 +324,7 @@ void WaitingRoomMediaExtensionView::OnUpdateUI(const Variant* value) {
           advertisements::WaitRoomAdUiDataFields_kBooleanIsShowCornerMark,
           false)) {
     if (logo_label_) {
-      logo_label_->setText(Text(value->GetString(
+      logo_label_->setText(advertisements::DrawnText(value->GetString(
           advertisements::WaitRoomAdUiDataFields_kStringLogoText, "")));
     }
     if (close_widget_) {
@@ -346,7 +347,7 @@ void WaitingRoomMediaExtensionView::OnUpdateUI(const Variant* value) {
       qss.SetColor(QString::fromLatin1(kDefaultLinkColor));
     }
     qss.UseQss();
-    check_button_->setText(Text(link));
+    check_button_->setText(advertisements::DrawnText(link));
     if (type == kAdTypeVideo) {
       check_button_->move(337, 174);
       QTUIMonitorHelper::SharedInstance()->AddMonitorRectWidget(check_button_);

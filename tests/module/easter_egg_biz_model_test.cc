@@ -62,12 +62,14 @@ TEST_F(EasterEggTest, InitSubscribesEveryHostModelAndReadsTheSwitches) {
   EXPECT_EQ(advertisement_model_->SubscriptionCountOf(biz), 3u);
   EXPECT_TRUE(host_.HasLog(6, "when join complete, if_forbid_show_eggs_ value is: 0"));
 
+  Join();
   Push(MaterialFixture());
   EXPECT_EQ(armed_, (std::vector<uint64_t>{3000}));
 }
 
 TEST_F(EasterEggTest, UnInitLeavesEveryModelAndDropsThePendingDelay) {
   Start();
+  Join();
   Push(MaterialFixture());
   ASSERT_EQ(armed_.size(), 1u);
   const unsigned long biz = reinterpret_cast<unsigned long>(biz_);
@@ -131,6 +133,7 @@ TEST_F(EasterEggTest, SwitchesDecideWhetherARecordIsTaken) {
     }
     host::common_utils::SetUnderReviewByStore(c.under_review);
     Start();
+    Join();
     ClearRecords();
     Announce(Record());
     EXPECT_EQ(!armed_.empty(), c.armed);
@@ -155,6 +158,7 @@ TEST_F(EasterEggTest, AFalseMainSwitchReadsNeitherTheReviewSwitchNorTheStore) {
 
 TEST_F(EasterEggTest, ASwitchTurnedOffStopsTheDelayAndTurningItOnShowsNothing) {
   Start();
+  Join();
   Announce(Record());
   ASSERT_EQ(armed_.size(), 1u);
   host_.SetConfig("adv_ability", "adv_easter_egg_main_switch", false);
@@ -194,6 +198,7 @@ TEST_F(EasterEggTest, CommonSettingEventsChangeThePermissionOnlyWithABoolean) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start();
+    Join();
     Announce(Record());
     ClearRecords();
     if (c.payload.IsNull()) {
@@ -212,6 +217,7 @@ TEST_F(EasterEggTest, CommonSettingEventsChangeThePermissionOnlyWithABoolean) {
 
 TEST_F(EasterEggTest, ADisallowingHostRefusesRecordsUntilItAllowsAgain) {
   Start();
+  Join();
   Model(kCommonSettingModel).Fire(0, CommonSetting("inmeeting", false));
   EXPECT_TRUE(NoShows().empty());  // nothing held
   Announce(Record());
@@ -241,6 +247,7 @@ TEST_F(EasterEggTest, TheAbilityReloadAsksTheHostAndTakesOnlyABoolean) {
     SCOPED_TRACE(c.name);
     Model(kCommonSettingModel).SetCallAnswer(0, c.answer, c.handled);
     Start();
+    Join();
     Announce(Record());
     ClearRecords();
     Model(kCommonSettingModel).FireWithoutPayload(2);
@@ -301,6 +308,7 @@ TEST_F(EasterEggTest, DelaysAreReadAsWholeSecondsWithSaneDefaults) {
       {"fraction", 2.5, 2000},
   };
   Start();
+  Join();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ClearRecords();
@@ -329,6 +337,7 @@ TEST_F(EasterEggTest, OnlyAMapWithBothIdsAndAdTypeOneIsAValidEgg) {
       {"an array", Variant::EmptyArray(), false},
   };
   Start();
+  Join();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ClearRecords();
@@ -395,6 +404,7 @@ TEST_F(EasterEggTest, AWithdrawalWithNothingHeldWritesNothing) {
 
 TEST_F(EasterEggTest, MaterialDownloadReportsOnlyWriteLines) {
   Start();
+  Join();
   advertisement_model_->FireEvent(kOnAdvertisementMaterialDownloadComplete,
                                   nullptr);
   EXPECT_TRUE(host_.HasLog(6, "no adv anymore, ignore"));
@@ -420,6 +430,7 @@ TEST_F(EasterEggTest, RedirectTypeFiveAsksTheAppBoxFirst) {
   } cases[] = {{"5", true}, {"05", true}, {"5.0", true}, {"5.9", true},
                {"5a", false}, {nullptr, false}, {"1", false}};
   Start();
+  Join();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.redirect ? c.redirect : "absent");
     ClearRecords();
@@ -433,6 +444,7 @@ TEST_F(EasterEggTest, RedirectTypeFiveAsksTheAppBoxFirst) {
 
 TEST_F(EasterEggTest, TheAppBoxAnswerForTheHeldAppArmsTheDelay) {
   Start();
+  Join();
   Announce(Record({{"redirect_type", "5"}}));
   const auto calls = Model(kAppboxModel).calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -475,6 +487,7 @@ TEST_F(EasterEggTest, AnAppBoxAnswerArmsNothingOnceTheHostOrASwitchForbidsTheEgg
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start();
+    Join();
     Announce(Record({{"redirect_type", "5"}}));
     ASSERT_EQ(Model(kAppboxModel).calls().size(), 1u);
     if (c.switch_id) {
@@ -554,6 +567,7 @@ TEST_F(EasterEggTest, AnAppBoxAnswerAfterTheToastShowsNoSecondToast) {
 
 TEST_F(EasterEggTest, AnAnswerForAnotherAwaitedAppCompletesItsEntryOnly) {
   Start();
+  Join();
   Announce(Record({{"redirect_type", "5"}, {"open_app_id", "app1"}}));
   Announce(Record({{"redirect_type", "5"}, {"open_app_id", "app2"},
                    {"task_id", "t2"}}));
@@ -589,6 +603,7 @@ TEST_F(EasterEggTest, AppBoxAnswersThatFitNoLookupChangeNothing) {
       {"no payload", Variant(), 1, "query third app info result invalid"},
   };
   Start();
+  Join();
   Announce(Record({{"redirect_type", "5"}}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -161,6 +161,7 @@ TEST_F(ConflictCheckTest, HostAnswersThatAreNotAClearYesAreNoConflict) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start();
+    Join();
     c.set(*this);
     ClearRecords();
     Announce(Record());
@@ -269,6 +270,8 @@ TEST_F(ConflictCheckTest, ALocalRecorderAtJoiningHoldsTheEgg) {
 TEST_F(ConflictCheckTest, BeforeJoiningThereIsNoLocalRecordingToAsk) {
   host_.SetMembers({Member(true)});
   Start();
+  // The host knows the meeting before it tells of the join.
+  host::common_utils::SetMeetingId(9001);
   Announce(Record());
   EXPECT_EQ(armed_.size(), 1u);
   EXPECT_FALSE(host_.HasLog("local recording: "));
@@ -295,6 +298,7 @@ TEST_F(ConflictCheckTest, ClosingTheAlertRetriesOnlyAHeldBackEgg) {
 
 TEST_F(ConflictCheckTest, AnAlertShownDuringTheDelayHoldsBackOnlyTheNextAttempt) {
   Start();
+  Join();
   Announce(Record());
   SetAlertShowing(true);
   EXPECT_EQ(stopped_, 0);
@@ -318,6 +322,7 @@ TEST_F(ConflictCheckTest, TheAlertCallTakesOnlyABoolean) {
 
 TEST_F(ConflictCheckTest, AWaitingRoomHitDuringTheDelayIsRetriedByTheAlertsEnd) {
   Start();
+  Join();
   Announce(Record());
   Model(testing::kMeetingModel).Fire(14, Variant::EmptyMap());
   EXPECT_EQ(stopped_, 1);

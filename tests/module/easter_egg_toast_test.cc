@@ -1,7 +1,8 @@
 // The end of the easter egg's show delay: the toast announced with its UI
 // data, the "shown" client event notice, the exposure and the host told the
 // egg is on screen; the trigger scenes that discard the advertisement
-// instead; and the checks that stop before anything is shown.
+// instead; the checks that stop before anything is shown; and no egg
+// outside a meeting.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,13 +107,78 @@ TEST_F(EasterEggToastTest, TheDelayEndsInTheToastAnnouncedWithTheRefreshedRecord
   EXPECT_TRUE(host_.HasLog(6, "[adv] advertisement has shown before!"));
 }
 
-TEST_F(EasterEggToastTest, OutsideAMeetingTheNoticeNamesMeetingZero) {
+// No meeting window would show it: nothing is armed, announced or reported.
+TEST_F(EasterEggToastTest, AnAnswerAfterTheLeaveShowsNoEggAndTheNextMeetingsEggShows) {
   Start();
+  JoinMeeting();
+  PushAnswerPending(MaterialFixture());
+  LeaveMeeting();
+  ClearRecords();
+  host::testing::FixtureBackend::Pump();
+  CompleteDownloads();
+  host::clock::Advance(60000);
+  // The answer was taken and is kept until the next join.
+  EXPECT_TRUE(AdvertisementModelHolds("t1"));
+  EXPECT_EQ(BizLogCount("ignore, not in meeting"), 1u);
+  EXPECT_TRUE(armed_.empty());
+  EXPECT_TRUE(egg_events_.empty());
+  EXPECT_TRUE(ShowingStates().empty());
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_TRUE(host_.Analytics().empty());
+
+  JoinMeeting(9002);
+  EXPECT_FALSE(AdvertisementModelHolds("t1"));
   PushAndExpire();
   ASSERT_TRUE(ToastShown());
   const auto notices = Notices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].content["meeting_id"].AsString(), "0");
+  EXPECT_EQ(notices[0].content["meeting_id"].AsString(), "9002");
+  EXPECT_EQ(AnalyticsCount(kToastExposure), 1u);
+}
+
+// The meeting may be gone before its leave is told.
+TEST_F(EasterEggToastTest, ADelayThatEndsOutsideAMeetingAnnouncesNothing) {
+  Start();
+  JoinMeeting();
+  Push(MaterialFixture());
+  CompleteDownloads();
+  ASSERT_EQ(armed_, std::vector<uint64_t>{3000});
+  host::common_utils::ClearMeetingId();
+  ClearRecords();
+  host::clock::Advance(3000);
+  EXPECT_EQ(BizLogCount("ignore, not in meeting"), 1u);
+  EXPECT_TRUE(egg_events_.empty());
+  EXPECT_TRUE(ShowingStates().empty());
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_TRUE(host_.Analytics().empty());
+}
+
+// The waiting room comes before the host knows the meeting: the egg is held
+// there, and tested for the meeting only when it is let go.
+TEST_F(EasterEggToastTest, AnEggPushedInTheWaitingRoomShowsWhenReleasedInTheMeeting) {
+  Start();
+  host::meeting_state::MeetingState room;
+  room.waiting_room = true;
+  host::meeting_state::Set(room);
+  Push(MaterialFixture());
+  CompleteDownloads();
+  EXPECT_TRUE(armed_.empty());
+  EXPECT_EQ(BizLogCount("try fail"), 1u);
+
+  // Let in: the host knows the meeting, and any release retries.
+  host::meeting_state::Set(host::meeting_state::MeetingState());
+  host::common_utils::SetMeetingId(9001);
+  Variant meeting = Variant::EmptyMap();
+  meeting.Set("meeting_id", uint64_t{9001});
+  Model(kMeetingModel).SetCallAnswer(29, meeting);
+  SetAlertShowing(false);
+  ASSERT_EQ(armed_, std::vector<uint64_t>{3000});
+  host::clock::Advance(3000);
+  ASSERT_TRUE(ToastShown());
+  const auto notices = Notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].content["meeting_id"].AsString(), "9001");
+  EXPECT_EQ(BizLogCount("ignore, not in meeting"), 0u);
 }
 
 TEST_F(EasterEggToastTest, AToastWithoutItsPictureIsShownWithAnEmptyPath) {

@@ -462,6 +462,13 @@ TEST_F(InmeetingAdvertisementsModelTest, PushPayloadsAreReadWithoutTrustingThem)
       {"negative tc_type", PushText("t1", "m1", -1), false,
        {"t1", "m1", "18446744073709551615"}},
       {"huge ids", PushText(huge, huge, 4), false, {huge, huge, "4"}},
+      // Queried cut short at the zero byte, no record would match the push.
+      {"zero byte in task id",
+       R"({"task_id": "t1\u0000x", "material_id": "m1", "tc_type": 2})", true,
+       {}},
+      {"zero byte in material id",
+       R"({"task_id": "t1", "material_id": "\u0000", "tc_type": 2})", true,
+       {}},
   };
   SetSwitches(Switches());
   for (const auto& c : cases) {
@@ -557,12 +564,18 @@ TEST_F(InmeetingAdvertisementsModelTest, WithdrawalOfWhatIsNotHeldDoesNothing) {
     EXPECT_TRUE(host_.Analytics().empty());
     EXPECT_TRUE(deleted_.empty());
   }
-  ClearRecords();
-  host::push::DeliverPush(22, "[\"t1\", \"m1\"]");
-  EXPECT_TRUE(
-      host_.HasLog(6, "In Meeting Advertisement parse data error, not JsonObject"));
-  EXPECT_FALSE(host_.HasLog("delete res="));
-  EXPECT_TRUE(Holds("t1", "m1"));
+  for (const char* unreadable :
+       {"[\"t1\", \"m1\"]",
+        R"({"task_id": "t1\u0000x", "material_id": "m1"})"}) {
+    SCOPED_TRACE(unreadable);
+    ClearRecords();
+    host::push::DeliverPush(22, unreadable);
+    EXPECT_TRUE(host_.HasLog(
+        6, "In Meeting Advertisement parse data error, not JsonObject"));
+    EXPECT_FALSE(host_.HasLog("delete res="));
+    EXPECT_TRUE(host_.Analytics().empty());
+    EXPECT_TRUE(Holds("t1", "m1"));
+  }
 }
 
 // Replies ----------------------------------------------------------------

@@ -187,6 +187,11 @@ class EasterEggTest : public ::testing::Test {
 
   // The advertisement model's road: a type-21 push and its material answer.
   void Push(const host::testing::MaterialFixture& fixture) {
+    PushAnswerPending(fixture);
+    host::testing::FixtureBackend::Pump();
+  }
+  // The push alone: its answer waits for the backend's next pump.
+  void PushAnswerPending(const host::testing::MaterialFixture& fixture) {
     base::json::JsonValue payload = base::json::JsonValue::Object();
     payload.Set("task_id", fixture.task_id);
     payload.Set("material_id", fixture.material_id);
@@ -194,7 +199,6 @@ class EasterEggTest : public ::testing::Test {
     backend_.QueueReply(host::testing::kMaterialDataPath,
                         host::testing::MaterialReply(fixture));
     host::push::DeliverPush(21, payload.ToString());
-    host::testing::FixtureBackend::Pump();
   }
 
   // A push whose material answer carries `data` as it is.

@@ -511,6 +511,9 @@ TEST_F(WaitRoomAdCacheTest, PackageUnderALinkedDirectoryKeepsItsNames) {
 }
 
 TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {
+  // Good JSON naming a good file, but too large to be a configuration.
+  const std::string large = R"({"res_waiting_room_picture_material":"pic.png","pad":")" +
+                            std::string(2 * 1024 * 1024, ' ') + R"("})";
   const struct {
     const char* name;
     const char* config;  // null: no file
@@ -525,6 +528,7 @@ TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {
       {"array", R"(["pic.png"])", nullptr},
       {"text", R"("pic.png")", nullptr},
       {"neither key", R"({"picture":"pic.png"})", nullptr},
+      {"2 MB", large.c_str(), "parse config failed:"},
   };
   const QString package = temp_.path() + "/pkg";
   const std::string dir = package.toStdString();

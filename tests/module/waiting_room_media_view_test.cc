@@ -316,6 +316,19 @@ TEST_F(WaitingRoomMediaViewTest, PictureShowsWithCornerMarkLinkAndMaskOnTop) {
   EXPECT_FALSE(Shown(s.error));
 }
 
+// No window shows more than a thousand units of a text, and laying out or
+// painting more costs on every step.
+TEST_F(WaitingRoomMediaViewTest, ALinkTextOfAMegabyteIsShownCutAtAThousandUnits) {
+  Cache({{"waiting_room_ad_type", "0"},
+         {"waiting_room_picture_material", server_->Url("/p.png")},
+         {"is_need_ad_logo", "1"},
+         {"waiting_room_link", std::string(1 << 20, 'w')}});
+  Show();
+  const Screen s = Now();
+  ASSERT_NE(s.link, nullptr);
+  EXPECT_EQ(s.link->text(), QString(1000, 'w'));
+}
+
 // The view's "shown" goes out while the view model still publishes, before
 // the exposure; the exposure follows at its answer.
 TEST_F(WaitingRoomMediaViewTest, APictureTellsTheBackendItWasShownThenExposed) {

@@ -30,6 +30,14 @@ QString BubbleSheet(const char* colour) {
       .arg(colour);
 }
 
+template <typename Text>
+Text Repeated(const Text& part, int times) {
+  Text out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+std::string Repeated(const char* part, int times) { return Repeated(std::string(part), times); }
+
 int RowWidth(EggView& egg) {
   return 62 + egg.content()->sizeHint().width() + 16 + egg.link()->sizeHint().width() + 12;
 }
@@ -184,6 +192,50 @@ TEST(EasterEggViewWidgetsTest, TextsAreShownAsGivenAndSizeTheBubble) {
     // Drawn whatever the text: the bubble's fill inside its tail.
     const QImage drawn = egg.frame()->grab().toImage();
     EXPECT_EQ(drawn.pixelColor(QPoint(16 + row - 6, 48)).name(), "#fff4e0");
+  }
+}
+
+// No window shows more than a thousand units of a text, and laying out or
+// painting more costs on every step; the cut never splits a surrogate pair.
+TEST(EasterEggViewWidgetsTest, LongTextsReachTheLabelsCutAtAThousandUnits) {
+  const std::string megabyte(1 << 20, 'w');
+  const std::string smile = "\xf0\x9f\x98\x80";  // two UTF-16 units
+  const std::string broken = Repeated("a\xff\xe2\x82", 1 << 18);
+  using Label = QFLabel* (EggView::*)() const;
+  struct Case {
+    const char* name;
+    const char* key;
+    Label label;
+    std::string given;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"content", "content", &EggView::content, megabyte, QString(1000, 'w')},
+      {"link", "link_text", &EggView::link, megabyte, QString(1000, 'w')},
+      {"logo", "adv_logo_text", &EggView::logo, megabyte, QString(1000, 'w')},
+      {"a thousand units", "content", &EggView::content, std::string(1000, 'a'),
+       QString(1000, 'a')},
+      // Cut as the whole text decodes, whatever the bytes.
+      {"three-byte characters", "content", &EggView::content, Repeated("\xe2\x82\xac", 1 << 18),
+       QString(1000, QChar(0x20AC))},
+      {"pairs", "content", &EggView::content, Repeated(smile, 1 << 18),
+       Repeated(QString::fromUtf8(smile.c_str()), 500)},
+      {"no UTF-8", "content", &EggView::content, broken,
+       QString::fromUtf8(broken.data(), static_cast<int>(broken.size())).left(1000)},
+      {"a pair across the cut", "content", &EggView::content,
+       std::string(999, 'a') + smile + "b", QString(999, 'a')},
+      {"a pair just inside", "content", &EggView::content,
+       std::string(998, 'a') + smile + "b",
+       QString(998, 'a') + QString::fromUtf8(smile.c_str())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EggView egg;
+    egg.Show();
+    Variant toast = ToastData();
+    toast.Set(c.key, c.given);
+    egg.Toast(toast);
+    EXPECT_EQ((egg.*c.label)()->text(), c.shown);
   }
 }
 

@@ -329,6 +329,17 @@ TEST_F(ContentWidgetTest, MeasuresByModeWithinTheBounds) {
   }
 }
 
+// No banner shows more than a thousand units of its texts; a longer one is
+// cut before it is measured, split or painted.
+TEST_F(ContentWidgetTest, LongTextsAreMeasuredCutAtAThousandUnits) {
+  const QString megabyte(1 << 20, 'w');
+  SetTexts(megabyte, megabyte);
+  KLDSize out{7, 7};
+  native_->Measure(0, {0, 0}, {1e9, 1000}, out);
+  EXPECT_EQ(out.width, 2 * TextWidth(QString(1000, 'w')) + 24);
+  EXPECT_EQ(out.height, 20);
+}
+
 TEST_F(ContentWidgetTest, EverySetterAsksForANewMeasureAndPaint) {
   content_updates_ = 0;
   SetTexts("Short", "More");
