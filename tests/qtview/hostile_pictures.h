@@ -1,7 +1,8 @@
 // Pictures a hostile server could hand the client, written into a folder of
 // the test's own: what each one names or holds is what a picture from
-// outside must never make the client read, wait on or decode. A few
-// allowed pictures under another name come with them, to be shown as ever.
+// outside must never make the client read, wait on or decode, nor its
+// reader work through. A few allowed pictures come with them (under another
+// name, carrying texts, wider than 4096), to be shown as ever.
 #ifndef TESTS_QTVIEW_HOSTILE_PICTURES_H_
 #define TESTS_QTVIEW_HOSTILE_PICTURES_H_
 
