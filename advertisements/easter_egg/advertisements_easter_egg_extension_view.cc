@@ -1,18 +1,13 @@
 #include "advertisements/easter_egg/advertisements_easter_egg_extension_view.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QIODevice>
-#include <QImageReader>
 #include <QMovie>
 #include <QPixmap>
 #include <QRect>
@@ -20,6 +15,7 @@
 
 #include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
+#include "advertisements/module/picture_vetting.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_image_push_button.h"
 #include "qtkit/qf_label.h"
@@ -91,49 +87,10 @@ QString TextOf(const base::variant::Variant& data, const char* key) {
 }
 
 
-// The material is a downloaded file: a header claiming a huge size would
-// make Qt reserve its pixels before decoding a single one.
-constexpr int kMaxPictureSide = 4096;
-
-// Pictures from outside are read as PNG, JPEG or GIF only, the one their
-// first bytes say, whatever their name: other readers would read what the
-// picture names (an SVG's images: any file, a pipe that never ends, the
-// picture itself) or decode far past what their header claims.
-QByteArray PictureFormat(QIODevice* device) {
-  const QByteArray head = device->peek(8);
-  if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
-  if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
-  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
-  return QByteArray();
-}
-
-bool WithinBounds(const QSize& size) {
-  return size.isValid() && size.width() <= kMaxPictureSide &&
-         size.height() <= kMaxPictureSide;
-}
-
-// A GIF's frames are drawn on its logical screen, which the decoder
-// allocates whole, whatever size its frames claim.
-bool GifScreenWithinBounds(QIODevice* device) {
-  const QByteArray head = device->peek(10);
-  if (head.size() < 10) return false;
-  const auto byte = [&head](int i) { return static_cast<uint8_t>(head[i]); };
-  return WithinBounds(QSize(byte(6) | (byte(7) << 8), byte(8) | (byte(9) << 8)));
-}
-
+// The material is a file from outside: vetted and bounded before any
+// pixel is decoded, as the host's kit does with its pictures.
 QPixmap BoundedPixmap(const QString& path) {
-  // Opening a pipe would wait for a writer; a device or a folder is no picture.
-  if (!QFileInfo(path).isFile()) return QPixmap();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
-  const QByteArray format = PictureFormat(&file);
-  if (format.isEmpty()) return QPixmap();
-  if (format == "gif" && !GifScreenWithinBounds(&file)) return QPixmap();
-  QImageReader reader(&file, format);
-  // No other reader is tried, on the name or on the content.
-  reader.setAutoDetectImageFormat(false);
-  if (!WithinBounds(reader.size())) return QPixmap();
-  return QPixmap::fromImageReader(&reader);
+  return QPixmap::fromImage(advertisements::DecodePictureFile(path));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "host/klui/content_measure.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -87,10 +85,9 @@ bool ImageSourceSize(const std::string& source, ContentSize* size) {
     if (size) *size = known->size;
     return true;
   }
-  QFile file;
-  QImageReader reader;
-  if (!host::qtkit::OpenPictureFile(path, &file, &reader, nullptr)) return false;
-  const QSize found = reader.size();
+  host::qtkit::OpenedPicture picture;
+  if (!picture.OpenFile(path, nullptr)) return false;
+  const QSize found = picture.reader()->size();
   if (!found.isValid() || found.isEmpty()) return false;
   if (size) *size = ContentSize{static_cast<double>(found.width()),
                                 static_cast<double>(found.height())};

@@ -1,6 +1,5 @@
 #include "host/klui/picture_loader.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
@@ -201,10 +200,7 @@ void PictureLoader::Fetched(const std::string& fetched, bool ok, const QByteArra
   std::weak_ptr<int> alive = alive_;
   host::ui_thread::RunOffUiThread(
       [this, alive, source, body, wanted]() -> std::function<void()> {
-        QByteArray bytes = body;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QImage image = ForPainting(host::qtkit::DecodeImage(&buffer, nullptr));
+        const QImage image = ForPainting(host::qtkit::DecodeImage(body, nullptr));
         std::vector<PlacedPicture> placed;
         if (!image.isNull()) {
           for (const Placing& placing : wanted) placed.push_back(Place(image, placing));

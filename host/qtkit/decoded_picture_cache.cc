@@ -1,6 +1,5 @@
 #include "host/qtkit/decoded_picture_cache.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -64,14 +63,6 @@ void Keep(Cache& cache, QByteArray bytes, const QImage& image) {
   if (!image.isNull()) cache.entries.Keep({std::move(bytes), image}, image.sizeInBytes());
 }
 
-QImage DecodeBytes(QByteArray* bytes, QString* failure) {
-  QBuffer buffer(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  const QImage image = DecodeImage(&buffer, failure);
-  buffer.close();
-  return image;
-}
-
 // A picture decoded ahead, handed back to the UI thread to be kept.
 struct DecodedAhead {
   unsigned generation = 0;
@@ -97,7 +88,7 @@ void DecodeImageFileAhead(const QString& path) {
     DecodedAhead decoded;
     decoded.generation = generation;
     if (!ReadSmallFile(path, &decoded.bytes)) return nullptr;
-    decoded.image = DecodeBytes(&decoded.bytes, nullptr);
+    decoded.image = DecodeImage(decoded.bytes, nullptr);
     if (decoded.image.isNull()) return nullptr;
     return decoded;
   });
@@ -125,7 +116,7 @@ QImage DecodeImageFileOnce(const QString& path, QString* failure) {
   }
   if (const Entry* kept = Kept(cache, bytes)) return kept->image;
   ++cache.decodes;
-  const QImage image = DecodeBytes(&bytes, failure);
+  const QImage image = DecodeImage(bytes, failure);
   Keep(cache, std::move(bytes), image);
   return image;
 }

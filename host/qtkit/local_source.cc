@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QImageReader>
 
 namespace host {
 namespace qtkit {
@@ -26,56 +25,6 @@ Source Local(const QString& path) {
   source.kind = Source::kLocal;
   source.path = path;
   return source;
-}
-
-bool SizeWithinBounds(const QSize& size, QString* failure) {
-  if (!size.isValid() || size.isEmpty()) {
-    if (failure) *failure = QStringLiteral("not a picture");
-    return false;
-  }
-  if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-      static_cast<qint64>(size.width()) * size.height() > kMaxImagePixels) {
-    if (failure) *failure = QStringLiteral("picture too large");
-    return false;
-  }
-  return true;
-}
-
-// A GIF's frames are drawn on its logical screen, which the decoder
-// allocates whole, whatever size its frames claim.
-QSize GifScreenSize(QIODevice* device) {
-  if (!device) return QSize();
-  if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) return QSize();
-  if (device->isSequential()) return QSize();
-  const qint64 at = device->pos();
-  device->seek(0);
-  const QByteArray head = device->read(10);
-  device->seek(at);
-  if (head.size() < 10 || !head.startsWith("GIF8")) return QSize();
-  const auto byte = [&head](int i) { return static_cast<uint8_t>(head[i]); };
-  return QSize(byte(6) | (byte(7) << 8), byte(8) | (byte(9) << 8));
-}
-
-// The reader the content names, and no other: with no format to detect,
-// Qt tries neither the name's reader nor any other reader on the content.
-bool ReadyReader(QImageReader* reader, QIODevice* device, QString* failure) {
-  const QByteArray format = PictureFormat(device);
-  if (format.isEmpty()) {
-    if (failure) *failure = QStringLiteral("not a picture");
-    return false;
-  }
-  reader->setDevice(device);
-  reader->setFormat(format);
-  reader->setAutoDetectImageFormat(false);
-  reader->setDecideFormatFromContent(false);
-  return true;
-}
-
-QImage Decode(QImageReader* reader, QString* failure) {
-  if (!ReaderWithinBounds(reader, failure)) return QImage();
-  QImage image = reader->read();
-  if (image.isNull() && failure) *failure = QStringLiteral("not a picture");
-  return image;
 }
 
 }  // namespace
@@ -116,48 +65,14 @@ Source ClassifySource(const QString& text) {
   return ClassifyLocalPath(text);
 }
 
-QByteArray PictureFormat(QIODevice* device) {
-  if (!device) return QByteArray();
-  if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) return QByteArray();
-  const QByteArray head = device->peek(8);
-  if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
-  if (head.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
-  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return QByteArrayLiteral("gif");
-  return QByteArray();
-}
-
-bool OpenPictureFile(const QString& path, QFile* file, QImageReader* reader,
-                     QString* failure) {
-  // Opening a pipe would wait for a writer; a device or a folder is no picture.
-  if (!QFileInfo(path).isFile()) {
-    if (failure) *failure = QStringLiteral("missing");
-    return false;
-  }
-  file->setFileName(path);
-  if (!file->open(QIODevice::ReadOnly)) {
-    if (failure) *failure = QStringLiteral("missing");
-    return false;
-  }
-  return ReadyReader(reader, file, failure);
-}
-
-bool ReaderWithinBounds(QImageReader* reader, QString* failure) {
-  const QSize screen = GifScreenSize(reader->device());
-  if (screen.isValid() && !SizeWithinBounds(screen, failure)) return false;
-  return SizeWithinBounds(reader->size(), failure);
-}
-
-QImage DecodeImage(QIODevice* device, QString* failure) {
-  QImageReader reader;
-  if (!ReadyReader(&reader, device, failure)) return QImage();
-  return Decode(&reader, failure);
+QImage DecodeImage(const QByteArray& bytes, QString* failure) {
+  OpenedPicture picture;
+  return picture.OpenBytes(bytes, failure) ? picture.Read(failure) : QImage();
 }
 
 QImage DecodeImageFile(const QString& path, QString* failure) {
-  QFile file;
-  QImageReader reader;
-  if (!OpenPictureFile(path, &file, &reader, failure)) return QImage();
-  return Decode(&reader, failure);
+  OpenedPicture picture;
+  return picture.OpenFile(path, failure) ? picture.Read(failure) : QImage();
 }
 
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {
@@ -176,6 +91,44 @@ bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {
     return false;
   }
   return true;
+}
+
+bool OpenedPicture::OpenFile(const QString& path, QString* failure) {
+  QByteArray bytes;
+  return ReadLocalFile(path, &bytes, failure) && OpenBytes(bytes, failure);
+}
+
+bool OpenedPicture::OpenBytes(const QByteArray& bytes, QString* failure) {
+  if (!VetPicture(bytes, &vetted_, failure)) return false;
+  buffer_.setData(vetted_.bytes);
+  buffer_.open(QIODevice::ReadOnly);
+  // With no format to detect, Qt tries neither the name's reader nor any
+  // other reader on the content.
+  reader_.setDevice(&buffer_);
+  reader_.setFormat(vetted_.format);
+  reader_.setAutoDetectImageFormat(false);
+  reader_.setDecideFormatFromContent(false);
+  return true;
+}
+
+bool OpenedPicture::WithinBounds(QString* failure) {
+  const QSize size = reader_.size();
+  if (!size.isValid() || size.isEmpty()) {
+    if (failure) *failure = QStringLiteral("not a picture");
+    return false;
+  }
+  if (!PictureSizeWithinBounds(size)) {
+    if (failure) *failure = QStringLiteral("picture too large");
+    return false;
+  }
+  return true;
+}
+
+QImage OpenedPicture::Read(QString* failure) {
+  if (!WithinBounds(failure)) return QImage();
+  QImage image = reader_.read();
+  if (image.isNull() && failure) *failure = QStringLiteral("not a picture");
+  return image;
 }
 
 }  // namespace qtkit

@@ -3,30 +3,29 @@
 // name lookup. Decoding is bounded, so a picture that claims a huge size is
 // refused before any pixel memory is taken.
 //
-// Pictures are read from regular files only, and only as PNG, JPEG or GIF,
-// the one their first bytes say, whatever their name or a caller says. Other
-// readers would read what the picture names (an SVG's images: any file of
-// the machine, a pipe that never ends, the picture itself) or decode far
-// past what their header claims (an ICO's inner pictures, an SVG's data
-// pictures); with these three the header's size is what is decoded.
+// Pictures are read from regular files only, once, and only as PNG, JPEG or
+// GIF, the one their first bytes say, whatever their name or a caller says;
+// their bytes are vetted (picture_vetting.h) before the reader sees them.
+// Other readers would read what the picture names (an SVG's images: any
+// file of the machine, a pipe that never ends, the picture itself) or
+// decode far past what their header claims (an ICO's inner pictures, an
+// SVG's data pictures); with these three the header's size is what is
+// decoded.
 #ifndef HOST_QTKIT_LOCAL_SOURCE_H_
 #define HOST_QTKIT_LOCAL_SOURCE_H_
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <QUrl>
 
-class QFile;
-class QIODevice;
-class QImageReader;
+#include "host/qtkit/picture_vetting.h"
 
 namespace host {
 namespace qtkit {
 
-// Larger pictures are refused: 64 MB of pixels at most.
-inline constexpr qint64 kMaxImagePixels = 4096LL * 4096LL;
-inline constexpr int kMaxImageSide = 16384;
 // Larger pages and downloaded pictures are refused.
 inline constexpr qint64 kMaxFetchBytes = 8LL * 1024 * 1024;
 
@@ -51,23 +50,36 @@ Source ClassifySource(const QString& text);
 Source ClassifyLocalPath(const QString& text);
 
 // Null image on failure, with why in *failure when given.
-QImage DecodeImage(QIODevice* device, QString* failure);
+QImage DecodeImage(const QByteArray& bytes, QString* failure);
 QImage DecodeImageFile(const QString& path, QString* failure);
 // The whole file, up to kMaxFetchBytes; false when unreadable or larger.
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure);
 
-// "png", "jpeg" or "gif" for what the device holds from where it stands
-// (nothing is consumed); empty for anything else.
-QByteArray PictureFormat(QIODevice* device);
-// Opens the regular file at path into *file and readies *reader on it with
-// the reader its content names; nothing but the first bytes is read. False,
-// with why in *failure, when path is no regular file or holds no picture of
-// those formats.
-bool OpenPictureFile(const QString& path, QFile* file, QImageReader* reader,
-                     QString* failure);
-// True when the picture *reader was readied for fits the bounds, read from
-// its header (no pixels are decoded).
-bool ReaderWithinBounds(QImageReader* reader, QString* failure);
+// A picture from outside, vetted, with a reader readied on the bytes the
+// vetting handed on, with the reader the content names and no other.
+class OpenedPicture {
+ public:
+  OpenedPicture() = default;
+  OpenedPicture(const OpenedPicture&) = delete;
+  OpenedPicture& operator=(const OpenedPicture&) = delete;
+
+  // The regular file at path, read once; one over kMaxPictureBytes is
+  // "too large" unread, one that is no regular file "missing".
+  bool OpenFile(const QString& path, QString* failure);
+  bool OpenBytes(const QByteArray& bytes, QString* failure);
+  // True when the reader's header, too, fits the bounds.
+  bool WithinBounds(QString* failure);
+  // The picture, within the bounds; null on failure.
+  QImage Read(QString* failure);
+
+  const VettedPicture& vetted() const { return vetted_; }
+  QImageReader* reader() { return &reader_; }
+
+ private:
+  VettedPicture vetted_;
+  QBuffer buffer_;
+  QImageReader reader_;
+};
 
 }  // namespace qtkit
 }  // namespace host

@@ -2,8 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QImageReader>
 #include <QMovie>
 
 #include "host/qtkit/local_source.h"
@@ -31,13 +29,11 @@ bool QFAnimationLabel::SetMovieFile(const QString& path, MovieFmt,
   QByteArray format;
   QByteArray bytes;
   if (source.kind == host::qtkit::Source::kLocal) {
-    QFile file;
-    QImageReader reader;
+    host::qtkit::OpenedPicture picture;
     // A movie larger than the bounds would be decoded frame by frame in full.
-    if (host::qtkit::OpenPictureFile(source.path, &file, &reader, nullptr) &&
-        host::qtkit::ReaderWithinBounds(&reader, nullptr) && file.seek(0)) {
-      bytes = file.read(host::qtkit::kMaxFetchBytes + 1);
-      if (bytes.size() <= host::qtkit::kMaxFetchBytes) format = reader.format();
+    if (picture.OpenFile(source.path, nullptr) && picture.WithinBounds(nullptr)) {
+      bytes = picture.vetted().bytes;
+      format = picture.vetted().format;
     }
   }
   // The movie plays the bytes that were looked at, never the path again,

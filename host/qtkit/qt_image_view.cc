@@ -1,6 +1,5 @@
 #include "qtkit/qt_image_view.h"
 
-#include <QBuffer>
 #include <QPixmap>
 
 #include "host/qtkit/decoded_picture_cache.h"
@@ -51,11 +50,8 @@ void QtImageView::SetImageUrl(const QString& url, int mode,
           Show(url, QImage(), false, failure);
           return;
         }
-        QByteArray bytes = body;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
         QString decode_failure;
-        const QImage image = host::qtkit::DecodeImage(&buffer, &decode_failure);
+        const QImage image = host::qtkit::DecodeImage(body, &decode_failure);
         Show(url, image, !image.isNull(), decode_failure);
       });
   fetch_->Start();

@@ -163,7 +163,9 @@ TEST_F(BannerCanvasTest, PictureThatCannotBeShownLeavesTheBodyColour) {
 // picture does, and nothing of what it names is read, waited on, decoded or
 // drawn.
 TEST_F(BannerCanvasTest, APictureIsReadByItsContentAsPngJpegOrGifOnly) {
-  for (const hostile::Picture& picture : hostile::Write(dir_.path())) {
+  std::vector<hostile::Picture> pictures;
+  ASSERT_NO_FATAL_FAILURE(hostile::Write(dir_.path(), &pictures));
+  for (const hostile::Picture& picture : pictures) {
     // A pipe is only named: nothing can be served of it.
     if (picture.pipe) continue;
     SCOPED_TRACE(picture.name);

@@ -539,7 +539,8 @@ TEST_F(WaitingRoomMediaViewTest, APictureThatIsMissingOrNoImageShowsNothingAndSt
 // what it names is read, waited on, decoded or drawn.
 TEST_F(WaitingRoomMediaViewTest, APackagePictureIsReadByItsContentAsPngJpegOrGifOnly) {
   QTemporaryDir package;
-  const std::vector<hostile::Picture> pictures = hostile::Write(package.path());
+  std::vector<hostile::Picture> pictures;
+  ASSERT_NO_FATAL_FAILURE(hostile::Write(package.path(), &pictures));
   ASSERT_TRUE(host::dynres::PreparePackage("wr-pkg", package.path().toStdString()));
   for (const hostile::Picture& picture : pictures) {
     SCOPED_TRACE(picture.name);

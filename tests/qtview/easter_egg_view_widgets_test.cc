@@ -421,7 +421,8 @@ TEST(EasterEggViewWidgetsTest, PendantShowsAStillPictureAndKeepsTheToastsLogo) {
 // it names is read, waited on, decoded or drawn.
 TEST(EasterEggViewWidgetsTest, AMaterialIsReadByItsContentAsPngJpegOrGifOnly) {
   QTemporaryDir dir;
-  const std::vector<hostile::Picture> pictures = hostile::Write(dir.path());
+  std::vector<hostile::Picture> pictures;
+  ASSERT_NO_FATAL_FAILURE(hostile::Write(dir.path(), &pictures));
   struct Place {
     const char* name;
     // The toast's declared format; -1: the pendant.
@@ -458,8 +459,7 @@ TEST(EasterEggViewWidgetsTest, AMaterialIsReadByItsContentAsPngJpegOrGifOnly) {
         EXPECT_FALSE(picture->movie()->currentPixmap().isNull());
       } else {
         EXPECT_EQ(picture->movie(), nullptr);
-        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(),
-                  p.kind == hostile::Kind::kGif ? QSize(1, 1) : QSize(40, 30));
+        EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(), p.size);
       }
       egg.Advance(500);
       EXPECT_FALSE(hostile::Holds(egg.frame()->grab().toImage(), hostile::kLocalColour));

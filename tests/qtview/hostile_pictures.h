@@ -1,10 +1,12 @@
 // Pictures a hostile server could hand the client, written into a folder of
 // the test's own: what each one names or holds is what a picture from
-// outside must never make the client read, wait on or decode. A few
-// allowed pictures under another name come with them, to be shown as ever.
+// outside must never make the client read, wait on or decode, nor its
+// reader work through. A few allowed pictures come with them (under another
+// name, carrying texts, wider than 4096), to be shown as ever.
 #ifndef TESTS_QTVIEW_HOSTILE_PICTURES_H_
 #define TESTS_QTVIEW_HOSTILE_PICTURES_H_
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -13,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtEndian>
@@ -44,8 +49,12 @@ struct Picture {
   std::string name;
   QString path;
   Kind kind = Kind::kRefused;
+  // What shows of an allowed picture (a GIF's logical screen).
+  QSize size;
   // A named pipe: it cannot be served, only named.
   bool pipe = false;
+  // Larger than a download may be: it never arrives as one.
+  bool over_limit = false;
 
   QByteArray Bytes() const {
     QFile file(path);
@@ -140,6 +149,63 @@ inline QByteArray PngBomb(uint32_t side) {
          PngChunk("IDAT", pixels) + PngChunk("IEND", QByteArray());
 }
 
+// `png` with `chunks` put right after its header.
+inline QByteArray PngWith(const QByteArray& png, const QByteArray& chunks) {
+  // Signature (8), then the header chunk: length, type, 13 bytes, check.
+  constexpr int kAfterHeader = 8 + 12 + 13;
+  return png.left(kAfterHeader) + chunks + png.mid(kAfterHeader);
+}
+
+// A compressed text chunk, zTXt or (compressed) iTXt, of `text`.
+inline QByteArray CompressedText(const char* type, const QByteArray& text) {
+  const QByteArray keyword("Comment\0", 8);
+  const QByteArray head = QByteArray(type) == "iTXt" ? keyword + QByteArray("\1\0\0\0", 4)
+                                                      : keyword + QByteArray("\0", 1);
+  return PngChunk(type, head + Deflated(QByteArray(), text, 1, QByteArray(), false));
+}
+
+// A progressive JPEG of `size` grey whose last scan is repeated until it
+// has `scans` scans: each repeat walks every block of the picture again.
+inline QByteArray ProgressiveJpeg(const QSize& size, int scans) {
+  QImage grey(size, QImage::Format_Grayscale8);
+  grey.fill(128);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(grey);
+  const QByteArray written = buffer.data();
+  // Stuffing keeps a marker's bytes out of scan data.
+  const int last = written.lastIndexOf("\xFF\xDA");
+  const QByteArray scan = written.mid(last, written.size() - 2 - last);
+  QByteArray jpeg = written.left(written.size() - 2);
+  for (int i = written.count("\xFF\xDA"); i < scans; ++i) jpeg.append(scan);
+  return jpeg.append("\xFF\xD9", 2);
+}
+
+// A GIF of the frames on a logical screen of `screen`, each frame's data
+// one pixel of colour 0 (a frame larger than that is left as it is).
+inline QByteArray GifOf(const QSize& screen, const std::vector<QRect>& frames) {
+  QByteArray gif("GIF89a");
+  const auto le16 = [&gif](int v) {
+    gif.append(static_cast<char>(v & 0xFF));
+    gif.append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  le16(screen.width());
+  le16(screen.height());
+  gif.append("\x80\x00\x00", 3);              // 2-colour table
+  gif.append("\x00\xFF\x00\x00\x00\xFF", 6);  // green, blue
+  for (const QRect& frame : frames) {
+    gif.append('\x2C');
+    le16(frame.x());
+    le16(frame.y());
+    le16(frame.width());
+    le16(frame.height());
+    gif.append("\x00\x02\x02\x44\x01\x00", 6);
+  }
+  return gif.append('\x3B');
+}
+
 // An icon whose directory says 16 x 16 and whose one picture is `png`.
 inline QByteArray Ico(const QByteArray& png) {
   QByteArray ico("\0\0\1\0\1\0", 6);
@@ -164,18 +230,17 @@ inline QByteArray SvgImage(const QString& href, const QString& more = QString())
 
 // Every picture of the table, written into the folder, with the machine's
 // own picture (kLocalColour) at local.png beside them.
-inline std::vector<Picture> Write(const QString& folder) {
+inline void Write(const QString& folder, std::vector<Picture>* pictures) {
   const QDir dir(folder);
   const QString local = dir.filePath("local.png");
   kit_test::WriteBytes(local, kit_test::PngBytes(QSize(64, 64), QColor::fromRgba(kLocalColour)));
   const QString pipe = dir.filePath("pipe");
-  ::mkfifo(pipe.toLocal8Bit().constData(), 0600);
-  std::vector<Picture> pictures;
+  ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
   const auto add = [&](const char* name, const char* file, const QByteArray& bytes,
-                       Kind kind = Kind::kRefused) {
+                       Kind kind = Kind::kRefused, QSize size = QSize()) {
     const QString path = dir.filePath(file);
     kit_test::WriteBytes(path, bytes);
-    pictures.push_back({name, path, kind, false});
+    pictures->push_back({name, path, kind, size, false, false});
   };
   add("svg naming itself", "self.png", SvgImage(dir.filePath("self.png")));
   QString descriptors;
@@ -197,15 +262,40 @@ inline std::vector<Picture> Write(const QString& folder) {
                "--></svg>", true));
   const QByteArray whole = kit_test::PngBytes(QSize(64, 64), Qt::green);
   add("truncated png", "truncated.png", whole.left(whole.size() - 20));
-  pictures.push_back({"named pipe", pipe, Kind::kRefused, true});
+  pictures->push_back({"named pipe", pipe, Kind::kRefused, QSize(), true, false});
+  add("progressive jpeg of 300 empty scans", "scans.jpg", ProgressiveJpeg(QSize(64, 64), 300));
+  add("gif whose frame is larger than its screen", "frame.gif",
+      GifOf(QSize(16, 16), {QRect(0, 0, 64, 64)}));
+  add("gif whose frames pass the pixel budget", "frames.gif",
+      GifOf(QSize(4096, 4096), std::vector<QRect>(9, QRect(0, 0, 4096, 4096))));
+  add("gif with a 0 x 0 screen", "empty_screen.gif", GifOf(QSize(0, 0), {QRect(0, 0, 1, 1)}));
+  add("1 x 1 frame on a 16000 x 16000 screen", "screen.gif",
+      GifOf(QSize(16000, 16000), {QRect(0, 0, 1, 1)}));
+  add("png signature followed by an svg", "svg_body.png",
+      QByteArray("\x89PNG\r\n\x1a\n", 8) + SvgImage(local));
+  add("gif header followed by an svg", "svg_body.gif", QByteArray("GIF89a") + SvgImage(local));
+  add("file over 8 MB", "large.png", kit_test::PngBytes(QSize(40, 30), Qt::green));
+  // Sparse: the size is what counts, not what is written.
+  ASSERT_TRUE(QFile::resize(pictures->back().path, 8 * 1024 * 1024 + 1));
+  pictures->back().over_limit = true;
 
-  add("png named gif", "png.gif", kit_test::PngBytes(QSize(40, 30), Qt::green), Kind::kPng);
-  add("gif named png", "gif.png", kit_test::Gif(4), Kind::kGif);
-  QImage photo(40, 30, QImage::Format_RGB32);
+  const QSize small(40, 30);
+  add("png named gif", "png.gif", kit_test::PngBytes(small, Qt::green), Kind::kPng, small);
+  add("gif named png", "gif.png", kit_test::Gif(4), Kind::kGif, QSize(1, 1));
+  QImage photo(small, QImage::Format_RGB32);
   photo.fill(Qt::green);
   photo.save(dir.filePath("jpeg.png"), "JPEG");
-  pictures.push_back({"jpeg named png", dir.filePath("jpeg.png"), Kind::kJpeg, false});
-  return pictures;
+  pictures->push_back({"jpeg named png", dir.filePath("jpeg.png"), Kind::kJpeg, small, false, false});
+  const QByteArray green = kit_test::PngBytes(small, Qt::green);
+  add("png with compressed texts", "ztxt.png",
+      PngWith(green, CompressedText("zTXt", QByteArray(64 * 1024, 'z')) +
+                         CompressedText("iTXt", QByteArray(64 * 1024, 'i')) +
+                         CompressedText("zTXt", QByteArray(64 * 1024, 'z'))),
+      Kind::kPng, small);
+  add("png with a text chunk", "text.png",
+      PngWith(green, PngChunk("tEXt", QByteArray("Comment\0a text", 14))), Kind::kPng, small);
+  add("5000 x 100 png", "wide.png", kit_test::PngBytes(QSize(5000, 100), Qt::green), Kind::kPng,
+      QSize(5000, 100));
 }
 
 // Whether any pixel of image is near colour (a scaled or blended edge

@@ -352,9 +352,12 @@ TEST_F(ImageViewTest, ADownloadedFileIsDecodedAheadOnlyAsPngJpegOrGif) {
   QTemporaryDir served;
   QTemporaryDir dir;
   host::testing::LoopbackHttpServer server;
-  for (const hostile::Picture& picture : hostile::Write(served.path())) {
-    // A pipe is only named: nothing can be served of it.
-    if (picture.pipe) continue;
+  std::vector<hostile::Picture> pictures;
+  ASSERT_NO_FATAL_FAILURE(hostile::Write(served.path(), &pictures));
+  for (const hostile::Picture& picture : pictures) {
+    // A pipe is only named: nothing can be served of it; a file over the
+    // download limit never arrives.
+    if (picture.pipe || picture.over_limit) continue;
     SCOPED_TRACE(picture.name);
     const QString name = QFileInfo(picture.path).fileName();
     server.Serve("/" + name.toStdString(), picture.Bytes().toStdString());

@@ -1,0 +1,63 @@
+// One pass over the bytes of a picture from outside before any Qt reader
+// sees them. The header's size bounds the pixels a reader allocates, but
+// not the work it does on the way: a PNG's compressed texts are inflated
+// while its header is read, a progressive JPEG is walked block by block
+// once per scan, and a GIF's frames are decoded whole whatever the logical
+// screen clips of them. The pass walks the file's structure by its lengths
+// (nothing is inflated or decoded) and refuses what would make a reader do
+// far more than the picture shows.
+//
+// Twin: host/qtkit/picture_vetting.h is the host's copy, which the module
+// cannot include. Both hold the same rule with the same numbers;
+// tests/qtview/picture_vetting_test.cc runs one table against both.
+#ifndef ADVERTISEMENTS_MODULE_PICTURE_VETTING_H_
+#define ADVERTISEMENTS_MODULE_PICTURE_VETTING_H_
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace advertisements {
+
+// Larger pictures are refused: 64 MB of pixels at most.
+inline constexpr qint64 kMaxImagePixels = 4096LL * 4096LL;
+inline constexpr int kMaxImageSide = 16384;
+// The download limit: a larger picture file is refused before it is read.
+inline constexpr qint64 kMaxPictureBytes = 8LL * 1024 * 1024;
+// Ancillary PNG chunks besides its texts (dropped) and an APNG's frame
+// chunks (its first frame is what shows).
+inline constexpr int kMaxPngAncillaryChunks = 64;
+inline constexpr int kMaxJpegScans = 100;
+// What all of a GIF's frames may cover together.
+inline constexpr qint64 kMaxGifFramePixels = 8 * kMaxImagePixels;
+
+struct VettedPicture {
+  // "png", "jpeg" or "gif": the reader the content names.
+  QByteArray format;
+  // What the reader is given: the picture as it came, without a PNG's text
+  // chunks and without what follows the picture's end.
+  QByteArray bytes;
+  // The header's size (a GIF's logical screen).
+  QSize size;
+};
+
+// True when a picture of that size may be decoded: not empty, no side over
+// kMaxImageSide, at most kMaxImagePixels.
+bool PictureSizeWithinBounds(const QSize& size);
+
+// False, with why in *failure when given ("not a picture", "picture too
+// large"), when bytes hold no PNG, JPEG or GIF, one whose structure runs
+// past its end, or one that asks for more than the bounds above.
+bool VetPicture(const QByteArray& bytes, VettedPicture* vetted, QString* failure);
+
+// The picture, vetted and decoded by the reader its content names and no
+// other, within the bounds; null when refused or unreadable. A file is
+// read from a regular file only, once, and not at all when it holds more
+// than kMaxPictureBytes.
+QImage DecodePicture(const QByteArray& bytes);
+QImage DecodePictureFile(const QString& path);
+
+}  // namespace advertisements
+
+#endif  // ADVERTISEMENTS_MODULE_PICTURE_VETTING_H_
