@@ -185,7 +185,9 @@ bool VetGif(const QByteArray& bytes, VettedPicture* vetted, QString* failure) {
         if (width == 0 || height == 0 || left + width > screen_width ||
             top + height > screen_height)
           return Refuse(failure, "not a picture");
-        pixels += static_cast<qint64>(width) * height;
+        // The reader draws every frame on a canvas of the whole screen, so a
+        // frame costs the screen's area however little of it the frame covers.
+        pixels += static_cast<qint64>(screen_width) * screen_height;
         if (pixels > kMaxGifFramePixels) return Refuse(failure, "picture too large");
         // The table, then the code size byte, then the data.
         at += 10 + ColourTableBytes(frame[8]) + 1;

@@ -29,7 +29,8 @@ inline constexpr qint64 kMaxPictureBytes = 8LL * 1024 * 1024;
 // chunks (its first frame is what shows).
 inline constexpr int kMaxPngAncillaryChunks = 64;
 inline constexpr int kMaxJpegScans = 100;
-// What all of a GIF's frames may cover together.
+// What all of a GIF's frames may cost together, each counted at its
+// screen's area.
 inline constexpr qint64 kMaxGifFramePixels = 8 * kMaxImagePixels;
 
 struct VettedPicture {

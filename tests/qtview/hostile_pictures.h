@@ -268,6 +268,8 @@ inline void Write(const QString& folder, std::vector<Picture>* pictures) {
       GifOf(QSize(16, 16), {QRect(0, 0, 64, 64)}));
   add("gif whose frames pass the pixel budget", "frames.gif",
       GifOf(QSize(4096, 4096), std::vector<QRect>(9, QRect(0, 0, 4096, 4096))));
+  add("gif of nine 1 x 1 frames on a 4096 x 4096 screen", "tiny_frames.gif",
+      GifOf(QSize(4096, 4096), std::vector<QRect>(9, QRect(0, 0, 1, 1))));
   add("gif with a 0 x 0 screen", "empty_screen.gif", GifOf(QSize(0, 0), {QRect(0, 0, 1, 1)}));
   add("1 x 1 frame on a 16000 x 16000 screen", "screen.gif",
       GifOf(QSize(16000, 16000), {QRect(0, 0, 1, 1)}));

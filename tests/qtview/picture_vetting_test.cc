@@ -163,6 +163,10 @@ TEST(PictureVettingTest, BothCopiesPassAndRefuseByTheSameRule) {
          return frames;
        }()),
        false, {}},
+      {"gif of nine 1 x 1 frames on a 4096 x 4096 screen",
+       Gif(full, std::vector<QRect>(9, QRect(0, 0, 1, 1))), false, {}},
+      {"gif of 2048 frames on a 64 x 64 screen",
+       Gif(QSize(64, 64), std::vector<QRect>(2048, QRect(0, 0, 1, 1))), true, {}},
       {"gif with bytes after its end", gif_full + "more", true, gif_full},
       {"gif whose data runs past the end", gif_full.left(gif_full.size() - 2), false, {}},
       {"svg", hostile::SvgImage("x.png"), false, {}},
