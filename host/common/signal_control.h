@@ -62,6 +62,15 @@ size_t ForgetRequestsInFlight();
 // record.
 void Reset();
 
+// The next request accepted is numbered 1, as in a fresh process: its id,
+// which the layer's log lines name it by. A driver that numbers its runs'
+// requests from 1 restarts the ids with them, so that the log and the trace
+// say the same numbers. An id names its flight to the layer and to the
+// transport, so the ids restart only while no flight is left (none in
+// flight, no reply to one still on its way); false, and the numbering goes
+// on, otherwise.
+bool RestartRequestIds();
+
 }  // namespace signal
 }  // namespace host
 

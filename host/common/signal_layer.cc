@@ -114,6 +114,15 @@ void Reset() {
   layer.observers.Clear();
 }
 
+bool RestartRequestIds() {
+  // On the UI thread, as every Run: no request takes an id meanwhile. A
+  // flight may still go on another thread, hence the lock.
+  std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
+  if (!GetLayer().flights.empty()) return false;
+  g_last_id = 0;
+  return true;
+}
+
 namespace internal {
 
 uint64_t NextRequestId() { return ++g_last_id; }

@@ -56,6 +56,8 @@ void ResetHost() {
   signal::SignalTransport* transport = signal::GetTransport();
   signal::Reset();
   signal::SetTransport(transport);
+  // Unless that backend still holds a reply: then the numbering goes on.
+  signal::RestartRequestIds();
   ResetContactInvites();
 
   ResetAlerts();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "host/common/signal_control.h"
 #include "host/testing/backend_steps.h"
 #include "host/testing/check_steps.h"
 #include "host/testing/declarative_steps.h"
@@ -158,6 +159,7 @@ class ScenarioRunner::Player {
     ctx_.SetNativeViews(&native_views_);
     // A runner's requests and downloads are numbered from 1.
     trace->RestartNumbering();
+    host::signal::RestartRequestIds();
   }
   ~Player() {
     std::string ignored;
@@ -211,8 +213,10 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
         return false;
       }
       ctx_.trace().Step("life", {{"life", life}});
-      // A fresh run names its own requests and downloads from 1.
+      // A fresh run names its own requests and downloads from 1, and the
+      // layer's log lines name the requests as the trace does.
       ctx_.trace().RestartRequestNumbering();
+      host::signal::RestartRequestIds();
     }
     if (!PlayLife(scenario, error)) {
       *error = label + *error;

@@ -78,6 +78,15 @@ std::string Redacted(std::string text) {
   return text;
 }
 
+// The module cuts its log lines at this many bytes. Where the cut falls
+// inside a text the trace aliases, what is left of that text at the line's
+// end would still name the machine (a run's directory) or differ run to run
+// (a port, a digest): it shows as the alias and kCutMark.
+constexpr size_t kModuleLogCut = 1024;
+constexpr char kCutMark[] = "...";
+// Shorter ends are as likely a line's own words as the start of a text.
+constexpr size_t kShortestCutStart = 3;
+
 const char* DynResEventName(host::dynres::DynResEvent::Kind kind) {
   using Event = host::dynres::DynResEvent;
   switch (kind) {
@@ -185,7 +194,7 @@ void TraceRecorder::Start() {
           {"level", r.level},
           {"file", slash == std::string::npos ? r.file : r.file.substr(slash + 1)},
           {"function", r.function},
-          {"text", r.text}});
+          {"text", CutAliasMasked(std::move(r.text))}});
   }));
 }
 
@@ -502,6 +511,35 @@ std::string TraceRecorder::AliasedLocked(std::string text) const {
          at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
     }
+  }
+  return text;
+}
+
+std::string TraceRecorder::CutAliasMasked(std::string text) const {
+  if (text.size() != kModuleLogCut) return text;
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t longest = 0;
+  for (const auto& alias : aliases_) longest = std::max(longest, alias.first.size());
+  if (longest <= kShortestCutStart) return text;
+  // The earliest start gives the longest end. A text the trace aliases
+  // starts a word wherever a line names it (after a quote, a space, a
+  // colon or a slash), so an end that starts inside a word is the line's own.
+  const size_t last = text.size() - kShortestCutStart;
+  for (size_t at = text.size() - std::min(text.size(), longest - 1); at <= last; ++at) {
+    if (at > 0 && IsWordChar(text[at - 1])) continue;
+    const size_t length = text.size() - at;
+    const std::string* named = nullptr;
+    bool several = false;
+    for (const auto& [from, to] : aliases_) {
+      if (from.size() <= length || from.compare(0, length, text, at, length) != 0) continue;
+      several = several || (named && *named != to);
+      named = &to;
+    }
+    if (!named) continue;
+    // Two run directories made alike may begin with the same text: the mark
+    // alone then, rather than a name that may be the other's.
+    text.replace(at, length, several ? kCutMark : *named + kCutMark);
+    return text;
   }
   return text;
 }

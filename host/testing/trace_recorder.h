@@ -55,7 +55,11 @@ class TraceRecorder {
 
   // Every line shows `alias` wherever it would show `text` (a directory
   // made for one run, say), so that two runs give the same trace. An empty
-  // alias removes the entry. Entries() reads the aliased lines.
+  // alias removes the entry. Entries() reads the aliased lines. A log line
+  // the module cut inside such a text ends with the alias and "..." in
+  // place of what is left of the text (three characters at least, from the
+  // start of a word), or with "..." alone where that could begin texts of
+  // more than one alias.
   void SetTextAlias(const std::string& text, const std::string& alias);
   // `text` with every alias in place.
   std::string Aliased(std::string text) const;
@@ -116,6 +120,7 @@ class TraceRecorder {
   void Emit(Json entry);
   void TakePolledLocked();
   std::string AliasedLocked(std::string text) const;
+  std::string CutAliasMasked(std::string text) const;
   void AppendLocked(const Json& entry);
   int SerialOfLocked(const void* object);
 

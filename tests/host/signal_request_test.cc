@@ -367,6 +367,27 @@ TEST_F(SignalRequestTest, HeldRepliesArriveInTheOrderReleased) {
   EXPECT_EQ(answers_[1].result.msg, "no");
 }
 
+// An id names its flight to the layer and to the transport: the ids start
+// over only once no flight is left, so that a reply still on its way never
+// shares its id with a later request.
+TEST_F(SignalRequestTest, IdsStartOverOnlyOnceNoFlightIsLeft) {
+  backend_.SetHoldReplies(true);
+  auto first = MakeRequest(&answers_, "a");
+  ASSERT_TRUE(first->Run(nullptr));
+  EXPECT_FALSE(host::signal::RestartRequestIds());
+  auto second = MakeRequest(&answers_, "b");
+  ASSERT_TRUE(second->Run(nullptr));
+  EXPECT_EQ(second->request_id(), first->request_id() + 1);
+
+  EXPECT_EQ(backend_.ReleaseAll(), 2u);
+  Pump();
+  ASSERT_EQ(answers_.size(), 2u);
+  EXPECT_TRUE(host::signal::RestartRequestIds());
+  auto third = MakeRequest(&answers_, "c");
+  ASSERT_TRUE(third->Run(nullptr));
+  EXPECT_EQ(third->request_id(), 1u);
+}
+
 TEST_F(SignalRequestTest, DelayedReplyFollowsTheHostClock) {
   host::clock::Reset();
   backend_.SetReplyDelayMs(500);

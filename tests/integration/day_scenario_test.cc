@@ -193,9 +193,9 @@ TEST_F(DayScenarioTest, TheWindowRunPlaysTheDayInRealTimeAndEndsByItself) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
   env.remove("QT_QPA_PLATFORM");
-  // The display's client libraries keep what they allocate to the end;
-  // memory errors are still caught.
-  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  // Under the sanitizer the demo's leak checks, at the unload and at exit,
+  // hold in a window too: what the display's libraries keep is suppressed
+  // by name (tools/lsan.supp), and the exit status says so.
   demo.setProcessEnvironment(env);
   demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QElapsedTimer wall;

@@ -176,6 +176,64 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
   EXPECT_FALSE(QDir(QString::fromStdString(dir)).exists());
 }
 
+// The module cuts its log lines at 1024 bytes. Where the machine keeps its
+// temporary files deeper than that, the lines that name a downloaded
+// picture's path end inside the run's directory: two plays, each with a
+// directory of its own, still give one trace, and no part of the machine's
+// path reaches it.
+TEST(LongLogLineTest, PlaysWhoseLinesAreCutInsideTheRunsDirectoryGiveOneTrace) {
+  EnsureApplication();
+  const std::string machine_temp = QDir::tempPath().toStdString() + "/";
+  // Put back however the test ends: every later test of the process makes
+  // its directories there.
+  struct KeptTmpdir {
+    ~KeptTmpdir() {
+      if (set) {
+        qputenv("TMPDIR", value);
+      } else {
+        qunsetenv("TMPDIR");
+      }
+    }
+    const bool set = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray value = qgetenv("TMPDIR");
+  } kept;
+  QTemporaryDir shots;
+  // Made alike, where the machine keeps its temporary files.
+  QTemporaryDir roots[2];
+  std::vector<std::vector<std::string>> traces;
+  for (const QTemporaryDir& root : roots) {
+    ASSERT_TRUE(root.isValid());
+    QString deep = root.path();
+    for (int name = 0; name < 6; ++name) deep += "/" + QString(199, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("TMPDIR", deep.toUtf8());
+    FakeHost host;
+    TraceRecorder trace;
+    trace.Start();
+    {
+      ScenarioRunner runner(&trace, &host,
+                            host::testing::ScenarioOptions{ADV_MODULE_PATH,
+                                                           shots.path().toStdString()});
+      Scenario scenario = integration::Parsed(InMeetingWithPictures("served") + ", " + kPush + R"(,
+          {"do": "pump", "downloads": true}, {"do": "deactivate"}, {"do": "unload"})");
+      scenario.set_base_dir(ScenariosDir());
+      EXPECT_TRUE(runner.Play(scenario)) << runner.error();
+    }
+    trace.Stop();
+    traces.push_back(trace.Lines());
+  }
+  size_t cut = 0;
+  for (const std::string& line : traces[0]) {
+    EXPECT_EQ(line.find(machine_temp), std::string::npos) << line;
+    const std::string masked_end = "...\"}";
+    cut += line.size() > masked_end.size() &&
+           line.compare(line.size() - masked_end.size(), masked_end.size(), masked_end) == 0;
+  }
+  EXPECT_GT(cut, 0u) << "no line was cut inside the run's directory";
+  ASSERT_EQ(traces[0].size(), traces[1].size());
+  for (size_t i = 0; i < traces[0].size(); ++i) ASSERT_EQ(traces[0][i], traces[1][i]) << i;
+}
+
 // A server that answers a picture only some while after it was asked:
 // the pump waits for it in real time, as long as a fetch may take, however
 // few turns of the event loop that wait has.

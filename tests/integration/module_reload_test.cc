@@ -204,6 +204,35 @@ TEST_P(DemoScenarioLivesTest, ThreeLivesInOneProcessPlayAndUnloadClean) {
   EXPECT_EQ(LifeLines(), 2u);
 }
 
+// The signalling layer's log names a request by its id: "signal request #2
+// /path ..." as it goes, "signal reply #2 /path: ..." as it is answered.
+// Each life numbers its requests from 1, as the trace's "seq" does.
+TEST_P(DemoScenarioLivesTest, EachLifesLogNumbersItsRequestsAsTheFirstLifesDoes) {
+  GiveLives(3);
+  ASSERT_TRUE(PlayFile(GetParam())) << runner_->error();
+  EXPECT_TRUE(runner_->Finish()) << runner_->error();
+  std::vector<std::vector<std::string>> lives(1);
+  std::string seq;
+  for (const TraceJson& e : trace_.Entries()) {
+    const std::string kind = e.value("kind", "");
+    if (kind == "step" && e.value("name", "") == "life") lives.emplace_back();
+    if (kind == "request") seq = e["seq"].dump();
+    if (kind != "log" || e.value("file", "") != "zorvan_signal_request.cc") continue;
+    const std::string text = e.value("text", "");
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) continue;
+    const std::string number = text.substr(hash + 1, text.find(' ', hash) - hash - 1);
+    lives.back().push_back(number);
+    // Logged as it is sent, just after the trace's line of it.
+    if (text.rfind("signal request #", 0) == 0) {
+      EXPECT_EQ(number, seq) << text;
+    }
+  }
+  ASSERT_EQ(lives.size(), 3u);
+  EXPECT_EQ(lives[1], lives[0]);
+  EXPECT_EQ(lives[2], lives[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, DemoScenarioLivesTest, ::testing::ValuesIn(DemoScenarios()),
     [](const ::testing::TestParamInfo<std::string>& info) {

@@ -168,6 +168,53 @@ TEST(TraceRecorderTest, KeepsEveryLineValidJson) {
   EXPECT_EQ(trace.EntriesOfKind("custom").size(), 1u);
 }
 
+// The module cuts its log lines at 1024 bytes: where the cut falls inside a
+// run's directory, the server's address or a digest, what is left of it
+// would name the machine, or differ from one run to the next.
+TEST(TraceRecorderTest, ALineCutInsideAnAliasedTextEndsWithItsAlias) {
+  constexpr size_t kCut = 1024;
+  const std::string run = "/tmp/run-Ab3dE9";
+  const std::string server = "http://127.0.0.1:40713";
+  const std::string digest = "0cc175b9c0f1b6a831c399e269772661";
+  struct Case {
+    const char* what;
+    size_t length;  // of the whole text, padding before `end`
+    std::string end;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside the directory", kCut, "path:" + run.substr(0, 11), "path:<run>..."},
+      {"cut inside a digest after the directory", kCut, "path:" + run + "/" + digest.substr(0, 9),
+       "path:<run>/md5(<server>/a.png)..."},
+      {"cut inside the port", kCut, "\"url\":\"" + server.substr(0, 19),
+       "\"url\":\"<server>..."},
+      {"cut at the directory's end", kCut, "path:" + run, "path:<run>"},
+      {"cut where two directories begin alike", kCut, "path:/tmp/run-", "path:..."},
+      {"an end inside a word is the line's own", kCut, "ff" + digest.substr(0, 6),
+       "ff" + digest.substr(0, 6)},
+      {"two characters are the line's own", kCut, "a /t", "a /t"},
+      {"a line the module did not cut", kCut - 1, "path:" + run.substr(0, 11),
+       "path:" + run.substr(0, 11)},
+      {"a longer line is the host's own", kCut + 1, "path:" + run.substr(0, 11),
+       "path:" + run.substr(0, 11)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host;
+    TraceRecorder trace;
+    trace.SetTextAlias(run, "<run>");
+    trace.SetTextAlias(server, "<server>");
+    trace.SetTextAlias(digest, "md5(<server>/a.png)");
+    trace.SetTextAlias("/tmp/run-Zq81Kx", "<packages>");
+    trace.Start();
+    const std::string padding(c.length - c.end.size(), '.');
+    base::log::PrintLog("", "a.cc", 1, "F", 6, padding + c.end);
+    trace.Stop();
+    ASSERT_EQ(trace.Entries().size(), 1u);
+    EXPECT_EQ(trace.Entries()[0]["text"], padding + c.shown);
+  }
+}
+
 TEST(TraceRecorderTest, FollowsAHostListThatWasReset) {
   FakeHost host;
   zorvan::GetModuleConfigByName("first");
