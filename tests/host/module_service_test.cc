@@ -91,41 +91,77 @@ class Listener : public zorvansdk::IXmppCommonPushDelegate,
   int calls = 0;
 };
 
-TEST(ModuleServiceTest, AtTheUnloadWhatTheModuleLeftIsDroppedUnrunAndTold) {
-  host::testing::ScopedApplication application;
-  host::testing::FakeHost host;
-  host::testing::FixtureBackend backend;
-  backend.SetHoldReplies(true);
-  host::download::SetManualMode(true);
-  Listener listener;
-  int runs = 0;
-  const auto count = [&runs] { ++runs; };
+// One record of every kind of the host's services a module can leave,
+// each reaching runs_ or listener_ when the host uses it.
+class ModuleLeftoversTest : public ::testing::Test {
+ protected:
+  ModuleLeftoversTest() {
+    backend_.SetHoldReplies(true);
+    host::download::SetManualMode(true);
+  }
 
+  // A posted task, a timer, a request (its answer held), a download, a
+  // subscription to a host model, and push, configuration, package and
+  // app-lifecycle listeners.
+  void LeaveServiceRecords() {
+    ASSERT_TRUE(host::ui_thread::PostTask(count_));
+    timer_ = zorvan_common::utils::timer::CreateTimer(count_, base::Location());
+    timer_->Start(10, 0);
+    request_->SetUrl(zorvansdk::utils::cgi::MakeCgiCommonUrlPath("/v2/poll"))
+        ->SetMethod(zorvansdk::kCGIRequestMethodPost);
+    ASSERT_TRUE(request_->Run([this](const zorvansdk::plugin::Result*) { ++runs_; }));
+    ASSERT_NE(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
+                  "http://127.0.0.1:1/a.png", "/nowhere/a.png", "", 0, &listener_, 0),
+              0);
+    host_.Model(514).Subscribe(7, 1, [this](const Variant*) { ++runs_; });
+    zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(21,
+                                                                                     &listener_);
+    zorvansdk::utils::service::GetAbilityConfigService()->RegisterAbilityConfigDelegate(
+        &listener_, {zorvansdk::AbilityConfigKey("adv_ability", "switch", false)});
+    zorvansdk::utils::service::GetDynamicResService()->AddDynamicResDelegate("wr_res_1",
+                                                                             &listener_);
+    util::applifecycle::AddAppLifecycleListener(&listener_);
+  }
+
+  // The host uses each as it would: releases the answer, completes the
+  // download, runs what is posted, moves the clock, fires the model's
+  // event, pushes, changes the configuration, updates the package and
+  // quits. Returns how many listeners the services say they told.
+  size_t UseServiceRecords() {
+    EXPECT_EQ(backend_.ReleaseAll(), 1u);
+    size_t told = host::download::CompleteAll();
+    host::ui_thread::RunUntilIdle();
+    host::clock::Advance(20);
+    host_.Model(514).FireWithoutPayload(7);
+    told += host::push::DeliverPush(21, "{}");
+    told += host::ability_config::Notify("adv_ability", "switch");
+    host::dynres::PushUpdate("wr_res_1");
+    host::ui_thread::RunUntilIdle();
+    told += host::lifecycle::NotifyWillQuit();
+    return told;
+  }
+
+  host::testing::ScopedApplication application_;
+  host::testing::FakeHost host_;
+  host::testing::FixtureBackend backend_;
+  Listener listener_;
+  int runs_ = 0;
+  const std::function<void()> count_ = [this] { ++runs_; };
+  std::unique_ptr<zorvan_common::utils::timer::ZVTimer> timer_;
+  const std::shared_ptr<zorvansdk::plugin::ZorvanSignalRequest> request_ =
+      std::make_shared<zorvansdk::plugin::ZorvanSignalRequest>();
+};
+
+TEST_F(ModuleLeftoversTest, AtTheUnloadWhatTheModuleLeftIsDroppedUnrunAndTold) {
   // Each made the module's way, and left behind.
   auto view_model = std::make_shared<framework::StatefulViewModel>();
   const int serial = host::ViewModelSerial(view_model.get());
-  view_model->SetActionDelegate([&runs](int, const Variant*) { ++runs; });
+  view_model->SetActionDelegate([this](int, const Variant*) { ++runs_; });
   framework::UIViewModel::AlertBuilder(view_model.get())
       .SetContent("Open it?")
-      .SetInteractiveCallback([&runs](int64_t, int, Variant*) { ++runs; })
+      .SetInteractiveCallback([this](int64_t, int, Variant*) { ++runs_; })
       .Show();
-  ASSERT_TRUE(host::ui_thread::PostTask(count));
-  auto request = std::make_shared<zorvansdk::plugin::ZorvanSignalRequest>();
-  request->SetUrl(zorvansdk::utils::cgi::MakeCgiCommonUrlPath("/v2/poll"))
-      ->SetMethod(zorvansdk::kCGIRequestMethodPost);
-  ASSERT_TRUE(request->Run(
-      [&runs](const zorvansdk::plugin::Result*) { ++runs; }));
-  ASSERT_NE(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
-                "http://127.0.0.1:1/a.png", "/nowhere/a.png", "", 0, &listener, 0),
-            0);
-  auto timer = zorvan_common::utils::timer::CreateTimer(count, base::Location());
-  timer->Start(10, 0);
-  host.Model(514).Subscribe(7, 1, [&runs](const Variant*) { ++runs; });
-  zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(21, &listener);
-  zorvansdk::utils::service::GetAbilityConfigService()->RegisterAbilityConfigDelegate(
-      &listener, {zorvansdk::AbilityConfigKey("adv_ability", "switch", false)});
-  zorvansdk::utils::service::GetDynamicResService()->AddDynamicResDelegate("wr_res_1", &listener);
-  util::applifecycle::AddAppLifecycleListener(&listener);
+  LeaveServiceRecords();
   // The stand-in's own timer is no part of the module.
   bool own_fired = false;
   std::unique_ptr<zorvan_common::utils::timer::ZVTimer> own;
@@ -136,35 +172,27 @@ TEST(ModuleServiceTest, AtTheUnloadWhatTheModuleLeftIsDroppedUnrunAndTold) {
   }
   own->Start(10, 0);
 
-  host.ClearLogs();
+  host_.ClearLogs();
   EXPECT_EQ(host::ForgetModuleCallbacks(), "");
 
   const std::string prefix = std::string(kDropped) + "1 ";
-  EXPECT_EQ(LevelOneLines(host), (std::vector<std::string>{
-                      prefix + "view model", prefix + "posted task",
-                      prefix + "request in flight", prefix + "download", prefix + "timer",
-                      prefix + "model-event subscription", prefix + "push listener",
-                      prefix + "configuration listener", prefix + "package listener",
-                      prefix + "app-lifecycle listener"}));
+  EXPECT_EQ(LevelOneLines(host_), (std::vector<std::string>{
+                                      prefix + "view model", prefix + "posted task",
+                                      prefix + "request in flight", prefix + "download",
+                                      prefix + "timer", prefix + "model-event subscription",
+                                      prefix + "push listener", prefix + "configuration listener",
+                                      prefix + "package listener",
+                                      prefix + "app-lifecycle listener"}));
 
   // Nothing the host does afterwards reaches any of them.
   EXPECT_EQ(host::LatestOpenAlert(), 0);
   EXPECT_NE(host::SendViewAction(serial, 1, nullptr), "");
   view_model->Handle(1, nullptr);
-  EXPECT_EQ(backend.ReleaseAll(), 1u);
-  EXPECT_EQ(host::download::CompleteAll(), 0u);
-  host::ui_thread::RunUntilIdle();
-  host::clock::Advance(20);
-  host.Model(514).FireWithoutPayload(7);
-  EXPECT_EQ(host::push::DeliverPush(21, "{}"), 0u);
-  EXPECT_EQ(host::ability_config::Notify("adv_ability", "switch"), 0u);
-  host::dynres::PushUpdate("wr_res_1");
-  host::ui_thread::RunUntilIdle();
-  EXPECT_EQ(host::lifecycle::NotifyWillQuit(), 0u);
-  EXPECT_EQ(runs, 0);
-  EXPECT_EQ(listener.calls, 0);
+  EXPECT_EQ(UseServiceRecords(), 0u);
+  EXPECT_EQ(runs_, 0);
+  EXPECT_EQ(listener_.calls, 0);
   EXPECT_EQ(host::signal::InFlightCount(), 0u);
-  EXPECT_FALSE(timer->IsRunning());
+  EXPECT_FALSE(timer_->IsRunning());
   EXPECT_TRUE(own_fired);
 }
 
@@ -215,15 +243,7 @@ TEST(ModuleServiceTest, WhatALeftoverLeavesAsItGoesIsDroppedToo) {
 // The host's own records (made in the stand-in's work, or on another
 // thread) hold the host's code: the module's unload leaves them whole, and
 // says nothing of them.
-TEST(ModuleServiceTest, TheHostsOwnRecordsOutliveTheUnloadUntold) {
-  host::testing::ScopedApplication application;
-  host::testing::FakeHost host;
-  host::testing::FixtureBackend backend;
-  backend.SetHoldReplies(true);
-  host::download::SetManualMode(true);
-  Listener listener;
-  int runs = 0;
-  const auto count = [&runs] { ++runs; };
+TEST_F(ModuleLeftoversTest, TheHostsOwnRecordsOutliveTheUnloadUntold) {
   // The host's view model of its image view, which a module's view asks for.
   std::shared_ptr<framework::StatefulViewModel> image =
       framework::module::GetModuleService()
@@ -232,58 +252,34 @@ TEST(ModuleServiceTest, TheHostsOwnRecordsOutliveTheUnloadUntold) {
           ->BuildViewModel(host::kImageViewModelType);
   ASSERT_NE(image, nullptr);
   const int serial = host::ViewModelSerial(image.get());
-  auto request = std::make_shared<zorvansdk::plugin::ZorvanSignalRequest>();
-  std::unique_ptr<zorvan_common::utils::timer::ZVTimer> timer;
   {
     const host::ScopedStandInWork stand_in;
     image->BindProp(
-        host::kImageViewPropShown, [&runs](const Variant*, const Variant*) { ++runs; }, false);
+        host::kImageViewPropShown, [this](const Variant*, const Variant*) { ++runs_; }, false);
     framework::UIViewModel::AlertBuilder(image.get())
         .SetContent("Retry?")
-        .SetInteractiveCallback([&runs](int64_t, int, Variant*) { ++runs; })
+        .SetInteractiveCallback([this](int64_t, int, Variant*) { ++runs_; })
         .Show();
-    ASSERT_TRUE(host::ui_thread::PostTask(count));
-    timer = zorvan_common::utils::timer::CreateTimer(count, base::Location());
-    timer->Start(10, 0);
-    request->SetUrl(zorvansdk::utils::cgi::MakeCgiCommonUrlPath("/v2/poll"))
-        ->SetMethod(zorvansdk::kCGIRequestMethodPost);
-    ASSERT_TRUE(request->Run([&runs](const zorvansdk::plugin::Result*) { ++runs; }));
-    ASSERT_NE(zorvansdk::utils::service::GetImageDownloadService()->StartImageDownload(
-                  "http://127.0.0.1:1/a.png", "/nowhere/a.png", "", 0, &listener, 0),
-              0);
-    host.Model(514).Subscribe(7, 1, [&runs](const Variant*) { ++runs; });
-    zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(21,
-                                                                                     &listener);
-    zorvansdk::utils::service::GetAbilityConfigService()->RegisterAbilityConfigDelegate(
-        &listener, {zorvansdk::AbilityConfigKey("adv_ability", "switch", false)});
-    zorvansdk::utils::service::GetDynamicResService()->AddDynamicResDelegate("wr_res_1",
-                                                                             &listener);
-    util::applifecycle::AddAppLifecycleListener(&listener);
+    LeaveServiceRecords();
   }
-  std::thread([&count] { host::ui_thread::PostTask(count); }).join();
+  std::thread([this] { host::ui_thread::PostTask(count_); }).join();
 
-  host.ClearLogs();
+  host_.ClearLogs();
   EXPECT_EQ(host::ForgetModuleCallbacks(), "");
-  EXPECT_EQ(LevelOneLines(host), std::vector<std::string>());
+  EXPECT_EQ(LevelOneLines(host_), std::vector<std::string>());
 
   // Each still reaches what it holds.
   Variant shown;
   shown.Set("ok", true);
   EXPECT_EQ(host::SendViewAction(serial, host::kImageViewActionShown, &shown), "");
   EXPECT_EQ(host::AnswerAlert(host::LatestOpenAlert(), host::kAlertButtonPositive), "");
-  EXPECT_EQ(backend.ReleaseAll(), 1u);
-  EXPECT_EQ(host::download::CompleteAll(), 1u);
-  host::ui_thread::RunUntilIdle();
-  host::clock::Advance(20);
-  host.Model(514).FireWithoutPayload(7);
-  EXPECT_EQ(runs, 7);
-  EXPECT_EQ(host::push::DeliverPush(21, "{}"), 1u);
-  EXPECT_EQ(host::ability_config::Notify("adv_ability", "switch"), 1u);
-  EXPECT_TRUE(host::dynres::PushUpdate("wr_res_1"));
-  host::ui_thread::RunUntilIdle();
-  EXPECT_EQ(host::lifecycle::NotifyWillQuit(), 1u);
-  // The download's end, the push, the configuration, the package, the quit.
-  EXPECT_EQ(listener.calls, 5);
+  // The download's end, the push, the configuration, the quit.
+  EXPECT_EQ(UseServiceRecords(), 4u);
+  // The binding, the alert, two posted tasks, the timer, the answer, the
+  // model's event.
+  EXPECT_EQ(runs_, 7);
+  // And the package.
+  EXPECT_EQ(listener_.calls, 5);
 }
 
 // What the stand-in hands back later for a record of the module's (a reply,
