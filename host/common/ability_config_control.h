@@ -60,10 +60,6 @@ void RemoveObserver(int observer_id);
 // answers null; registrations are kept.
 void SetServiceAvailable(bool available);
 
-// The module is about to be unloaded: forgets every registration, which
-// only the module makes, untold. Returns how many.
-size_t ForgetDelegates();
-
 // No registrations; service available. Observers stay.
 void Reset();
 

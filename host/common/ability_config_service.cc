@@ -7,6 +7,7 @@
 
 #include "host/base/observer_list.h"
 #include "host/common/ability_config_control.h"
+#include "host/common/unload_sweep.h"
 #include "zorvansdk/ability_config_service.h"
 #include "zorvansdk/utils/service.h"
 
@@ -20,6 +21,7 @@ using zorvansdk::IAbilityConfigDelegate;
 struct Registration {
   AbilityConfigKey key;
   IAbilityConfigDelegate* delegate;
+  unload::Owner owner;
 };
 
 bool SameKey(const AbilityConfigKey& key, const std::string& group_id,
@@ -37,7 +39,7 @@ class ConfigService : public zorvansdk::AbilityConfigService {
       if (Find(key.group_id, key.id, delegate) != registrations_.end()) {
         continue;
       }
-      registrations_.push_back({key, delegate});
+      registrations_.push_back({key, delegate, unload::OwnerOfCaller()});
       Tell(AbilityConfigEvent::Kind::kRegistered, key, delegate);
     }
   }
@@ -89,6 +91,7 @@ class ConfigService : public zorvansdk::AbilityConfigService {
   ObserverList<AbilityConfigEvent>& observers() { return observers_; }
 
   void Reset() { registrations_.clear(); }
+  size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
 
  private:
   std::vector<Registration>::iterator Find(
@@ -122,6 +125,10 @@ ConfigService& Service() {
 }
 
 bool g_available = true;
+
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"configuration listener", "configuration listeners", 80,
+                       [] { return Service().ForgetModules(); }});
 
 }  // namespace
 
@@ -161,12 +168,6 @@ void RemoveObserver(int observer_id) {
 }
 
 void SetServiceAvailable(bool available) { g_available = available; }
-
-size_t ForgetDelegates() {
-  const size_t count = Service().Total();
-  Service().Reset();
-  return count;
-}
 
 void Reset() {
   Service().Reset();

@@ -5,46 +5,58 @@
 #include <vector>
 
 #include "host/common/lifecycle_control.h"
+#include "host/common/unload_sweep.h"
 
 namespace util {
 namespace applifecycle {
 namespace {
 
-std::vector<IAppLifecycleListener*>& Listeners() {
-  static auto* listeners = new std::vector<IAppLifecycleListener*>();
+struct Listening {
+  IAppLifecycleListener* listener;
+  host::unload::Owner owner;
+};
+
+std::vector<Listening>& Listeners() {
+  static auto* listeners = new std::vector<Listening>();
   return *listeners;
 }
 
-bool IsListening(IAppLifecycleListener* listener) {
-  const auto& all = Listeners();
-  return std::find(all.begin(), all.end(), listener) != all.end();
+std::vector<Listening>::iterator Find(IAppLifecycleListener* listener) {
+  auto& all = Listeners();
+  return std::find_if(all.begin(), all.end(),
+                      [listener](const Listening& l) { return l.listener == listener; });
 }
+
+bool IsListening(IAppLifecycleListener* listener) { return Find(listener) != Listeners().end(); }
 
 // Over a snapshot, skipping listeners removed by an earlier one.
 size_t NotifyAll(const std::function<void(IAppLifecycleListener*)>& notice) {
-  const std::vector<IAppLifecycleListener*> snapshot = Listeners();
+  const std::vector<Listening> snapshot = Listeners();
   size_t told = 0;
-  for (IAppLifecycleListener* listener : snapshot) {
-    if (!IsListening(listener)) continue;
-    notice(listener);
+  for (const Listening& listening : snapshot) {
+    if (!IsListening(listening.listener)) continue;
+    notice(listening.listener);
     ++told;
   }
   return told;
 }
 
+[[maybe_unused]] const bool g_swept = host::unload::JoinSweep(
+    {"app-lifecycle listener", "app-lifecycle listeners", 100,
+     [] { return host::unload::EraseModuleRecords(Listeners()); }});
+
 }  // namespace
 
 bool AddAppLifecycleListener(IAppLifecycleListener* listener) {
   if (!listener || IsListening(listener)) return false;
-  Listeners().push_back(listener);
+  Listeners().push_back({listener, host::unload::OwnerOfCaller()});
   return true;
 }
 
 bool RemoveAppLifecycleListener(IAppLifecycleListener* listener) {
-  auto& all = Listeners();
-  auto it = std::find(all.begin(), all.end(), listener);
-  if (it == all.end()) return false;
-  all.erase(it);
+  auto it = Find(listener);
+  if (it == Listeners().end()) return false;
+  Listeners().erase(it);
   return true;
 }
 
@@ -72,12 +84,6 @@ size_t NotifyActivated() {
 }
 
 size_t ListenerCount() { return util::applifecycle::Listeners().size(); }
-
-size_t ForgetListeners() {
-  const size_t count = ListenerCount();
-  Reset();
-  return count;
-}
 
 void Reset() { util::applifecycle::Listeners().clear(); }
 

@@ -18,7 +18,6 @@ void SetServerTime(uint64_t seconds) {
 }
 size_t PendingTimerCount() { return TimerClock::Get().PendingCount(); }
 void Reset() { TimerClock::Get().Reset(); }
-size_t ForgetModuleTimers() { return TimerClock::Get().ForgetModuleTimers(); }
 
 namespace {
 

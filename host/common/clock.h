@@ -54,11 +54,6 @@ void SetTimerObserver(TimerObserver observer);
 // default server time. Live timers stay usable.
 void Reset();
 
-// The module is about to be unloaded: drops every timer it made (all but
-// those made in the stand-in's own work), callback and pending firing
-// alike, unrun and untold; their handles then do nothing. Returns how many.
-size_t ForgetModuleTimers();
-
 }  // namespace clock
 }  // namespace host
 

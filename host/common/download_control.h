@@ -129,11 +129,6 @@ void RefuseNextStarts(size_t count = 1);
 // answers null; downloads in flight carry on.
 void SetServiceAvailable(bool available);
 
-// The module is about to be unloaded: abandons every download, which only
-// the module starts, without telling anyone; the record stays. Returns how
-// many.
-size_t ForgetDownloads();
-
 // Abandons every download without telling anyone, forgets the record and
 // every observer; automatic mode, service available, no start refused, the
 // default fetch timeout. The file-written hook stays.

@@ -88,11 +88,6 @@ void SetObserver(std::function<void(const DynResEvent&)> observer);
 // null; registrations and pending answers are kept.
 void SetServiceAvailable(bool available);
 
-// The module is about to be unloaded: forgets every registration, which
-// only the module makes, and drops the answers not yet delivered, untold.
-// Packages and the record stay. Returns how many registrations.
-size_t ForgetDelegates();
-
 // No packages, registrations, record or observer; answers not yet
 // delivered are dropped; service available.
 void Reset();

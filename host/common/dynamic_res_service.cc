@@ -13,6 +13,7 @@
 #include "host/base/observer_list.h"
 #include "host/common/dynamic_res_control.h"
 #include "host/common/ui_thread.h"
+#include "host/common/unload_sweep.h"
 #include "zorvansdk/dynamic_res_service.h"
 #include "zorvansdk/utils/service.h"
 
@@ -31,6 +32,7 @@ struct Package {
 struct Registration {
   std::string res_id;
   IDynamicResDelegate* delegate;
+  unload::Owner owner;
 };
 
 class PackageService : public zorvansdk::DynamicResService {
@@ -41,7 +43,7 @@ class PackageService : public zorvansdk::DynamicResService {
     // Every registration is told, a repeated one too, so that a module that
     // registers again and again shows it.
     const bool repeated = IsRegistered(res_id, delegate);
-    if (!repeated) registrations_.push_back({res_id, delegate});
+    if (!repeated) registrations_.push_back({res_id, delegate, unload::OwnerOfCaller()});
     DynResEvent event{DynResEvent::kDelegateAdded, res_id, kDynResOk, "", ""};
     event.repeated = repeated;
     Notify(event);
@@ -63,14 +65,16 @@ class PackageService : public zorvansdk::DynamicResService {
       answer = it->second;
     }
     const uint64_t generation = generation_;
-    if (!host::ui_thread::PostTask([this, generation, id, answer] {
-          if (generation != generation_) return;
-          --pending_;
-          Deliver(id, answer);
-        })) {
+    // The answer is its asker's: the module's unload may drop it unrun.
+    if (!host::ui_thread::PostTask(
+            [this, generation, id, answer,
+             counted = std::make_shared<Counted>(this)]() mutable {
+              counted.reset();
+              if (generation != generation_) return;
+              Deliver(id, answer);
+            })) {
       return false;
     }
-    ++pending_;
     if (kind == DynResEvent::kUpdateRequested) requests_.push_back(id);
     Notify({kind, id, answer.code, answer.path, answer.version});
     return true;
@@ -112,14 +116,7 @@ class PackageService : public zorvansdk::DynamicResService {
   size_t pending() const { return pending_; }
   ObserverList<DynResEvent>& observers() { return observers_; }
 
-  // Registrations, and the answers to updates, are the module's.
-  size_t Forget() {
-    const size_t count = registrations_.size();
-    ++generation_;
-    pending_ = 0;
-    registrations_.clear();
-    return count;
-  }
+  size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
 
   void Reset() {
     ++generation_;
@@ -131,6 +128,24 @@ class PackageService : public zorvansdk::DynamicResService {
   }
 
  private:
+  // An answer not yet delivered, from its post until it runs or is dropped.
+  class Counted {
+   public:
+    explicit Counted(PackageService* service)
+        : service_(service), generation_(service->generation_) {
+      ++service_->pending_;
+    }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() {
+      if (generation_ == service_->generation_) --service_->pending_;
+    }
+
+   private:
+    PackageService* const service_;
+    const uint64_t generation_;
+  };
+
   void Notify(const DynResEvent& event) { observers_.Notify(event); }
 
   void Deliver(const std::string& res_id, const Package& answer) {
@@ -164,6 +179,9 @@ PackageService& Service() {
 }
 
 std::atomic<bool> g_available{true};
+
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"package listener", "package listeners", 90, [] { return Service().ForgetModules(); }});
 
 }  // namespace
 
@@ -212,8 +230,6 @@ ObserverId AddObserver(std::function<void(const DynResEvent&)> observer) {
 void RemoveObserver(ObserverId id) { Service().observers().Remove(id); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
-
-size_t ForgetDelegates() { return Service().Forget(); }
 
 void Reset() {
   Service().Reset();

@@ -38,7 +38,7 @@ HttpFetch::~HttpFetch() {
   socket_->abort();
 }
 
-void HttpFetch::LimitBody(qint64 max_bytes) { max_body_ = std::max<qint64>(0, max_bytes); }
+void HttpFetch::LimitBody(qint64 max_bytes) { max_body_ = max_bytes < 0 ? -1 : max_bytes; }
 
 void HttpFetch::Start() {
   // Opening the connection is the stand-in's network, which a real host

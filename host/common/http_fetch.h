@@ -39,10 +39,11 @@ class HttpFetch {
   // Closes the connection; the callbacks are not called any more.
   ~HttpFetch();
 
-  // Before Start: the body may be at most `max_bytes`. An answer that
-  // announces more ends the fetch before any of its body is given, and a
-  // body that passes it ends the fetch with no more than that given; both
-  // as a transfer cut short for its time ends.
+  // Before Start: the body may be at most `max_bytes` (a negative value:
+  // no limit, the default). An answer that announces more ends the fetch
+  // before any of its body is given, and a body that passes it ends the
+  // fetch with no more than that given; both as a transfer cut short for
+  // its time ends.
   void LimitBody(qint64 max_bytes);
   // Whether the fetch ended for passing that limit.
   bool passed_limit() const { return passed_limit_; }

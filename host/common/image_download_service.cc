@@ -22,6 +22,7 @@
 #include "host/common/download_control.h"
 #include "host/common/http_fetch.h"
 #include "host/common/ui_thread.h"
+#include "host/common/unload_sweep.h"
 #include "zorvansdk/image_download_service.h"
 #include "zorvansdk/utils/service.h"
 
@@ -133,6 +134,8 @@ struct Download {
   enum State { kHeld, kRunning, kDelivering };
   DownloadRecord record;
   DownloadDelegate* delegate = nullptr;
+  // The starter's: the delegate is its code.
+  unload::Owner owner = unload::Owner::kHost;
   State state = kRunning;
   // Both only while a network fetch runs; the fetch writes into the sink.
   std::unique_ptr<FileSink> sink;
@@ -158,6 +161,7 @@ class ImageDownloadService : public IImageDownloadService {
     download->record = {id,       Text(url), Text(save_path),
                         Text(md5), priority, flags};
     download->delegate = delegate;
+    download->owner = unload::OwnerOfCaller();
     const DownloadRecord record = download->record;
     downloads_[id] = std::move(download);
     started_.push_back(record);
@@ -218,10 +222,11 @@ class ImageDownloadService : public IImageDownloadService {
   ObserverList<DownloadEvent>& observers() { return observers_; }
 
   size_t AbandonAll() {
-    std::vector<int64_t> ids;
-    for (const auto& entry : downloads_) ids.push_back(entry.first);
-    for (int64_t id : ids) Abandon(id);
-    return ids.size();
+    return AbandonIf([](const Download&) { return true; });
+  }
+  size_t AbandonModules() {
+    return AbandonIf(
+        [](const Download& download) { return download.owner == unload::Owner::kModule; });
   }
 
   void Reset() {
@@ -252,6 +257,17 @@ class ImageDownloadService : public IImageDownloadService {
 
   void Notify(const DownloadEvent& event) { observers_.Notify(event); }
 
+  // Abandons every download `abandon` picks, told to nobody.
+  template <class Pick>
+  size_t AbandonIf(Pick abandon) {
+    std::vector<int64_t> ids;
+    for (const auto& entry : downloads_) {
+      if (abandon(*entry.second)) ids.push_back(entry.first);
+    }
+    for (int64_t id : ids) Abandon(id);
+    return ids.size();
+  }
+
   // Forgets the download, stopping whatever it still does.
   std::unique_ptr<Download> Abandon(int64_t id) {
     auto it = downloads_.find(id);
@@ -269,12 +285,13 @@ class ImageDownloadService : public IImageDownloadService {
   }
 
   // The one way a completion leaves: on a later turn, to a delegate that is
-  // still attached then.
+  // still attached then. The delegate's owner's, whatever work ends it.
   void Finish(int64_t id, int32_t code) {
     Download* download = Find(id);
     if (!download) return;
     download->state = Download::kDelivering;
-    if (!host::ui_thread::PostTask([this, id, code] { Deliver(id, code); }))
+    if (!host::ui_thread::PostTask([this, id, code] { Deliver(id, code); },
+                                   download->owner))
       Drop(id);
   }
 
@@ -338,6 +355,11 @@ ImageDownloadService& Service() {
 
 void AbandonEverything() { Service().AbandonAll(); }
 
+size_t ForgetModuleDownloads() { return Service().AbandonModules(); }
+
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"download", "downloads", 40, &ForgetModuleDownloads});
+
 std::atomic<bool> g_available{true};
 
 }  // namespace
@@ -376,8 +398,6 @@ void SetFileWrittenHook(std::function<void(const std::string& save_path)> hook) 
 void RefuseNextStarts(size_t count) { Service().RefuseNext(count); }
 
 void SetServiceAvailable(bool available) { g_available = available; }
-
-size_t ForgetDownloads() { return Service().AbandonAll(); }
 
 void Reset() {
   Service().Reset();

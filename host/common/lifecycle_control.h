@@ -16,9 +16,6 @@ size_t NotifyWillQuit();
 size_t NotifyActivated();
 
 size_t ListenerCount();
-// The module is about to be unloaded: forgets every listener, which only
-// the module adds. Returns how many.
-size_t ForgetListeners();
 // Forgets every listener.
 void Reset();
 

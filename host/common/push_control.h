@@ -37,10 +37,6 @@ size_t DelegateCount(int32_t push_type);
 bool IsRegistered(int32_t push_type,
                   const zorvansdk::IXmppCommonPushDelegate* delegate);
 
-// The module is about to be unloaded: forgets every registration, which
-// only the module makes. Returns how many.
-size_t ForgetDelegates();
-
 // No registrations, service available.
 void Reset();
 

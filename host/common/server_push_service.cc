@@ -6,6 +6,7 @@
 #include "host/common/common_log.h"
 #include "host/common/push_control.h"
 #include "host/common/ui_thread.h"
+#include "host/common/unload_sweep.h"
 #include "zorvansdk/server_push_service.h"
 #include "zorvansdk/utils/service.h"
 
@@ -18,9 +19,7 @@ using zorvansdk::IXmppCommonPushDelegate;
 struct Registration {
   int32_t push_type;
   IXmppCommonPushDelegate* delegate;
-  bool operator==(const Registration& other) const {
-    return push_type == other.push_type && delegate == other.delegate;
-  }
+  unload::Owner owner;
 };
 
 class ServerPushService : public zorvansdk::IServerPushService {
@@ -28,14 +27,16 @@ class ServerPushService : public zorvansdk::IServerPushService {
   bool RegisterXmppCommonPushDelegate(
       int32_t push_type, IXmppCommonPushDelegate* delegate) override {
     if (!delegate || IsRegistered(push_type, delegate)) return false;
-    registrations_.push_back({push_type, delegate});
+    registrations_.push_back({push_type, delegate, unload::OwnerOfCaller()});
     return true;
   }
 
   bool UnregisterXmppCommonPushDelegate(
       int32_t push_type, IXmppCommonPushDelegate* delegate) override {
-    auto it = std::find(registrations_.begin(), registrations_.end(),
-                        Registration{push_type, delegate});
+    auto it = std::find_if(registrations_.begin(), registrations_.end(),
+                           [&](const Registration& r) {
+                             return r.push_type == push_type && r.delegate == delegate;
+                           });
     if (it == registrations_.end()) return false;
     registrations_.erase(it);
     return true;
@@ -71,11 +72,8 @@ class ServerPushService : public zorvansdk::IServerPushService {
     return told;
   }
 
-  size_t Clear() {
-    const size_t count = registrations_.size();
-    registrations_.clear();
-    return count;
-  }
+  void Clear() { registrations_.clear(); }
+  size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
 
  private:
   std::vector<Registration> registrations_;
@@ -87,6 +85,9 @@ ServerPushService& Service() {
 }
 
 std::atomic<bool> g_available{true};
+
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"push listener", "push listeners", 70, [] { return Service().ForgetModules(); }});
 
 }  // namespace
 
@@ -117,8 +118,6 @@ bool IsRegistered(int32_t push_type,
                   const zorvansdk::IXmppCommonPushDelegate* delegate) {
   return Service().IsRegistered(push_type, delegate);
 }
-
-size_t ForgetDelegates() { return Service().Clear(); }
 
 void Reset() {
   Service().Clear();

@@ -53,10 +53,6 @@ void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
 // Accepted requests the layer still holds: neither answered, nor cancelled,
 // nor dropped by their transport.
 size_t InFlightCount();
-// The module is about to be unloaded: ends every request in flight, all of
-// them the module's, without an answer, its callback dropped uncalled; a
-// reply that comes later finds nothing. Returns how many.
-size_t ForgetRequestsInFlight();
 
 // No transport or observers, default credentials and base address, empty
 // record.

@@ -26,7 +26,11 @@ struct Layer {
   // How to end each flight that exists, by request id; its own lock, since
   // a flight may go on whichever thread lets its reply go.
   std::mutex flights_mutex;
-  std::map<uint64_t, std::function<bool()>> flights;
+  struct Held {
+    unload::Owner owner;
+    std::function<bool()> end;
+  };
+  std::map<uint64_t, Held> flights;
 };
 
 Layer& GetLayer() {
@@ -91,19 +95,6 @@ void RemoveRequestObserver(ObserverId id) { GetLayer().observers.Remove(id); }
 
 size_t InFlightCount() { return g_in_flight.load(); }
 
-size_t ForgetRequestsInFlight() {
-  std::vector<std::function<bool()>> ends;
-  {
-    std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
-    for (const auto& entry : GetLayer().flights) ends.push_back(entry.second);
-  }
-  // Outside the lock: ending a flight lets its request go, and with it what
-  // the request holds.
-  size_t ended = 0;
-  for (const auto& end : ends) ended += end() ? 1 : 0;
-  return ended;
-}
-
 void Reset() {
   std::lock_guard<std::mutex> lock(GetLayer().mutex);
   Layer& layer = GetLayer();
@@ -138,9 +129,9 @@ void Record(RecordedRequest request) {
 void FlightStarted() { ++g_in_flight; }
 void FlightEnded() { --g_in_flight; }
 
-void HoldFlight(uint64_t id, std::function<bool()> end) {
+void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool()> end) {
   std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
-  GetLayer().flights[id] = std::move(end);
+  GetLayer().flights[id] = {owner, std::move(end)};
 }
 
 void ReleaseFlight(uint64_t id) {
@@ -148,11 +139,35 @@ void ReleaseFlight(uint64_t id) {
   std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
   auto it = GetLayer().flights.find(id);
   if (it == GetLayer().flights.end()) return;
-  gone = std::move(it->second);
+  gone = std::move(it->second.end);
   GetLayer().flights.erase(it);
 }
 
 }  // namespace internal
+
+namespace {
+
+// Ends every flight of the module's requests without an answer, its
+// callback dropped uncalled; a reply that comes later finds nothing.
+size_t ForgetModuleRequests() {
+  std::vector<std::function<bool()>> ends;
+  {
+    std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
+    for (const auto& entry : GetLayer().flights) {
+      if (entry.second.owner == unload::Owner::kModule) ends.push_back(entry.second.end);
+    }
+  }
+  // Outside the lock: ending a flight lets its request go, and with it what
+  // the request holds.
+  size_t ended = 0;
+  for (const auto& end : ends) ended += end() ? 1 : 0;
+  return ended;
+}
+
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"request in flight", "requests in flight", 30, &ForgetModuleRequests});
+
+}  // namespace
 }  // namespace signal
 }  // namespace host
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host/common/signal_control.h"
+#include "host/common/unload_sweep.h"
 
 namespace host {
 namespace signal {
@@ -16,8 +17,9 @@ void Record(RecordedRequest request);
 void FlightStarted();
 void FlightEnded();
 // While a flight exists: `end` ends it unanswered, its request and callback
-// let go untold, and says whether it was still in flight.
-void HoldFlight(uint64_t id, std::function<bool()> end);
+// let go untold, and says whether it was still in flight. The module's
+// unload ends the flights its `owner` is the module of.
+void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool()> end);
 void ReleaseFlight(uint64_t id);
 
 }  // namespace internal

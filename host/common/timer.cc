@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "host/common/run_observer.h"
 #include "host/common/timer_clock.h"
 
 namespace zorvan_common {
@@ -18,7 +17,8 @@ using host::clock::TimerClock;
 class ClockTimer : public ZVTimer {
  public:
   explicit ClockTimer(std::function<void()> callback)
-      : id_(TimerClock::Get().AddTimer(std::move(callback), !host::InStandInWork())) {}
+      : id_(TimerClock::Get().AddTimer(std::move(callback),
+                                       host::unload::OwnerOfCaller())) {}
   ~ClockTimer() override { TimerClock::Get().RemoveTimer(id_); }
 
   void Start(uint64_t ms, int repeat) override {

@@ -39,11 +39,11 @@ TimerClock::TimerClock()
 TimerClock::~TimerClock() = default;
 
 TimerClock::TimerId TimerClock::AddTimer(std::function<void()> callback,
-                                         bool module) {
+                                         unload::Owner owner) {
   TimerId id = next_id_++;
   Timer& timer = timers_[id];
   timer.callback = std::make_shared<std::function<void()>>(std::move(callback));
-  timer.module = module;
+  timer.owner = owner;
   return id;
 }
 
@@ -204,7 +204,7 @@ uint64_t TimerClock::ServerTimeMs() const {
 size_t TimerClock::ForgetModuleTimers() {
   std::vector<std::shared_ptr<std::function<void()>>> dropped;
   for (auto it = timers_.begin(); it != timers_.end();) {
-    if (!it->second.module) {
+    if (it->second.owner != unload::Owner::kModule) {
       ++it;
       continue;
     }
@@ -228,6 +228,13 @@ void TimerClock::Reset() {
   server_set_at_ms_ = 0;
   ++reset_count_;
 }
+
+namespace {
+
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"timer", "timers", 50, [] { return TimerClock::Get().ForgetModuleTimers(); }});
+
+}  // namespace
 
 }  // namespace clock
 }  // namespace host

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/base/observer_list.h"
+#include "host/common/unload_sweep.h"
 
 class QTimer;
 
@@ -31,8 +32,8 @@ class TimerClock {
   TimerClock(const TimerClock&) = delete;
   TimerClock& operator=(const TimerClock&) = delete;
 
-  // `module`: made by the module, so its callback is the module's code.
-  TimerId AddTimer(std::function<void()> callback, bool module);
+  // `owner`: whose code the callback is.
+  TimerId AddTimer(std::function<void()> callback, unload::Owner owner);
   void RemoveTimer(TimerId id);
   void StartTimer(TimerId id, uint64_t ms, bool repeat);
   void StopTimer(TimerId id);
@@ -65,7 +66,7 @@ class TimerClock {
     uint64_t due_ms = 0;
     uint64_t sequence = 0;
     uint64_t period_ms = 0;  // 0 for a one-shot timer.
-    bool module = false;
+    unload::Owner owner = unload::Owner::kHost;
   };
   // (due time, arming sequence, timer): begin() is the next firing.
   using QueueEntry = std::tuple<uint64_t, uint64_t, TimerId>;

@@ -48,7 +48,8 @@ std::set<CountedTask*>& QueuedTasks() {
 // Counted while it exists, so a task Qt drops unrun leaves the count too.
 class CountedTask {
  public:
-  explicit CountedTask(std::function<void()> task) : task_(std::move(task)) {
+  CountedTask(std::function<void()> task, unload::Owner owner)
+      : task_(std::move(task)), owner_(owner) {
     ++g_pending;
     const std::lock_guard<std::mutex> lock(TasksMutex());
     QueuedTasks().insert(this);
@@ -80,8 +81,11 @@ class CountedTask {
     return std::move(task_);
   }
 
+  unload::Owner owner() const { return owner_; }
+
  private:
   std::function<void()> task_;
+  const unload::Owner owner_;
   bool done_ = false;
 };
 
@@ -154,10 +158,14 @@ bool RunOffUiThread(std::function<std::function<void()>()> work) {
 }
 
 bool PostTask(std::function<void()> task) {
+  return PostTask(std::move(task), unload::OwnerOfCaller());
+}
+
+bool PostTask(std::function<void()> task, unload::Owner owner) {
   if (!task) return false;
   // A refused task goes once the lock is let go: what it holds may post in
   // turn as it goes.
-  auto counted = std::make_shared<CountedTask>(std::move(task));
+  auto counted = std::make_shared<CountedTask>(std::move(task), owner);
   return HandOff(nullptr, [counted] { counted->Run(); });
 }
 
@@ -191,11 +199,18 @@ size_t DropPendingTasks() {
   return before - g_pending.load();
 }
 
-size_t ForgetPendingTasks() {
+size_t RanTaskCount() { return g_ran.load(); }
+
+namespace {
+
+// What every posted task of the module that has not run would have run,
+// from any thread's post; their turns then run nothing.
+size_t ForgetModuleTasks() {
   std::vector<std::function<void()>> dropped;
   {
     const std::lock_guard<std::mutex> lock(TasksMutex());
     for (CountedTask* task : QueuedTasks()) {
+      if (task->owner() != unload::Owner::kModule) continue;
       if (std::function<void()> taken = task->Take()) dropped.push_back(std::move(taken));
     }
   }
@@ -205,7 +220,10 @@ size_t ForgetPendingTasks() {
   return count;
 }
 
-size_t RanTaskCount() { return g_ran.load(); }
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"posted task", "posted tasks", 20, &ForgetModuleTasks});
+
+}  // namespace
 
 }  // namespace ui_thread
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "host/common/unload_sweep.h"
+
 namespace host {
 namespace ui_thread {
 
@@ -15,8 +17,11 @@ namespace ui_thread {
 // QCoreApplication. Safe from any thread. False, and the task is dropped at
 // once, when there is no QCoreApplication or its end has begun. A task
 // still queued when the application goes is destroyed without running. Each
-// task's run is told to the RunObserver (run_observer.h).
+// task's run is told to the RunObserver (run_observer.h). The task is its
+// poster's (unload::OwnerOfCaller), or `owner`'s: what the stand-in hands
+// back on behalf of a record is that record's owner's.
 bool PostTask(std::function<void()> task);
+bool PostTask(std::function<void()> task, unload::Owner owner);
 
 // Whether the caller runs on the UI thread: the thread of the latest
 // QCoreApplication, living or gone; any thread before the first. Safe from
@@ -48,10 +53,6 @@ size_t PendingTaskCount();
 // Destroys every posted task that has not run, as the application's end
 // does, while the application stays. Returns how many.
 size_t DropPendingTasks();
-// On the UI thread: destroys what every posted task that has not run would
-// have run, from any thread's post; their turns then run nothing. Returns
-// how many.
-size_t ForgetPendingTasks();
 // Posted tasks that have run since the process began, however they were run
 // (a test's turns or Qt's own event loop).
 size_t RanTaskCount();

@@ -12,6 +12,7 @@
 #include "host/common/signal_reply.h"
 #include "host/common/signal_wire.h"
 #include "host/common/ui_thread.h"
+#include "host/common/unload_sweep.h"
 
 namespace zorvansdk {
 namespace plugin {
@@ -29,7 +30,7 @@ std::string Describe(uint64_t id, const std::string& url) {
 // it was cancelled, or its transport dropped the reply function uncalled.
 struct ZorvanSignalRequest::Flight {
   Flight(uint64_t id, std::shared_ptr<ZorvanSignalRequest> held)
-      : id(id), request(std::move(held)) {
+      : id(id), owner(host::unload::OwnerOfCaller()), request(std::move(held)) {
     host::signal::internal::FlightStarted();
   }
   Flight(const Flight&) = delete;
@@ -89,14 +90,18 @@ struct ZorvanSignalRequest::Flight {
       const std::shared_ptr<Flight>& flight) {
     return [flight](host::signal::WireReply reply) {
       if (flight->replied.exchange(true)) return;
+      // The reply carries the request's callback, whoever hands it back.
       host::ui_thread::PostTask(
           [flight, reply = std::move(reply)]() mutable {
             Deliver(flight, std::move(reply));
-          });
+          },
+          flight->owner);
     };
   }
 
   const uint64_t id;
+  // Whose Run made it: the request and its callback are that code.
+  const host::unload::Owner owner;
   std::shared_ptr<ZorvanSignalRequest> request;
   std::atomic<bool> replied{false};
   bool accepted = false;
@@ -297,7 +302,7 @@ bool ZorvanSignalRequest::Run(RunCallback callback) {
 
   auto flight = std::make_shared<Flight>(id, self);
   host::signal::internal::HoldFlight(
-      id, [weak = std::weak_ptr<Flight>(flight)] {
+      id, flight->owner, [weak = std::weak_ptr<Flight>(flight)] {
         std::shared_ptr<Flight> ending = weak.lock();
         std::shared_ptr<ZorvanSignalRequest> held = ending ? ending->Take() : nullptr;
         if (held) Flight::Finish(held.get());
@@ -344,7 +349,7 @@ void ZorvanSignalRequest::Cancel() {
       transport->Cancel(request_id_);
     }
   }
-  host::ui_thread::PostTask([flight] { flight->ReleaseCancelled(); });
+  host::ui_thread::PostTask([flight] { flight->ReleaseCancelled(); }, flight->owner);
 }
 
 }  // namespace plugin

@@ -4,6 +4,7 @@
 
 #include "framework/view_model/view_model.h"
 #include "host/base/observer_list.h"
+#include "host/common/unload_sweep.h"
 #include "host/framework/alert_control.h"
 #include "host/framework/view_model_control.h"
 
@@ -13,6 +14,8 @@ namespace {
 struct OpenAlert {
   AlertShown shown;
   framework::UIViewModel::AlertCallback callback;
+  // The asker's: the callback is its code.
+  unload::Owner owner = unload::Owner::kHost;
   bool answered = false;
 };
 
@@ -40,11 +43,31 @@ int64_t ShowAlert(framework::UIViewModel* owner, const std::string& content,
   alert.shown.negative_text = negative;
   alert.shown.has_callback = static_cast<bool>(callback);
   alert.callback = std::move(callback);
+  alert.owner = unload::OwnerOfCaller();
   const AlertShown shown = alert.shown;
   alerts.alerts.emplace(shown.alert_id, std::move(alert));
   alerts.observers.Notify(shown);
   return shown.alert_id;
 }
+
+// The module's open alerts are closed, their callbacks dropped uncalled:
+// nobody may have answered them, so nothing is told.
+size_t CloseModuleAlerts() {
+  std::vector<framework::UIViewModel::AlertCallback> dropped;
+  size_t closed = 0;
+  for (auto& [id, alert] : GetAlerts().alerts) {
+    if (alert.answered || alert.owner != unload::Owner::kModule) continue;
+    alert.answered = true;
+    ++closed;
+    if (alert.callback) dropped.push_back(std::move(alert.callback));
+  }
+  // Last: what a callback holds may show or drop alerts as it goes.
+  return closed;
+}
+
+// First, as a host closes a module's dialogs before anything else of it goes.
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"open alert", "open alerts", 0, &CloseModuleAlerts, false});
 
 }  // namespace
 
@@ -98,18 +121,6 @@ void DropAlertsOf(int view_model_serial) {
       dropped.push_back(std::move(alert.callback));
   }
   // Last: what a callback holds may show or drop alerts as it goes.
-}
-
-size_t CloseOpenAlerts() {
-  std::vector<framework::UIViewModel::AlertCallback> dropped;
-  size_t closed = 0;
-  for (auto& [id, alert] : GetAlerts().alerts) {
-    if (alert.answered) continue;
-    alert.answered = true;
-    ++closed;
-    if (alert.callback) dropped.push_back(std::move(alert.callback));
-  }
-  return closed;
 }
 
 void ResetAlerts() { GetAlerts().alerts.clear(); }

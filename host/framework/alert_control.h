@@ -46,10 +46,6 @@ void RemoveAlertObserver(int observer_id);
 // alerts' callbacks with it, uncalled.
 void DropAlertsOf(int view_model_serial);
 
-// The module is about to be unloaded: closes every open alert, its
-// callback dropped uncalled. Returns how many.
-size_t CloseOpenAlerts();
-
 // Forgets every alert (unanswered ones are never answered); observers stay.
 void ResetAlerts();
 

@@ -1,5 +1,7 @@
 #include "host/framework/image_view_model.h"
 
+#include "host/common/run_observer.h"
+
 namespace host {
 namespace {
 
@@ -16,6 +18,9 @@ class ImageViewModel : public framework::StatefulViewModel {
 }  // namespace
 
 std::shared_ptr<framework::StatefulViewModel> MakeImageViewModel() {
+  // The host's own, though a module's view asks for it: it outlives the
+  // module's unload untouched.
+  const ScopedStandInWork stand_in;
   return std::make_shared<ImageViewModel>();
 }
 

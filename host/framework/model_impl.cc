@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "host/common/unload_sweep.h"
+#include "host/framework/model_impl_access.h"
+
 namespace framework {
 namespace {
 ModelImpl::FireObserver& GetFireObserver() {
@@ -27,12 +30,20 @@ ModelImpl::~ModelImpl() {
 void ModelImpl::Init() {}
 void ModelImpl::UnInit() {}
 
+namespace {
+
+bool ByModule() {
+  return host::unload::OwnerOfCaller() == host::unload::Owner::kModule;
+}
+
+}  // namespace
+
 void ModelImpl::Subscribe(unsigned event, unsigned long observer,
                           EventCallback callback) {
   if (!callback) return;
   subscriptions_[event].push_back(
       {observer, std::make_shared<EventCallback>(std::move(callback)),
-       std::make_shared<bool>(true)});
+       std::make_shared<bool>(true), ByModule()});
 }
 
 void ModelImpl::SubscribeWithLocation(unsigned event, unsigned long observer,
@@ -41,7 +52,7 @@ void ModelImpl::SubscribeWithLocation(unsigned event, unsigned long observer,
   if (!callback || !*callback) return;
   subscriptions_[event].push_back(
       {observer, std::shared_ptr<EventCallback>(std::move(callback)),
-       std::make_shared<bool>(true)});
+       std::make_shared<bool>(true), ByModule()});
 }
 
 void ModelImpl::Unsubscribe(unsigned event, unsigned long observer) {
@@ -117,18 +128,6 @@ size_t ModelImpl::SubscriptionCountOf(unsigned long observer) const {
   return n;
 }
 
-size_t ModelImpl::ForgetSubscriptions() {
-  std::map<unsigned, std::vector<Subscription>> dropped;
-  dropped.swap(subscriptions_);
-  size_t count = 0;
-  for (auto& [event, subs] : dropped) {
-    for (Subscription& s : subs) *s.alive = false;
-    count += subs.size();
-  }
-  // The callbacks go last: what they hold may subscribe again as it goes.
-  return count;
-}
-
 size_t ModelImpl::TotalSubscriptionCount() const {
   size_t n = 0;
   for (const auto& [event, subs] : subscriptions_) n += subs.size();
@@ -136,3 +135,24 @@ size_t ModelImpl::TotalSubscriptionCount() const {
 }
 
 }  // namespace framework
+
+namespace host {
+
+size_t ModelImplAccess::ForgetModuleSubscriptions(framework::ModelImpl& model) {
+  std::vector<framework::ModelImpl::Subscription> dropped;
+  for (auto it = model.subscriptions_.begin(); it != model.subscriptions_.end();) {
+    auto& subs = it->second;
+    const auto module_ones = std::stable_partition(
+        subs.begin(), subs.end(), [](const auto& s) { return !s.by_module; });
+    for (auto s = module_ones; s != subs.end(); ++s) {
+      *s->alive = false;
+      dropped.push_back(std::move(*s));
+    }
+    subs.erase(module_ones, subs.end());
+    it = subs.empty() ? model.subscriptions_.erase(it) : std::next(it);
+  }
+  // The callbacks go last: what they hold may subscribe again as it goes.
+  return dropped.size();
+}
+
+}  // namespace host

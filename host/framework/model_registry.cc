@@ -1,8 +1,11 @@
 #include "host/framework/model_registry.h"
 
+#include <cstddef>
 #include <unordered_map>
 
 #include "framework/model/model_impl.h"
+#include "host/common/unload_sweep.h"
+#include "host/framework/model_impl_access.h"
 
 namespace host {
 namespace {
@@ -11,6 +14,19 @@ std::unordered_map<int, framework::ModelImpl*>& Registry() {
   static auto* registry = new std::unordered_map<int, framework::ModelImpl*>();
   return *registry;
 }
+
+// The module's subscriptions to host models; the host's own code watches
+// events through ModelImpl::SetFireObserver, or subscribes in its own work.
+size_t ForgetModuleSubscriptions() {
+  size_t count = 0;
+  for (const auto& entry : Registry())
+    count += ModelImplAccess::ForgetModuleSubscriptions(*entry.second);
+  return count;
+}
+
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"model-event subscription", "model-event subscriptions", 60,
+                       &ForgetModuleSubscriptions});
 
 }  // namespace
 
@@ -31,10 +47,5 @@ framework::ModelImpl* FindHostModel(int model_id) {
 
 void ClearHostModels() { Registry().clear(); }
 
-size_t ForgetHostModelSubscriptions() {
-  size_t count = 0;
-  for (const auto& entry : Registry()) count += entry.second->ForgetSubscriptions();
-  return count;
-}
 
 }  // namespace host

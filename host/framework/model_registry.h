@@ -3,8 +3,6 @@
 #ifndef HOST_FRAMEWORK_MODEL_REGISTRY_H_
 #define HOST_FRAMEWORK_MODEL_REGISTRY_H_
 
-#include <cstddef>
-
 namespace framework {
 class ModelImpl;
 }  // namespace framework
@@ -16,10 +14,6 @@ void RegisterHostModel(int model_id, framework::ModelImpl* model);
 void UnregisterHostModel(int model_id);
 framework::ModelImpl* FindHostModel(int model_id);
 void ClearHostModels();
-// The module is about to be unloaded: drops every subscription to a host
-// model, all of them the module's (the host's own code watches events
-// through ModelImpl::SetFireObserver). Returns how many.
-size_t ForgetHostModelSubscriptions();
 
 }  // namespace host
 

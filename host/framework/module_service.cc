@@ -1,23 +1,11 @@
 #include <map>
 #include <string>
 
-#include "framework/model/model_impl.h"
-#include "framework/view_model/view_model.h"
-#include "host/common/ability_config_control.h"
-#include "host/common/clock.h"
-#include "host/common/common_log.h"
-#include "host/common/download_control.h"
-#include "host/common/dynamic_res_control.h"
-#include "host/common/lifecycle_control.h"
-#include "host/common/push_control.h"
-#include "host/common/signal_control.h"
-#include "host/common/ui_thread.h"
-#include "host/framework/alert_control.h"
+#include "host/common/unload_sweep.h"
 #include "host/framework/image_view_model.h"
 #include "host/framework/model_registry.h"
 #include "host/framework/module_service_control.h"
 #include "host/framework/runtime_hooks.h"
-#include "host/framework/view_model_control.h"
 
 namespace framework {
 namespace module {
@@ -193,50 +181,10 @@ void SetHostModelProviderPresent(bool present) {
   ServiceInstance().host_runtime().models_present_ = present;
 }
 
-void ForgetModuleCallbacks() {
+std::string ForgetModuleCallbacks() {
   ServiceInstance().creators_.clear();
   ServiceInstance().qt_uis_.clear();
-  // What the module should have let go itself; in this order, so that
-  // what goes first may still let the rest go the module's own way.
-  struct Leftover {
-    const char* one;
-    const char* many;
-    size_t (*forget)();
-    size_t count;
-  };
-  Leftover leftovers[] = {
-      {"view model", "view models", ForgetViewModels, 0},
-      {"posted task", "posted tasks", ui_thread::ForgetPendingTasks, 0},
-      {"request in flight", "requests in flight", signal::ForgetRequestsInFlight, 0},
-      {"download", "downloads", download::ForgetDownloads, 0},
-      {"timer", "timers", clock::ForgetModuleTimers, 0},
-      {"model-event subscription", "model-event subscriptions",
-       ForgetHostModelSubscriptions, 0},
-      {"push listener", "push listeners", push::ForgetDelegates, 0},
-      {"configuration listener", "configuration listeners", ability_config::ForgetDelegates,
-       0},
-      {"package listener", "package listeners", dynres::ForgetDelegates, 0},
-      {"app-lifecycle listener", "app-lifecycle listeners", lifecycle::ForgetListeners, 0},
-  };
-  // What goes may leave something new as it goes (a destructor of the
-  // module's that asks again): swept again until a round finds nothing.
-  for (int round = 0; round < 4; ++round) {
-    // A person may simply not have answered.
-    CloseOpenAlerts();
-    size_t found = 0;
-    for (Leftover& leftover : leftovers) {
-      const size_t count = leftover.forget();
-      leftover.count += count;
-      found += count;
-    }
-    if (found == 0) break;
-  }
-  for (const Leftover& leftover : leftovers) {
-    if (leftover.count == 0) continue;
-    ZV_HOST_LOG(1, "left by the module at its unload, dropped unrun: " +
-                       std::to_string(leftover.count) + " " +
-                       (leftover.count == 1 ? leftover.one : leftover.many));
-  }
+  return unload::SweepModuleLeftovers();
 }
 
 void ResetModuleService() {

@@ -38,15 +38,12 @@ void ResetModuleService();
 // The host is about to unload a module's library: lets go of everything it
 // holds that the module made, whose code lives in that library, so that
 // nothing later runs or destroys it: the runtime creators and Qt UI
-// callbacks, open alerts (closed, their callbacks uncalled), and what the
-// module should have let go itself, each kind dropped unrun and told in one
-// level-1 line: live view models' handlers, posted tasks, requests in
-// flight, downloads, timers, subscriptions to host models, and push,
-// configuration, package and app-lifecycle listeners. A record is the
-// module's by the call that made it: each of these is registered only
-// through the module's interfaces (a timer of the stand-in's own work
-// excepted), or posted only on its behalf. The record of calls stays.
-void ForgetModuleCallbacks();
+// callbacks, and the module's records of the host's services
+// (host/common/unload_sweep.h): open alerts closed untold, and what the
+// module should have let go itself, dropped unrun and told. The record of
+// calls stays. Empty when nothing of the module is left; else the fault the
+// unload fails with.
+std::string ForgetModuleCallbacks();
 
 }  // namespace host
 

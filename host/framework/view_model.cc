@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "framework/module/module_runtime.h"
 #include "host/common/clock.h"
 #include "host/common/run_observer.h"
+#include "host/common/unload_sweep.h"
 #include "host/base/observer_list.h"
 #include "host/framework/alert_control.h"
 #include "host/framework/view_model_control.h"
@@ -25,6 +30,8 @@ const Variant& NullVariant() {
 struct ViewModelBook {
   std::map<int, ViewModel*> by_serial;
   std::map<const ViewModel*, int> serials;
+  // Made by the module: its handlers are the module's code.
+  std::set<const ViewModel*> module_made;
   int next_serial = 1;
   host::ObserverList<host::ViewModelOutput> observers;
 };
@@ -57,10 +64,13 @@ ViewModel::ViewModel() : context_(std::make_shared<Context>()) {
   const int serial = book.next_serial++;
   book.by_serial[serial] = this;
   book.serials[this] = serial;
+  if (host::unload::OwnerOfCaller() == host::unload::Owner::kModule)
+    book.module_made.insert(this);
 }
 
 ViewModel::~ViewModel() {
   ViewModelBook& book = Book();
+  book.module_made.erase(this);
   auto serial = book.serials.find(this);
   if (serial != book.serials.end()) {
     const int gone = serial->second;
@@ -145,25 +155,6 @@ void ViewModel::LifecycleStateChanged(ViewLifecycle, ViewLifecycle) {}
 void ViewModel::DeleteLater() {}
 void ViewModel::SetActionDelegate(ActionDelegate delegate) {
   action_delegate_ = std::move(delegate);
-}
-
-std::shared_ptr<void> ViewModel::TakeHandlers() {
-  struct Taken {
-    ActionDelegate action;
-    std::map<int, std::vector<Binding>> bindings;
-    std::vector<StateCallback> stateful;
-    std::vector<StateCallback> stateless;
-  };
-  auto taken = std::make_shared<Taken>();
-  taken->action = std::move(action_delegate_);
-  action_delegate_ = nullptr;
-  taken->bindings = std::move(bindings_);
-  bindings_.clear();
-  taken->stateful = std::move(stateful_listeners_);
-  stateful_listeners_.clear();
-  taken->stateless = std::move(stateless_listeners_);
-  stateless_listeners_.clear();
-  return taken;
 }
 
 void ViewModel::SetPropDelegate(PropCallback) {}
@@ -348,6 +339,62 @@ namespace host {
 
 using framework::ViewLifecycle;
 
+// The host's hold on a view model's handlers, which the module cannot reach.
+class ViewModelAccess {
+ public:
+  // Takes the action delegate, the bindings and the listeners out,
+  // uncalled; they go when what is returned goes, so that what they hold
+  // (other view models among it) is freed only then.
+  static std::shared_ptr<void> TakeHandlers(framework::ViewModel* view_model) {
+    using framework::ViewModel;
+    struct Taken {
+      ViewModel::ActionDelegate action;
+      std::map<int, std::vector<ViewModel::Binding>> bindings;
+      std::vector<ViewModel::StateCallback> stateful;
+      std::vector<ViewModel::StateCallback> stateless;
+    };
+    auto taken = std::make_shared<Taken>();
+    taken->action = std::exchange(view_model->action_delegate_, nullptr);
+    taken->bindings = std::exchange(view_model->bindings_, {});
+    taken->stateful = std::exchange(view_model->stateful_listeners_, {});
+    taken->stateless = std::exchange(view_model->stateless_listeners_, {});
+    return taken;
+  }
+};
+
+namespace {
+
+// Every view model the module made still alive, which it should have let go,
+// loses its handlers uncalled and its serial, so that nothing of the host
+// reaches it again. The host's own keep theirs.
+size_t ForgetModuleViewModels() {
+  framework::ViewModelBook& book = framework::Book();
+  std::vector<framework::ViewModel*> live;
+  for (auto it = book.by_serial.begin(); it != book.by_serial.end();) {
+    if (book.module_made.count(it->second) == 0) {
+      ++it;
+      continue;
+    }
+    live.push_back(it->second);
+    book.serials.erase(it->second);
+    it = book.by_serial.erase(it);
+  }
+  // Every one emptied before any handler goes: a handler may hold the last
+  // reference to a view model further on in the list.
+  std::vector<std::shared_ptr<void>> taken;
+  for (framework::ViewModel* view_model : live)
+    taken.push_back(ViewModelAccess::TakeHandlers(view_model));
+  taken.clear();
+  return live.size();
+}
+
+// First: what goes with a view model's handlers may still let the rest go
+// the module's own way.
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"view model", "view models", 10, &ForgetModuleViewModels});
+
+}  // namespace
+
 int AddViewModelObserver(std::function<void(const ViewModelOutput&)> observer) {
   return framework::Book().observers.Add(std::move(observer));
 }
@@ -360,19 +407,6 @@ int ViewModelSerial(const framework::ViewModel* view_model) {
   auto& serials = framework::Book().serials;
   auto it = serials.find(view_model);
   return it == serials.end() ? 0 : it->second;
-}
-
-size_t ForgetViewModels() {
-  std::vector<framework::ViewModel*> live;
-  for (const auto& entry : framework::Book().by_serial) live.push_back(entry.second);
-  framework::Book().by_serial.clear();
-  framework::Book().serials.clear();
-  // Every one emptied before any handler goes: a handler may hold the last
-  // reference to a view model further on in the list.
-  std::vector<std::shared_ptr<void>> taken;
-  for (framework::ViewModel* view_model : live) taken.push_back(view_model->TakeHandlers());
-  taken.clear();
-  return live.size();
 }
 
 framework::ViewModel* FindViewModel(int serial) {

@@ -42,11 +42,6 @@ int ViewModelSerial(const framework::ViewModel* view_model);
 // Null when no live view model has the serial.
 framework::ViewModel* FindViewModel(int serial);
 
-// The module is about to be unloaded: every view model still alive, which
-// the module should have let go, loses its handlers uncalled and its
-// serial, so that nothing of the host reaches it again. Returns how many.
-size_t ForgetViewModels();
-
 // Sends an action to a live view model as its view would (Handle). Empty on
 // success, else why nothing was sent.
 std::string SendViewAction(int serial, int action,

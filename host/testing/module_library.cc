@@ -98,7 +98,7 @@ bool ModuleLibrary::Close() {
   __lsan_do_leak_check();
 #endif
   // What the module handed the host points into the code about to go.
-  host::ForgetModuleCallbacks();
+  const std::string swept = host::ForgetModuleCallbacks();
   host::qtkit::UnloadModuleResources();
   klui::KLQtViewCustomizableFactory::Instance()->Clear();
   void* handle = handle_;
@@ -115,6 +115,7 @@ bool ModuleLibrary::Close() {
     faults.push_back("the module left " + std::to_string(live_views) +
                      (live_views == 1 ? " view" : " views") + " alive");
   }
+  if (!swept.empty()) faults.push_back(swept);
   if (leaked) faults.push_back("the leak check found memory the module lost");
   error_.clear();
   for (const std::string& fault : faults)

@@ -27,7 +27,8 @@ class ModuleLibrary {
   // holds that the module made (host::ForgetModuleCallbacks) and its Qt
   // resource files, then it unloads.
   // False (and error()) when the loader refused, when a view of the module
-  // was still alive, or when, under LeakSanitizer, the leak check run before
+  // was still alive, when what the module left kept leaving more past the
+  // sweep's cap, or when, under LeakSanitizer, the leak check run before
   // the unload found lost memory; the check can run again for every cycle.
   bool Close();
   bool is_open() const { return handle_ != nullptr; }

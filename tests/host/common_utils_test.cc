@@ -215,6 +215,50 @@ TEST(UiThreadTest, WorkUnderWayEndsBeforeTheApplicationForgetsItself) {
   EXPECT_FALSE(result_ran);
 }
 
+std::atomic<bool> g_end_begun{false};
+std::atomic<bool> g_handed_back_dropped{false};
+bool g_dropped_before_application_went = false;
+
+void NoteTheEndBegun() { g_end_begun = true; }
+void NoteWhetherHandedBackWasDropped() {
+  g_dropped_before_application_went = g_handed_back_dropped.load();
+}
+
+// Goes with what the work hands back, wherever that is destroyed.
+struct NotesItsEnd {
+  NotesItsEnd() = default;
+  NotesItsEnd(const NotesItsEnd&) = delete;
+  NotesItsEnd& operator=(const NotesItsEnd&) = delete;
+  ~NotesItsEnd() { g_handed_back_dropped = true; }
+};
+
+TEST(UiThreadTest, WhatWorkHandsBackOnceTheApplicationsEndBeganIsDroppedAtOnce) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  // Runs after the application's own routines at its end.
+  qAddPostRoutine(&NoteWhetherHandedBackWasDropped);
+  bool result_ran = false;
+  {
+    int argc = 1;
+    char arg0[] = "tests";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    // Runs before the application's own routines at its end.
+    qAddPostRoutine(&NoteTheEndBegun);
+    ASSERT_TRUE(host::ui_thread::RunOffUiThread([&result_ran]() -> std::function<void()> {
+      QElapsedTimer waited;
+      waited.start();
+      while (!g_end_begun.load() && waited.elapsed() < 5000) QThread::msleep(1);
+      // Past the application's mark of its end.
+      QThread::msleep(50);
+      return [&result_ran, notes = std::make_shared<NotesItsEnd>()] { result_ran = true; };
+    }));
+  }
+  // Dropped where it was handed back, not left queued on an application
+  // that is going, to run in whatever loop turns next.
+  EXPECT_TRUE(g_dropped_before_application_went);
+  EXPECT_FALSE(result_ran);
+}
+
 TEST(UiThreadTest, WhatTheWorkReturnsRunsOnTheUiThreadFromTheEventLoop) {
   const auto nothing = []() -> std::function<void()> { return nullptr; };
   ASSERT_FALSE(host::ui_thread::RunOffUiThread(nothing));

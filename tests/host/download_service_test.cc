@@ -19,6 +19,7 @@
 
 #include "host/common/clock.h"
 #include "host/common/download_control.h"
+#include "host/common/http_fetch.h"
 #include "host/common/ui_thread.h"
 #include "host/testing/loopback_http_server.h"
 #include "util/crypto.h"
@@ -164,6 +165,49 @@ TEST_F(DownloadServiceTest, HttpDownloadLandsAtTheSavePathAndCompletesOnce) {
   EXPECT_EQ(started[0].url, url);
   EXPECT_EQ(started[0].save_path, SavePath());
   EXPECT_EQ(started[0].md5, md5);
+}
+
+// A fetch's body limit: bodies up to it are taken whole, longer ones end
+// the fetch as cut short; a negative limit is none at all.
+TEST_F(DownloadServiceTest, AFetchTakesABodyUpToItsLimitAndAnyWithANegativeOne) {
+  const std::string body(3000, 'b');
+  const qint64 size = static_cast<qint64>(body.size());
+  struct Case {
+    const char* name;
+    qint64 limit;
+    Framing framing;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"no limit", -1, Framing::kContentLength, true},
+      {"no limit, chunked", -1, Framing::kChunked, true},
+      {"no limit, until the close", -1, Framing::kUntilClose, true},
+      {"any negative limit", -3000, Framing::kContentLength, true},
+      {"the body's own size", size, Framing::kContentLength, true},
+      {"one byte short", size - 1, Framing::kContentLength, false},
+      {"one byte short, chunked", size - 1, Framing::kChunked, false},
+      {"nothing", 0, Framing::kUntilClose, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.SetResponse("/body", LoopbackResponse::Framed(body, c.framing));
+    std::string given;
+    int32_t end = -1;
+    download::HttpFetch fetch(
+        QUrl(QString::fromStdString(server_.Url("/body"))),
+        [&given](const QByteArray& bytes) { given += bytes.toStdString(); },
+        [&end](int32_t code) { end = code; });
+    fetch.LimitBody(c.limit);
+    fetch.Start();
+    ASSERT_TRUE(PumpUntil([&end] { return end != -1; }));
+    EXPECT_EQ(end, c.whole ? download::kDownloadOk : download::kDownloadTimedOut);
+    EXPECT_EQ(fetch.passed_limit(), !c.whole);
+    if (c.whole) {
+      EXPECT_EQ(given, body);
+    } else {
+      EXPECT_LE(static_cast<qint64>(given.size()), c.limit);
+    }
+  }
 }
 
 TEST_F(DownloadServiceTest, HttpOutcomes) {

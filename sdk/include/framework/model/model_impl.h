@@ -18,6 +18,10 @@ class FutureClient;
 }  // namespace future
 }  // namespace base
 
+namespace host {
+class ModelImplAccess;
+}  // namespace host
+
 namespace framework {
 
 class ModelImpl {
@@ -68,15 +72,16 @@ class ModelImpl {
   size_t SubscriberCount(unsigned event) const;
   size_t SubscriptionCountOf(unsigned long observer) const;
   size_t TotalSubscriptionCount() const;
-  // Stand-in host: drops every subscription, its callback uncalled (a
-  // delivery under way skips it). Returns how many.
-  size_t ForgetSubscriptions();
 
  private:
+  friend class host::ModelImplAccess;
+
   struct Subscription {
     unsigned long observer;
     std::shared_ptr<EventCallback> callback;
     std::shared_ptr<bool> alive;
+    // Whether the subscriber is the module (the stand-in's unload sweep).
+    bool by_module;
   };
   std::map<unsigned, std::vector<Subscription>> subscriptions_;
   int model_id_ = 0;

@@ -18,6 +18,10 @@
 #include "framework/strings/string_formatter.h"
 #include "klui/observable.h"
 
+namespace host {
+class ViewModelAccess;
+}  // namespace host
+
 namespace framework {
 
 class ModelImpl;
@@ -136,11 +140,6 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
 
   ViewLifecycle lifecycle() const { return lifecycle_; }
 
-  // Stand-in host: takes the action delegate, the bindings and the
-  // listeners out, uncalled; they go when what is returned goes, so that
-  // what they hold (other view models among it) is freed only then.
-  std::shared_ptr<void> TakeHandlers();
-
   // True while the last time RecordLastAction4Threshold recorded `action`
   // lies less than `threshold` ms back on the host's clock; false when it
   // was never recorded. The params are the action's, unread here.
@@ -155,6 +154,8 @@ class ViewModel : public std::enable_shared_from_this<ViewModel> {
   void SetModuleRuntime(module::IModuleRuntime* runtime);
 
  private:
+  friend class host::ViewModelAccess;
+
   struct Binding {
     int id;
     PropCallback callback;
