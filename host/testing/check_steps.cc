@@ -27,9 +27,8 @@ StepPlay CheckSteps::ReadExpect(StepFields& f) {
   if (since != "step" && since != "start")
     f.Fail("field \"since\": expected \"step\" or \"start\"", "since");
   return [kind, match, exact, count, since](StepContext& ctx) {
-    const std::vector<Json>& entries = ctx.ScenarioEntries();
-    const size_t from =
-        since == "step" && ctx.mark() > ctx.scenario_mark() ? ctx.mark() - ctx.scenario_mark() : 0;
+    const std::vector<Json>& entries = ctx.Entries();
+    const size_t from = (since == "step" ? ctx.mark() : ctx.scenario_mark()) - ctx.entries_mark();
     size_t found = 0;
     for (size_t i = from; i < entries.size(); ++i) {
       const Json& entry = entries[i];

@@ -189,7 +189,7 @@ class ScenarioRunner::Player {
   bool played_ = false;
 
   // One life: the steps played once.
-  bool PlayLife(const Scenario& scenario, std::string* error);
+  bool PlayLife(const Scenario& scenario, bool next_life, std::string* error);
 };
 
 bool ScenarioRunner::Player::Read(const Scenario& scenario, std::vector<ReadStep>* steps,
@@ -218,7 +218,7 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
       ctx_.trace().RestartRequestNumbering();
       host::signal::RestartRequestIds();
     }
-    if (!PlayLife(scenario, error)) {
+    if (!PlayLife(scenario, life > 1, error)) {
       *error = label + *error;
       return false;
     }
@@ -226,8 +226,9 @@ bool ScenarioRunner::Player::Play(const Scenario& scenario, std::string* error) 
   return true;
 }
 
-bool ScenarioRunner::Player::PlayLife(const Scenario& scenario, std::string* error) {
-  ctx_.BeginScenario(scenario);
+bool ScenarioRunner::Player::PlayLife(const Scenario& scenario, bool next_life,
+                                      std::string* error) {
+  ctx_.BeginScenario(scenario, next_life);
   std::vector<ReadStep> steps;
   size_t at = 0;
   std::string field;

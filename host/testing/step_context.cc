@@ -56,13 +56,14 @@ void StepContext::SetFamilies(LifecycleSteps* lifecycle, ViewSteps* views,
   downloads_ = downloads;
 }
 
-void StepContext::BeginScenario(const Scenario& scenario) {
+void StepContext::BeginScenario(const Scenario& scenario, bool next_life) {
   module_ = scenario.module();
   // One trace may hold several scenarios (the demo's): "since start" looks
   // at this one's lines only.
   scenario_mark_ = trace_->LineCount();
-  mark_ = scenario_mark_;
-  scenario_entries_.clear();
+  if (!stepped_ || next_life) mark_ = scenario_mark_;
+  entries_mark_ = std::min(mark_, scenario_mark_);
+  entries_.clear();
   trace_->SetTextAlias(base_dir_, "");
   base_dir_ = QDir(QString::fromStdString(scenario.base_dir())).absolutePath().toStdString();
   // The scenario's own files are named from its directory, wherever the
@@ -79,15 +80,18 @@ std::string StepContext::ScenarioFile(const std::string& name) const {
 void StepContext::BeginStep(const std::string& kind) {
   step_ = kind;
   error_.clear();
-  if (kind != "expect") mark_ = trace_->LineCount();
+  if (kind != "expect") {
+    mark_ = trace_->LineCount();
+    stepped_ = true;
+  }
 }
 
-const std::vector<StepContext::Json>& StepContext::ScenarioEntries() {
+const std::vector<StepContext::Json>& StepContext::Entries() {
   // Lines forgotten under it are gone from the entries too.
-  if (trace_->LineCount() < scenario_mark_ + scenario_entries_.size()) scenario_entries_.clear();
-  for (Json& entry : trace_->EntriesSince(scenario_mark_ + scenario_entries_.size()))
-    scenario_entries_.push_back(std::move(entry));
-  return scenario_entries_;
+  if (trace_->LineCount() < entries_mark_ + entries_.size()) entries_.clear();
+  for (Json& entry : trace_->EntriesSince(entries_mark_ + entries_.size()))
+    entries_.push_back(std::move(entry));
+  return entries_;
 }
 
 void StepContext::Result(Json fields) {
@@ -224,7 +228,8 @@ void StepContext::ForgetRecords() {
   if (backend_) backend_->ForgetRequests();
   mark_ = 0;
   scenario_mark_ = 0;
-  scenario_entries_.clear();
+  entries_mark_ = 0;
+  entries_.clear();
 }
 
 void StepContext::AliasServedDigest(const std::string& url) {

@@ -68,19 +68,25 @@ class StepContext {
   const std::string& module() const { return module_; }
   // The scenario's directory, where the files steps name are read.
   const std::string& base_dir() const { return base_dir_; }
-  void BeginScenario(const Scenario& scenario);
+  // A scenario, or a life of one, begins. A life after the first starts
+  // over as the first did: nothing before it counts as its previous step.
+  void BeginScenario(const Scenario& scenario, bool next_life = false);
   std::string ScenarioFile(const std::string& name) const;
 
   // The step being played, and the trace line where the latest step other
-  // than "expect" of this scenario began (where it began, before its first).
+  // than "expect" that this runner played began, in this scenario or an
+  // earlier one (a driver may play one scenario per step); before any, or
+  // in a life after the first before its own, where the scenario began.
   void BeginStep(const std::string& kind);
   const std::string& step() const { return step_; }
   size_t mark() const { return mark_; }
   // Where the trace stood when the scenario being played began.
   size_t scenario_mark() const { return scenario_mark_; }
-  // The trace's entries since then, the first being line scenario_mark():
-  // each line is parsed once, however many steps read it.
-  const std::vector<Json>& ScenarioEntries();
+  // The trace's entries from line entries_mark(), the earlier of mark()
+  // and scenario_mark(), on: each line is parsed once, however many steps
+  // read it.
+  const std::vector<Json>& Entries();
+  size_t entries_mark() const { return entries_mark_; }
 
   // A result line of the step being played.
   void Result(Json fields);
@@ -156,7 +162,9 @@ class StepContext {
   std::string step_;
   size_t mark_ = 0;
   size_t scenario_mark_ = 0;
-  std::vector<Json> scenario_entries_;
+  bool stepped_ = false;  // a step other than "expect" was played
+  size_t entries_mark_ = 0;
+  std::vector<Json> entries_;
   std::string error_;
   framework::module::IModuleRuntime* runtime_ = nullptr;
   std::unique_ptr<QTemporaryDir> advertisements_dir_;

@@ -477,4 +477,33 @@ TEST_F(ScenarioTest, HostStepsReachTheHost) {
   EXPECT_EQ(ResultsOf(trace_, "backend_release")[0]["released"], 0);
 }
 
+// "Since the previous step" is the latest step this runner played that is
+// not an expect, also when it was in the scenario before (a driver that
+// plays one scenario per step); "since start" and each life stay their own.
+TEST_F(ScenarioTest, AnExpectLooksFromTheStepItsRunnerPlayedBefore) {
+  constexpr char kEvent[] = R"({"do": "host_event", "model": 514, "event": 3})";
+  const std::string expect_one =
+      R"({"do": "expect", "entry": "event", "count": 1, "match": {"model": 514}})";
+  ASSERT_TRUE(runner_->Play(Parsed(kEvent))) << runner_->error();
+  EXPECT_TRUE(runner_->Play(Parsed(expect_one))) << runner_->error();
+  // Only the steps before the latest one are out of sight.
+  ASSERT_TRUE(runner_->Play(Parsed(kEvent))) << runner_->error();
+  EXPECT_TRUE(runner_->Play(Parsed(expect_one))) << runner_->error();
+  EXPECT_FALSE(runner_->Play(Parsed(
+      R"({"do": "expect", "entry": "event", "count": 1, "match": {"model": 514},
+          "since": "start"})")));
+
+  // A fresh runner on the same trace saw no step of its own; in a second
+  // life, the first life's steps are not the previous step.
+  host::testing::ScenarioOptions options{ADV_MODULE_PATH, shots_.path().toStdString()};
+  options.lives = 2;
+  runner_ = std::make_unique<ScenarioRunner>(&trace_, &host_, options);
+  EXPECT_TRUE(runner_->Play(Parsed(
+      R"({"do": "expect", "entry": "event", "count": 0},
+         {"do": "host_event", "model": 514, "event": 3},
+         {"do": "expect", "entry": "event", "count": 1},
+         {"do": "expect", "entry": "event", "count": 1, "since": "start"})")))
+      << runner_->error();
+}
+
 }  // namespace
