@@ -257,7 +257,9 @@ QImage DecodePictureFile(const QString& path) {
   if (!QFileInfo(path).isFile()) return QImage();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes) return QImage();
-  return DecodePicture(file.read(kMaxPictureBytes + 1));
+  // read(n) sets n bytes aside whatever the file holds: ask for what it
+  // holds, and one more, which the vetting refuses past the limit.
+  return DecodePicture(file.read(file.size() + 1));
 }
 
 }  // namespace advertisements

@@ -49,7 +49,9 @@ bool ReadSmallFile(const QString& path, QByteArray* bytes) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   // Sequential files and resources report their own size too.
   if (file.size() > kMaxKeptFileBytes) return false;
-  *bytes = file.read(kMaxKeptFileBytes + 1);
+  // read(n) sets n bytes aside whatever the file holds, and they stay with
+  // the array: ask for what it holds, and one more to see it grew past it.
+  *bytes = file.read(file.size() + 1);
   return bytes->size() <= kMaxKeptFileBytes && !bytes->isEmpty();
 }
 

@@ -85,7 +85,9 @@ bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {
     if (failure) *failure = QStringLiteral("too large");
     return false;
   }
-  *bytes = file.read(kMaxFetchBytes + 1);
+  // read(n) sets n bytes aside whatever the file holds, and they stay with
+  // the array: ask for what it holds, and one more to see it grew past it.
+  *bytes = file.read(file.size() + 1);
   if (bytes->size() > kMaxFetchBytes) {
     if (failure) *failure = QStringLiteral("too large");
     return false;
