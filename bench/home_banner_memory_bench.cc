@@ -118,3 +118,6 @@ void BM_HeapKeptOver300BannerEvents(benchmark::State& state) {
 BENCHMARK(BM_HeapKeptOver300BannerEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Its measure is its own, over a fixed number of plays.
+BENCH_ROUNDS(1);

@@ -110,3 +110,6 @@ void BM_HeapOver1000Meetings(benchmark::State& state) {
 BENCHMARK(BM_HeapOver1000Meetings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Its measure is its own, over a fixed number of plays.
+BENCH_ROUNDS(1);

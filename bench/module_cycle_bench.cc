@@ -79,3 +79,6 @@ void BM_ModuleMemoryOver1000Cycles(benchmark::State& state) {
 BENCHMARK(BM_ModuleMemoryOver1000Cycles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Its measure is its own, over a fixed number of plays.
+BENCH_ROUNDS(1);

@@ -916,3 +916,6 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
 BENCHMARK(BM_DayLongestUiThreadCall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The day plays a fixed number of times and takes its own medians.
+BENCH_ROUNDS(1);
