@@ -1,5 +1,8 @@
 #include "advertisements/inmeeting_model/log_json_text.h"
 
+#include <array>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace advertisements {
@@ -8,36 +11,49 @@ namespace {
 using base::variant::Variant;
 using Json = base::json::JsonValue::Json;
 
-// Keeps what the line can hold and drops the rest.
-class CappedOutput : public nlohmann::detail::output_adapter_protocol<char> {
- public:
-  CappedOutput(std::string* text, size_t limit) : text_(text), limit_(limit) {}
+// The line being composed, in place: what does not fit is dropped.
+struct Line {
+  char* data;
+  size_t size;
+  size_t limit;
 
-  void write_character(char c) override { write_characters(&c, 1); }
-  void write_characters(const char* s, std::size_t length) override {
-    const size_t room = limit_ - text_->size();
-    text_->append(s, length < room ? length : room);
+  void Put(const char* s, size_t n) {
+    const size_t room = limit - size;
+    if (n > room) n = room;
+    std::memcpy(data + size, s, n);
+    size += n;
   }
+  void Put(char c) {
+    if (size < limit) data[size++] = c;
+  }
+};
+
+// The serialiser's way onto the line, for the scalars it writes.
+class LineOutput : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit LineOutput(Line* line) : line_(line) {}
+
+  void write_character(char c) override { line_->Put(c); }
+  void write_characters(const char* s, std::size_t length) override { line_->Put(s, length); }
 
  private:
-  std::string* text_;
-  size_t limit_;
+  Line* line_;
 };
 
 // The library's own layout of objects and arrays, walked here so that the
-// walk ends once the line is full; every scalar and key is written by the
-// library's serialiser (invalid UTF-8 replaced, never thrown on).
+// walk ends once the line is full; numbers and the like are written by the
+// library's serialiser, strings as it writes them (invalid UTF-8 replaced,
+// never thrown on).
 class CappedWriter {
  public:
-  CappedWriter(std::string* text, size_t limit, int indent)
-      : text_(text),
-        limit_(limit),
+  CappedWriter(Line* line, int indent)
+      : line_(line),
         pretty_(indent >= 0),
         step_(pretty_ ? static_cast<unsigned int>(indent) : 0),
-        output_(std::make_shared<CappedOutput>(text, limit)),
+        output_(std::make_shared<LineOutput>(line)),
         serializer_(output_, ' ', nlohmann::detail::error_handler_t::replace) {}
 
-  bool full() const { return text_->size() >= limit_; }
+  bool full() const { return line_->size >= line_->limit; }
 
   void Write(const Json& value, unsigned int indent) {
     if (full()) return;
@@ -60,6 +76,8 @@ class CappedWriter {
         Next(--left == 0);
       }
       Close(']', indent);
+    } else if (const std::string* text = value.get_ptr<const std::string*>()) {
+      WriteString(*text);
     } else {
       serializer_.dump(value, pretty_, false, step_, indent);
     }
@@ -93,24 +111,16 @@ class CappedWriter {
   }
 
  private:
-  void Put(const char* s, size_t n) { output_->write_characters(s, n); }
+  void Put(const char* s, size_t n) { line_->Put(s, n); }
+  void Put(char c) { line_->Put(c); }
 
   // The text Variant::ToJson's node would give, without building the
   // value's own tree for each scalar.
   void WriteScalar(const Variant& value, unsigned int indent) {
     switch (value.GetType()) {
-      case Variant::kTypeString: {
-        const std::string& text = value.AsString();
-        if (PlainKey(text)) {
-          // Nothing in it to escape: written as the serialiser would.
-          Put("\"", 1);
-          Put(text.data(), text.size());
-          Put("\"", 1);
-        } else {
-          serializer_.dump(Json(text), pretty_, false, step_, indent);
-        }
+      case Variant::kTypeString:
+        WriteString(value.AsString());
         return;
-      }
       case Variant::kTypeInt32:
       case Variant::kTypeInt64:
         serializer_.dump(Json(value.AsInteger()), pretty_, false, step_,
@@ -126,12 +136,70 @@ class CappedWriter {
     }
   }
 
-  static bool PlainKey(const std::string& key) {
-    for (const char c : key) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') return false;
+  // ASCII written as it is: printable, neither a quote nor a backslash.
+  static bool Plain(char c) {
+    static constexpr auto kPlain = [] {
+      std::array<bool, 256> plain{};
+      for (int u = 0x20; u < 0x80; ++u) plain[u] = u != '"' && u != '\\';
+      return plain;
+    }();
+    return kPlain[static_cast<unsigned char>(c)];
+  }
+
+  // A string as the serialiser writes it, up to where the line is full: a
+  // long text costs no more than the line. ASCII is escaped here; a run of
+  // other bytes goes to the serialiser whole, which checks its UTF-8 and
+  // replaces what is invalid (no sequence spans an ASCII byte, so the run
+  // reads as it would inside the whole string).
+  void WriteString(const std::string& text) {
+    Put('"');
+    const char* s = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && !full()) {
+      // No further than the line has room for.
+      const size_t room = line_->limit - line_->size;
+      const size_t end = n - i < room ? n : i + room;
+      size_t j = i;
+      while (j < end && Plain(s[j])) ++j;
+      if (j > i) {
+        Put(s + i, j - i);
+        i = j;
+        continue;
+      }
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        Escape(c);
+        ++i;
+        continue;
+      }
+      while (j < n && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
+      std::string run;
+      nlohmann::detail::serializer<Json> alone(nlohmann::detail::output_adapter<char>(run), ' ',
+                                               nlohmann::detail::error_handler_t::replace);
+      alone.dump(Json(std::string(s + i, j - i)), false, false, 0, 0);
+      Put(run.data() + 1, run.size() - 2);
+      i = j;
     }
-    return true;
+    Put('"');
+  }
+
+  void Escape(unsigned char c) {
+    char escaped[7] = {'\\', 0, 0, 0, 0, 0, 0};
+    switch (c) {
+      case '\b': escaped[1] = 'b'; break;
+      case '\t': escaped[1] = 't'; break;
+      case '\n': escaped[1] = 'n'; break;
+      case '\f': escaped[1] = 'f'; break;
+      case '\r': escaped[1] = 'r'; break;
+      case '"': escaped[1] = '"'; break;
+      case '\\': escaped[1] = '\\'; break;
+      default:
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        Put(escaped, 6);
+        return;
+    }
+    Put(escaped, 2);
   }
 
   void Indent(unsigned int n) {
@@ -145,36 +213,28 @@ class CappedWriter {
     }
   }
   void Open(char bracket, unsigned int) {
-    Put(&bracket, 1);
-    if (pretty_) Put("\n", 1);
+    Put(bracket);
+    if (pretty_) Put('\n');
   }
   void Key(const std::string& key, unsigned int indent) {
     Indent(indent + step_);
-    if (PlainKey(key)) {
-      // Nothing in it to escape: written as the serialiser would write it.
-      Put("\"", 1);
-      Put(key.data(), key.size());
-      Put("\"", 1);
-    } else {
-      serializer_.dump(Json(key), false, false, 0, 0);
-    }
+    WriteString(key);
     if (pretty_) {
       Put(": ", 2);
     } else {
-      Put(":", 1);
+      Put(':');
     }
   }
   void Next(bool last) {
-    if (!last) Put(",", 1);
-    if (pretty_) Put("\n", 1);
+    if (!last) Put(',');
+    if (pretty_) Put('\n');
   }
   void Close(char bracket, unsigned int indent) {
     Indent(indent);
-    Put(&bracket, 1);
+    Put(bracket);
   }
 
-  std::string* text_;
-  size_t limit_;
+  Line* line_;
   bool pretty_;
   unsigned int step_;
   nlohmann::detail::output_adapter_t<char> output_;
@@ -186,19 +246,23 @@ class CappedWriter {
 std::string StyledLogText(const base::json::JsonValue& json, size_t limit) {
   std::string text;
   if (limit == 0) return text;
-  text.reserve(limit);
-  CappedWriter writer(&text, limit, 3);
+  text.resize(limit);
+  Line line{text.data(), 0, limit};
+  CappedWriter writer(&line, 3);
   writer.Write(json.raw(), 0);
-  if (!writer.full()) text += "\n";
+  line.Put('\n');
+  text.resize(line.size);
   return text;
 }
 
 std::string VariantLogText(const base::variant::Variant& value, size_t limit) {
   std::string text;
   if (value.IsNull() || limit == 0) return text;
-  text.reserve(limit);
-  CappedWriter writer(&text, limit, -1);
+  text.resize(limit);
+  Line line{text.data(), 0, limit};
+  CappedWriter writer(&line, -1);
   writer.Write(value, 0);
+  text.resize(line.size);
   return text;
 }
 

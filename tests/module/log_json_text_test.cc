@@ -71,6 +71,10 @@ TEST(LogJsonTextTest, VariantTextOfEveryScalarKindIsTheFullVariantText) {
   map.Set("escaped", Variant("q\"b\\s\tc\x01"));
   map.Set("utf-8", Variant("\xc3\xa9"));
   map.Set("invalid utf-8", Variant("x\xff\xfey"));
+  // Sequences cut by an ASCII byte, a lone continuation byte, one cut at the
+  // end, four-byte characters, and every escape of a control character.
+  map.Set("cut utf-8", Variant("\xe4" "A\xe4\xb8\"\x80z\xf0\x9f\x98\x80\xe4\xb8\xad\xc3"));
+  map.Set("controls", Variant("\b\f\r\n\x1f\x7f\x01/"));
   map.Set("pointer", Variant(static_cast<void*>(&map)));
   Variant list = Variant::EmptyArray();
   list.Append(Variant("e"));
