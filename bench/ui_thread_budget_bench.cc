@@ -710,62 +710,69 @@ struct ToastTree {
   QFImagePushButton* close;
 };
 
-// The egg's toast shown by Qt alone. The tree is built beforehand in a hidden
-// host frame, and the loop turns: a transparent 66-high panel with its
-// sheet; a 36-high bubble holding a translucent row of a 62 space, the
-// content text, a 16 space, the link text and a 12 space; a 60 x 50
-// picture label; the logo text at 0, 8 (30 x 16) with its built sheet; a
-// 16 x 16 picture button. Then, timed: the bubble named and given its
-// rounded sheet with the toast's background, the link and content texts
-// with their sheets, the logo text with its sheet in the toast's colour;
-// the row, the bubble and the panel sized to their content and the button
-// put at the panel's top right; the day's picture started as the label's
-// movie, played once; the panel and its host frame shown, and the panel
-// painted once.
-qint64 ToastArrivalFloorNs(FloorHost& host) {
-  const QString picture = QString::fromStdString(bench::ScenariosDir() + kToastPicture);
-  {
-    QWidget* frame = host.NewFrame();
-    ToastTree tree(frame);
+// The egg's toast shown by Qt alone. The tree is built as the view builds
+// it when the meeting starts, in a hidden host frame, and the loop turns:
+// a transparent 66-high panel with its sheet; a 36-high bubble holding a
+// translucent row of a 62 space, the content text, a 16 space, the link
+// text and a 12 space; a 60 x 50 picture label; the logo text at 0, 8
+// (30 x 16) with its built sheet; a 16 x 16 picture button. It is built
+// before the timed play and shown after it, so that the toast meets a tree
+// as old as the view's: the day's toast comes long after its view was
+// built, with the caches holding the day's other work, and a tree built
+// right before its timing would stand in the caches as no toast's ever
+// does (that alone makes the floor's call about a third shorter). Then,
+// timed: the bubble named and given its rounded sheet with the toast's
+// background, the link and content texts with their sheets, the logo text
+// with its sheet in the toast's colour; the row, the bubble and the panel
+// sized to their content and the button put at the panel's top right; the
+// day's picture started as the label's movie, played once; the panel and
+// its host frame shown, and the panel painted once.
+class ToastFloor {
+ public:
+  explicit ToastFloor(FloorHost& host) : host_(host), frame_(host.NewFrame()), tree_(frame_) {
     FloorHost::Drain();
+  }
+  ToastFloor(const ToastFloor&) = delete;
+  ToastFloor& operator=(const ToastFloor&) = delete;
+  ~ToastFloor() {
+    delete frame_;
+    FloorHost::Drain();
+  }
+
+  qint64 ArrivalNs() {
+    const QString picture = QString::fromStdString(bench::ScenariosDir() + kToastPicture);
     QElapsedTimer timer;
     timer.start();
-
-    tree.bubble->setObjectName(QStringLiteral("BubbleContainer"));
-    tree.bubble->setStyleSheet(QStringLiteral(
+    tree_.bubble->setObjectName(QStringLiteral("BubbleContainer"));
+    tree_.bubble->setStyleSheet(QStringLiteral(
         "#BubbleContainer{border: 1px solid #D3D6DB;border-radius: 18px;"
         "background-color:#FFF4E0}"));
-    tree.link->setStyleSheet(QStringLiteral("font-size: 12px;color:#E8590C"));
-    tree.link->setText(QStringLiteral("Collect now"));
-    tree.content->setText(QStringLiteral("Your meeting coupon is waiting for you"));
-    tree.content->setStyleSheet(QStringLiteral("font-size: 12px;color:#3D2B00"));
-    tree.logo->setText(QStringLiteral("AD"));
-    tree.StyleLogo(QStringLiteral("#7A8190"));
-    tree.body->adjustSize();
-    tree.bubble->adjustSize();
-    tree.panel->adjustSize();
-    tree.close->setGeometry(tree.panel->width() - tree.close->width(), 3, tree.close->width(),
-                            tree.close->height());
-    tree.picture->SetMovieFile(picture, QFAnimationLabel::kMovieFmtPng, -1, QString());
-    tree.picture->SetMovieLoopCount(1);
-    tree.picture->startAnimation();
-    tree.panel->show();
-    frame->show();
-    host.window()->layout()->activate();
-    tree.panel->repaint();
-    const qint64 ns = timer.nsecsElapsed();
-    delete frame;
-    FloorHost::Drain();
-    return ns;
+    tree_.link->setStyleSheet(QStringLiteral("font-size: 12px;color:#E8590C"));
+    tree_.link->setText(QStringLiteral("Collect now"));
+    tree_.content->setText(QStringLiteral("Your meeting coupon is waiting for you"));
+    tree_.content->setStyleSheet(QStringLiteral("font-size: 12px;color:#3D2B00"));
+    tree_.logo->setText(QStringLiteral("AD"));
+    tree_.StyleLogo(QStringLiteral("#7A8190"));
+    tree_.body->adjustSize();
+    tree_.bubble->adjustSize();
+    tree_.panel->adjustSize();
+    tree_.close->setGeometry(tree_.panel->width() - tree_.close->width(), 3,
+                             tree_.close->width(), tree_.close->height());
+    tree_.picture->SetMovieFile(picture, QFAnimationLabel::kMovieFmtPng, -1, QString());
+    tree_.picture->SetMovieLoopCount(1);
+    tree_.picture->startAnimation();
+    tree_.panel->show();
+    frame_->show();
+    host_.window()->layout()->activate();
+    tree_.panel->repaint();
+    return timer.nsecsElapsed();
   }
-}
 
-// Each floor is taken once right after each timed play, so that its
-// shortest stands against the day's shortest under the same load.
-qint64 FloorOnce(CallKind kind, FloorHost& host) {
-  return kind == CallKind::kWaitingRoomShow ? WaitingRoomShowFloorNs(host)
-                                            : ToastArrivalFloorNs(host);
-}
+ private:
+  FloorHost& host_;
+  QWidget* const frame_;
+  ToastTree tree_;
+};
 
 std::string Label(const bench::Json& step) {
   std::string text = "step " + step.dump();
@@ -841,16 +848,24 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
     std::vector<std::vector<Call>> plays;
     std::map<CallKind, std::vector<qint64>> floors;
     for (int play = 0; play < kTimedPlays; ++play) {
+      // Each floor is taken once right after each timed play, so that it
+      // stands against that play's calls under the same load. The floors'
+      // window waits hidden while the day plays.
+      FloorHost host;
+      auto toast = std::make_unique<ToastFloor>(host);
+      host.window()->hide();
+      FloorHost::Drain();
       if (!PlayTimedDay(day, shots.path().toStdString(), &error)) {
         state.SkipWithError(("the day failed: " + error).c_str());
         return;
       }
       plays.push_back(std::move(app->calls()));
       app->calls().clear();
-      FloorHost host;
-      for (const KindGoal& k : kKindGoals) {
-        if (k.kind != CallKind::kOther) floors[k.kind].push_back(FloorOnce(k.kind, host));
-      }
+      host.window()->show();
+      FloorHost::Drain();
+      floors[CallKind::kToastArrival].push_back(toast->ArrivalNs());
+      toast.reset();
+      floors[CallKind::kWaitingRoomShow].push_back(WaitingRoomShowFloorNs(host));
     }
     std::printf("UI-thread calls during the day: %zu; the longest of each kind (each play's "
                 "longest in brackets):\n",
