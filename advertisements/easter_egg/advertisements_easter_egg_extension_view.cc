@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
 #include "advertisements/module/picture_vetting.h"
@@ -313,7 +314,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggToastInfo(
   if (has_data) EndToastEntry();
   ResetWidgetPosition();
   if (!has_data) return;
-  ADV_LOG(6) << "toast info: " << framework::VariantToString(data);
+  ADV_LOG(6) << "toast info: " << advertisements::VariantLogText(data);
 
   // A new sheet on the bubble polishes its row and both texts again as
   // well: set first, that happens while the texts still go without sheets
@@ -382,7 +383,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
   // The collapse starts from the toast's own end, never from its entry.
   EndToastEntry();
   ui_type_ = 2;
-  ADV_LOG(6) << "pendant info: " << framework::VariantToString(data);
+  ADV_LOG(6) << "pendant info: " << advertisements::VariantLogText(data);
   const QString path = TextOf(*data, "img_path");
   if (image_label_) {
     image_label_->setPixmap(

@@ -6,6 +6,7 @@
 
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/inmeeting_model/no_easter_egg_show_reason.h"
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/host_helpers.h"
@@ -366,7 +367,7 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoSuccess(
 void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoFailed(
     const Variant* payload) {
   ADV_LOG(3) << "query third app info failed,"
-             << framework::VariantToString(payload);
+             << VariantLogText(payload);
   if (!HasValidAdvertisementsEasterEgg()) return;
   ReportNoEasterEggShowReason(kNoShowAppBoxInfoMissing,
                               advertisement_info_.GetString("task_id"));
@@ -377,7 +378,7 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoFailed(
 void InmeetingAdvertisementsBizModel::OnEventMsgChannelDataReceived(
     const Variant* payload) {
   ADV_LOG(6) << "[adv] on msg channel push data received: "
-             << framework::VariantToString(payload);
+             << VariantLogText(payload);
   if (!payload || !payload->IsMap()) {
     ADV_LOG(1) << "invalid params!";
     return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
@@ -303,7 +304,7 @@ void InmeetingAdvertisementsBizModel::ShowEasterEggToast() {
   if (!HasValidAdvertisementsEasterEgg()) return;
   if (!HostAllowsOperatingContent(advertisement_info_)) return;
   NotifyEasterEggShowingState(true);
-  ADV_LOG(6) << "ad info: " << framework::VariantToString(&advertisement_info_);
+  ADV_LOG(6) << "ad info: " << VariantLogText(&advertisement_info_);
 
   EasterEggToastUIData data;
   data.SetContent(advertisement_info_.GetString("easter_egg_toast"));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/module/host_helpers.h"
@@ -213,7 +214,7 @@ void InmeetingAdvertisementsBizModel::OnEventScreenShareStateChange(
   // Only a map is written out: anything else reads as no payload.
   const bool is_map = payload && payload->IsMap();
   ADV_LOG(6) << "[adv] screen share state changed: "
-             << (is_map ? framework::VariantToString(payload) : std::string());
+             << (is_map ? VariantLogText(payload) : std::string());
   if (!is_map) {
     ADV_LOG(1) << "invalid params!";
     return;

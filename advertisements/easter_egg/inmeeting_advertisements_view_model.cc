@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/advertisements_module.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
@@ -91,7 +92,7 @@ void InmeetingAdvertisementsViewModel::OnViewDetached() {
 void InmeetingAdvertisementsViewModel::OnEventNotifyShowEasterEggToast(
     const Variant* payload) {
   ADV_LOG(6) << "[adv] show easter egg toast: "
-             << framework::VariantToString(payload);
+             << VariantLogText(payload);
   if (!payload) return;
   // Visible first, so that the view is on screen when its data arrives.
   UpdateItemStatus(true);
@@ -100,7 +101,7 @@ void InmeetingAdvertisementsViewModel::OnEventNotifyShowEasterEggToast(
 
 void InmeetingAdvertisementsViewModel::OnEventNotifyShowPendant(
     const Variant* payload) {
-  ADV_LOG(6) << "[adv] show pendant: " << framework::VariantToString(payload);
+  ADV_LOG(6) << "[adv] show pendant: " << VariantLogText(payload);
   if (!payload) return;
   SetPropValue(kPropEasterEggPendantInfo, *payload);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "advertisements/home_banner/banner_host_models.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
 #include "base/analytics/analytics.h"
@@ -214,7 +215,7 @@ void OperatingBannerViewModel::OnEventThemeChanged(const Variant*) {
 void OperatingBannerViewModel::OnEventBannerAvailable(const Variant* banner) {
   if (!banner) return;
   if (banner->GetInt32("bm_id", -1) != bm_id_) return;
-  ADV_LOG(6) << "banner: " << framework::VariantToString(*banner);
+  ADV_LOG(6) << "banner: " << VariantLogText(*banner);
 
   scheme_type_ = banner->GetInt32("scheme_type");
   scheme_ = banner->GetString("scheme");

@@ -266,4 +266,8 @@ std::string VariantLogText(const base::variant::Variant& value, size_t limit) {
   return text;
 }
 
+std::string VariantLogText(const base::variant::Variant* value, size_t limit) {
+  return value ? VariantLogText(*value, limit) : std::string();
+}
+
 }  // namespace advertisements

@@ -20,6 +20,9 @@ std::string StyledLogText(const base::json::JsonValue& json,
 // The first `limit` characters of framework::VariantToString(value).
 std::string VariantLogText(const base::variant::Variant& value,
                            size_t limit = kLogLineLimit);
+// The same; empty for no value.
+std::string VariantLogText(const base::variant::Variant* value,
+                           size_t limit = kLogLineLimit);
 
 }  // namespace advertisements
 

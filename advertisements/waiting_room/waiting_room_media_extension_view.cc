@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
 #include "advertisements/waiting_room/wait_room_ad_view_model.h"
@@ -259,7 +260,7 @@ bool WaitingRoomMediaExtensionView::TakesValue() const {
 }
 
 void WaitingRoomMediaExtensionView::OnUpdateUI(const Variant* value) {
-  ADV_LOG(6) << "adv info" << framework::VariantToString(value);
+  ADV_LOG(6) << "adv info" << advertisements::VariantLogText(value);
   media_loaded_ = false;
   if (!value || !value->IsMap() ||
       !value->GetBoolean(

@@ -54,9 +54,11 @@ TEST(LogJsonTextTest, VariantTextIsTheStartOfTheFullVariantText) {
                          size_t{1024}}) {
       EXPECT_EQ(advertisements::VariantLogText(variant, limit), full.substr(0, limit))
           << full << " limit " << limit;
+      EXPECT_EQ(advertisements::VariantLogText(&variant, limit), full.substr(0, limit));
     }
   }
   EXPECT_EQ(advertisements::VariantLogText(Variant()), "");
+  EXPECT_EQ(advertisements::VariantLogText(static_cast<const Variant*>(nullptr)), "");
 }
 
 TEST(LogJsonTextTest, VariantTextOfEveryScalarKindIsTheFullVariantText) {
