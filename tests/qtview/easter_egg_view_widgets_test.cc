@@ -222,6 +222,11 @@ TEST(EasterEggViewWidgetsTest, LongTextsReachTheLabelsCutAtAThousandUnits) {
        Repeated(QString::fromUtf8(smile.c_str()), 500)},
       {"no UTF-8", "content", &EggView::content, broken,
        QString::fromUtf8(broken.data(), static_cast<int>(broken.size())).left(1000)},
+      // A thousand units reach furthest into the bytes here: 999 three-byte
+      // characters, then a pair the cut leaves out.
+      {"a pair across the cut after three-byte characters", "content", &EggView::content,
+       Repeated("\xe2\x82\xac", 999) + smile + std::string(2000, 'b'),
+       QString(999, QChar(0x20AC))},
       {"a pair across the cut", "content", &EggView::content,
        std::string(999, 'a') + smile + "b", QString(999, 'a')},
       {"a pair just inside", "content", &EggView::content,
