@@ -27,6 +27,7 @@
 #include "host/qtkit/web_view_control.h"
 #include "host/qtkit/widget_kit_control.h"
 #include "host/testing/fake_model.h"
+#include "host/testing/json_line.h"
 
 namespace host {
 namespace testing {
@@ -34,9 +35,7 @@ namespace {
 
 // Log text is the module's; it may hold bytes that are not UTF-8, and the
 // trace must still be one valid JSON object per line.
-std::string ToLine(const TraceRecorder::Json& entry) {
-  return entry.dump(-1, ' ', false, TraceRecorder::Json::error_handler_t::replace);
-}
+std::string ToLine(const TraceRecorder::Json& entry) { return JsonLine(entry); }
 
 constexpr char kRedacted[] = "<redacted>";
 
