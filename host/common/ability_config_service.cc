@@ -92,6 +92,7 @@ class ConfigService : public zorvansdk::AbilityConfigService {
 
   void Reset() { registrations_.clear(); }
   size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
+  size_t CountModules() const { return unload::CountModuleRecords(registrations_); }
 
  private:
   std::vector<Registration>::iterator Find(
@@ -128,7 +129,8 @@ bool g_available = true;
 
 [[maybe_unused]] const bool g_swept =
     unload::JoinSweep({"configuration listener", "configuration listeners", 80,
-                       [] { return Service().ForgetModules(); }});
+                       [] { return Service().ForgetModules(); },
+                       [] { return Service().CountModules(); }});
 
 }  // namespace
 

@@ -43,7 +43,8 @@ size_t NotifyAll(const std::function<void(IAppLifecycleListener*)>& notice) {
 
 [[maybe_unused]] const bool g_swept = host::unload::JoinSweep(
     {"app-lifecycle listener", "app-lifecycle listeners", 100,
-     [] { return host::unload::EraseModuleRecords(Listeners()); }});
+     [] { return host::unload::EraseModuleRecords(Listeners()); },
+     [] { return host::unload::CountModuleRecords(Listeners()); }});
 
 }  // namespace
 

@@ -117,6 +117,7 @@ class PackageService : public zorvansdk::DynamicResService {
   ObserverList<DynResEvent>& observers() { return observers_; }
 
   size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
+  size_t CountModules() const { return unload::CountModuleRecords(registrations_); }
 
   void Reset() {
     ++generation_;
@@ -181,7 +182,8 @@ PackageService& Service() {
 std::atomic<bool> g_available{true};
 
 [[maybe_unused]] const bool g_swept = unload::JoinSweep(
-    {"package listener", "package listeners", 90, [] { return Service().ForgetModules(); }});
+    {"package listener", "package listeners", 90, [] { return Service().ForgetModules(); },
+     [] { return Service().CountModules(); }});
 
 }  // namespace
 

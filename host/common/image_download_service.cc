@@ -224,9 +224,11 @@ class ImageDownloadService : public IImageDownloadService {
   size_t AbandonAll() {
     return AbandonIf([](const Download&) { return true; });
   }
-  size_t AbandonModules() {
-    return AbandonIf(
-        [](const Download& download) { return download.owner == unload::Owner::kModule; });
+  size_t AbandonModules() { return AbandonIf(&OfModule); }
+  size_t CountModules() const {
+    size_t count = 0;
+    for (const auto& entry : downloads_) count += OfModule(*entry.second) ? 1 : 0;
+    return count;
   }
 
   void Reset() {
@@ -256,6 +258,10 @@ class ImageDownloadService : public IImageDownloadService {
   }
 
   void Notify(const DownloadEvent& event) { observers_.Notify(event); }
+
+  static bool OfModule(const Download& download) {
+    return download.owner == unload::Owner::kModule;
+  }
 
   // Abandons every download `abandon` picks, told to nobody.
   template <class Pick>
@@ -355,10 +361,9 @@ ImageDownloadService& Service() {
 
 void AbandonEverything() { Service().AbandonAll(); }
 
-size_t ForgetModuleDownloads() { return Service().AbandonModules(); }
-
 [[maybe_unused]] const bool g_swept =
-    unload::JoinSweep({"download", "downloads", 40, &ForgetModuleDownloads});
+    unload::JoinSweep({"download", "downloads", 40, [] { return Service().AbandonModules(); },
+                       [] { return Service().CountModules(); }});
 
 std::atomic<bool> g_available{true};
 

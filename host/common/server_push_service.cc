@@ -74,6 +74,7 @@ class ServerPushService : public zorvansdk::IServerPushService {
 
   void Clear() { registrations_.clear(); }
   size_t ForgetModules() { return unload::EraseModuleRecords(registrations_); }
+  size_t CountModules() const { return unload::CountModuleRecords(registrations_); }
 
  private:
   std::vector<Registration> registrations_;
@@ -87,7 +88,8 @@ ServerPushService& Service() {
 std::atomic<bool> g_available{true};
 
 [[maybe_unused]] const bool g_swept = unload::JoinSweep(
-    {"push listener", "push listeners", 70, [] { return Service().ForgetModules(); }});
+    {"push listener", "push listeners", 70, [] { return Service().ForgetModules(); },
+     [] { return Service().CountModules(); }});
 
 }  // namespace
 

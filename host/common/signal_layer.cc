@@ -28,7 +28,7 @@ struct Layer {
   std::mutex flights_mutex;
   struct Held {
     unload::Owner owner;
-    std::function<bool()> end;
+    std::function<bool(bool end)> flight;
   };
   std::map<uint64_t, Held> flights;
 };
@@ -129,17 +129,17 @@ void Record(RecordedRequest request) {
 void FlightStarted() { ++g_in_flight; }
 void FlightEnded() { --g_in_flight; }
 
-void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool()> end) {
+void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool(bool end)> flight) {
   std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
-  GetLayer().flights[id] = {owner, std::move(end)};
+  GetLayer().flights[id] = {owner, std::move(flight)};
 }
 
 void ReleaseFlight(uint64_t id) {
-  std::function<bool()> gone;
+  std::function<bool(bool)> gone;
   std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
   auto it = GetLayer().flights.find(id);
   if (it == GetLayer().flights.end()) return;
-  gone = std::move(it->second.end);
+  gone = std::move(it->second.flight);
   GetLayer().flights.erase(it);
 }
 
@@ -147,25 +147,28 @@ void ReleaseFlight(uint64_t id) {
 
 namespace {
 
-// Ends every flight of the module's requests without an answer, its
-// callback dropped uncalled; a reply that comes later finds nothing.
-size_t ForgetModuleRequests() {
-  std::vector<std::function<bool()>> ends;
+// How many of the module's requests are in flight; with `end`, each is
+// ended without an answer, its callback dropped uncalled, and a reply that
+// comes later finds nothing.
+size_t ModuleRequestsInFlight(bool end) {
+  std::vector<std::function<bool(bool)>> flights;
   {
     std::lock_guard<std::mutex> lock(GetLayer().flights_mutex);
     for (const auto& entry : GetLayer().flights) {
-      if (entry.second.owner == unload::Owner::kModule) ends.push_back(entry.second.end);
+      if (entry.second.owner == unload::Owner::kModule) flights.push_back(entry.second.flight);
     }
   }
   // Outside the lock: ending a flight lets its request go, and with it what
-  // the request holds.
-  size_t ended = 0;
-  for (const auto& end : ends) ended += end() ? 1 : 0;
-  return ended;
+  // the request holds; the last hold on a flight may go with a call.
+  size_t in_flight = 0;
+  for (const auto& flight : flights) in_flight += flight(end) ? 1 : 0;
+  return in_flight;
 }
 
-[[maybe_unused]] const bool g_swept = unload::JoinSweep(
-    {"request in flight", "requests in flight", 30, &ForgetModuleRequests});
+[[maybe_unused]] const bool g_swept =
+    unload::JoinSweep({"request in flight", "requests in flight", 30,
+                       [] { return ModuleRequestsInFlight(true); },
+                       [] { return ModuleRequestsInFlight(false); }});
 
 }  // namespace
 }  // namespace signal

@@ -16,10 +16,10 @@ uint64_t NextRequestId();
 void Record(RecordedRequest request);
 void FlightStarted();
 void FlightEnded();
-// While a flight exists: `end` ends it unanswered, its request and callback
-// let go untold, and says whether it was still in flight. The module's
-// unload ends the flights its `owner` is the module of.
-void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool()> end);
+// While a flight exists: `flight(true)` ends it unanswered, its request and
+// callback let go untold; either call says whether it was still in flight.
+// The module's unload ends the flights its `owner` is the module of.
+void HoldFlight(uint64_t id, unload::Owner owner, std::function<bool(bool end)> flight);
 void ReleaseFlight(uint64_t id);
 
 }  // namespace internal

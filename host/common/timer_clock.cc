@@ -219,6 +219,12 @@ size_t TimerClock::ForgetModuleTimers() {
   return count;
 }
 
+size_t TimerClock::ModuleTimerCount() const {
+  size_t count = 0;
+  for (const auto& entry : timers_) count += entry.second.owner == unload::Owner::kModule ? 1 : 0;
+  return count;
+}
+
 void TimerClock::Reset() {
   queue_.clear();
   for (auto& [id, timer] : timers_) timer.pending = false;
@@ -232,7 +238,8 @@ void TimerClock::Reset() {
 namespace {
 
 [[maybe_unused]] const bool g_swept = unload::JoinSweep(
-    {"timer", "timers", 50, [] { return TimerClock::Get().ForgetModuleTimers(); }});
+    {"timer", "timers", 50, [] { return TimerClock::Get().ForgetModuleTimers(); },
+     [] { return TimerClock::Get().ModuleTimerCount(); }});
 
 }  // namespace
 

@@ -57,6 +57,7 @@ class TimerClock {
   // Drops the module's timers, callbacks and pending firings alike, unrun
   // and untold; their handles then do nothing. Returns how many.
   size_t ForgetModuleTimers();
+  size_t ModuleTimerCount() const;
 
  private:
   struct Timer {

@@ -82,6 +82,8 @@ class CountedTask {
   }
 
   unload::Owner owner() const { return owner_; }
+  // Neither run nor taken; reached as Take() is.
+  bool waiting() const { return !done_; }
 
  private:
   std::function<void()> task_;
@@ -220,8 +222,16 @@ size_t ForgetModuleTasks() {
   return count;
 }
 
-[[maybe_unused]] const bool g_swept =
-    unload::JoinSweep({"posted task", "posted tasks", 20, &ForgetModuleTasks});
+size_t CountModuleTasks() {
+  const std::lock_guard<std::mutex> lock(TasksMutex());
+  size_t waiting = 0;
+  for (const CountedTask* task : QueuedTasks())
+    waiting += task->owner() == unload::Owner::kModule && task->waiting() ? 1 : 0;
+  return waiting;
+}
+
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"posted task", "posted tasks", 20, &ForgetModuleTasks, &CountModuleTasks});
 
 }  // namespace
 

@@ -40,32 +40,32 @@ bool JoinSweep(const LeftoverKind& kind) {
 std::string SweepModuleLeftovers() {
   const std::vector<LeftoverKind> kinds = Kinds();
   std::vector<size_t> dropped(kinds.size(), 0);
-  std::vector<size_t> last_round(kinds.size(), 0);
   // What goes may leave something new as it goes (a destructor of the
   // module's that asks again): swept again until a round finds nothing.
-  bool more = true;
-  for (int round = 0; round < kMaxSweepRounds && more; ++round) {
-    more = false;
+  for (int round = 0; round < kMaxSweepRounds; ++round) {
+    bool found = false;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      last_round[i] = kinds[i].forget();
-      dropped[i] += last_round[i];
-      more = more || last_round[i] > 0;
+      const size_t count = kinds[i].forget();
+      dropped[i] += count;
+      found = found || count > 0;
     }
+    if (!found) break;
   }
   for (size_t i = 0; i < kinds.size(); ++i) {
     if (dropped[i] == 0 || !kinds[i].told) continue;
     ZV_HOST_LOG(1, "left by the module at its unload, dropped unrun: " +
                        Counted(kinds[i], dropped[i]));
   }
-  if (!more) return std::string();
-  std::string still;
-  for (size_t i = 0; i < kinds.size(); ++i) {
-    if (last_round[i] == 0) continue;
-    still += (still.empty() ? "" : ", ") + Counted(kinds[i], last_round[i]);
+  // The last round's drops may have left nothing.
+  std::string left;
+  for (const LeftoverKind& kind : kinds) {
+    const size_t count = kind.count();
+    if (count > 0) left += (left.empty() ? "" : ", ") + Counted(kind, count);
   }
+  if (left.empty()) return std::string();
   const std::string fault = "what the module left still left more after " +
                             std::to_string(kMaxSweepRounds) + " rounds of its sweep";
-  ZV_HOST_LOG(1, fault + ", the last finding " + still);
+  ZV_HOST_LOG(1, fault + ", what remains: " + left);
   return fault;
 }
 

@@ -35,6 +35,8 @@ struct LeftoverKind {
   // Drops every record of the kind the module owns, unrun, and returns how
   // many. What they hold may leave more as it goes.
   size_t (*forget)();
+  // How many records of the kind the module owns, left as they are.
+  size_t (*count)();
   // False: dropped without a word (an alert nobody may have answered).
   bool told = true;
 };
@@ -49,8 +51,8 @@ inline constexpr int kMaxSweepRounds = 64;
 // The module is about to be unloaded: sweeps every kind, each told in one
 // level-1 line "left by the module at its unload, dropped unrun: N KIND"
 // unless it is untold. Empty when nothing of the module is left; else the
-// cap was reached, and what the last round still found is told at level 1
-// and returned as the unload's fault.
+// cap was reached, and what is still left is told at level 1 and the
+// unload's fault returned.
 std::string SweepModuleLeftovers();
 
 // Erases from `records` (a container of records with an `owner`) those the
@@ -67,6 +69,14 @@ size_t EraseModuleRecords(Records& records) {
     }
   }
   return erased;
+}
+
+// How many of `records` the module owns.
+template <class Records>
+size_t CountModuleRecords(const Records& records) {
+  size_t count = 0;
+  for (const auto& record : records) count += record.owner == Owner::kModule ? 1 : 0;
+  return count;
 }
 
 }  // namespace unload

@@ -302,11 +302,11 @@ bool ZorvanSignalRequest::Run(RunCallback callback) {
 
   auto flight = std::make_shared<Flight>(id, self);
   host::signal::internal::HoldFlight(
-      id, flight->owner, [weak = std::weak_ptr<Flight>(flight)] {
-        std::shared_ptr<Flight> ending = weak.lock();
-        std::shared_ptr<ZorvanSignalRequest> held = ending ? ending->Take() : nullptr;
-        if (held) Flight::Finish(held.get());
-        return held != nullptr;
+      id, flight->owner, [weak = std::weak_ptr<Flight>(flight)](bool end) {
+        std::shared_ptr<Flight> held_flight = weak.lock();
+        if (!held_flight || !held_flight->request) return false;
+        if (end) Flight::Finish(held_flight->Take().get());
+        return true;
       });
   run_callback_ = std::move(callback);
   running_ = true;

@@ -50,13 +50,17 @@ int64_t ShowAlert(framework::UIViewModel* owner, const std::string& content,
   return shown.alert_id;
 }
 
+bool OpenOfModule(const OpenAlert& alert) {
+  return !alert.answered && alert.owner == unload::Owner::kModule;
+}
+
 // The module's open alerts are closed, their callbacks dropped uncalled:
 // nobody may have answered them, so nothing is told.
 size_t CloseModuleAlerts() {
   std::vector<framework::UIViewModel::AlertCallback> dropped;
   size_t closed = 0;
   for (auto& [id, alert] : GetAlerts().alerts) {
-    if (alert.answered || alert.owner != unload::Owner::kModule) continue;
+    if (!OpenOfModule(alert)) continue;
     alert.answered = true;
     ++closed;
     if (alert.callback) dropped.push_back(std::move(alert.callback));
@@ -65,9 +69,15 @@ size_t CloseModuleAlerts() {
   return closed;
 }
 
+size_t CountModuleAlerts() {
+  size_t open = 0;
+  for (const auto& [id, alert] : GetAlerts().alerts) open += OpenOfModule(alert) ? 1 : 0;
+  return open;
+}
+
 // First, as a host closes a module's dialogs before anything else of it goes.
-[[maybe_unused]] const bool g_swept =
-    unload::JoinSweep({"open alert", "open alerts", 0, &CloseModuleAlerts, false});
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"open alert", "open alerts", 0, &CloseModuleAlerts, &CountModuleAlerts, false});
 
 }  // namespace
 

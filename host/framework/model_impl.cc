@@ -155,4 +155,12 @@ size_t ModelImplAccess::ForgetModuleSubscriptions(framework::ModelImpl& model) {
   return dropped.size();
 }
 
+size_t ModelImplAccess::CountModuleSubscriptions(const framework::ModelImpl& model) {
+  size_t count = 0;
+  for (const auto& [event, subs] : model.subscriptions_) {
+    for (const auto& s : subs) count += s.by_module ? 1 : 0;
+  }
+  return count;
+}
+
 }  // namespace host

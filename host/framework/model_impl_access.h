@@ -14,6 +14,7 @@ class ModelImplAccess {
   // Drops every subscription the module made on `model`, its callback
   // uncalled (a delivery under way skips it). Returns how many.
   static size_t ForgetModuleSubscriptions(framework::ModelImpl& model);
+  static size_t CountModuleSubscriptions(const framework::ModelImpl& model);
 };
 
 }  // namespace host

@@ -24,9 +24,16 @@ size_t ForgetModuleSubscriptions() {
   return count;
 }
 
+size_t CountModuleSubscriptions() {
+  size_t count = 0;
+  for (const auto& entry : Registry())
+    count += ModelImplAccess::CountModuleSubscriptions(*entry.second);
+  return count;
+}
+
 [[maybe_unused]] const bool g_swept =
     unload::JoinSweep({"model-event subscription", "model-event subscriptions", 60,
-                       &ForgetModuleSubscriptions});
+                       &ForgetModuleSubscriptions, &CountModuleSubscriptions});
 
 }  // namespace
 

@@ -364,6 +364,10 @@ class ViewModelAccess {
 
 namespace {
 
+bool MadeByModule(const framework::ViewModel* view_model) {
+  return framework::Book().module_made.count(view_model) > 0;
+}
+
 // Every view model the module made still alive, which it should have let go,
 // loses its handlers uncalled and its serial, so that nothing of the host
 // reaches it again. The host's own keep theirs.
@@ -371,7 +375,7 @@ size_t ForgetModuleViewModels() {
   framework::ViewModelBook& book = framework::Book();
   std::vector<framework::ViewModel*> live;
   for (auto it = book.by_serial.begin(); it != book.by_serial.end();) {
-    if (book.module_made.count(it->second) == 0) {
+    if (!MadeByModule(it->second)) {
       ++it;
       continue;
     }
@@ -388,10 +392,17 @@ size_t ForgetModuleViewModels() {
   return live.size();
 }
 
+// Those the sweep has not reached: a swept one has no serial.
+size_t CountModuleViewModels() {
+  size_t live = 0;
+  for (const auto& entry : framework::Book().by_serial) live += MadeByModule(entry.second) ? 1 : 0;
+  return live;
+}
+
 // First: what goes with a view model's handlers may still let the rest go
 // the module's own way.
-[[maybe_unused]] const bool g_swept =
-    unload::JoinSweep({"view model", "view models", 10, &ForgetModuleViewModels});
+[[maybe_unused]] const bool g_swept = unload::JoinSweep(
+    {"view model", "view models", 10, &ForgetModuleViewModels, &CountModuleViewModels});
 
 }  // namespace
 

@@ -345,43 +345,57 @@ TEST(ModuleServiceTest, WhatTheStandInHandsBackForTheModuleGoesWithIt) {
   }
 }
 
-// Each link of the chain, as it goes, leaves the next, until told to stop.
-class EndlessLink {
+// Each link of the chain, as it goes, leaves the next while links are left.
+class ChainLink {
  public:
   using Timers = std::vector<std::unique_ptr<zorvan_common::utils::timer::ZVTimer>>;
-  static void Leave(Timers* timers, const bool* stop) {
-    auto link = std::make_shared<EndlessLink>(timers, stop);
+  static void Leave(Timers* timers, int* links_left) {
+    --*links_left;
+    auto link = std::make_shared<ChainLink>(timers, links_left);
     timers->push_back(
         zorvan_common::utils::timer::CreateTimer([link] {}, base::Location()));
     timers->back()->Start(10, 0);
   }
-  EndlessLink(Timers* timers, const bool* stop) : timers_(timers), stop_(stop) {}
-  EndlessLink(const EndlessLink&) = delete;
-  EndlessLink& operator=(const EndlessLink&) = delete;
-  ~EndlessLink() {
-    if (!*stop_) Leave(timers_, stop_);
+  ChainLink(Timers* timers, int* links_left) : timers_(timers), links_left_(links_left) {}
+  ChainLink(const ChainLink&) = delete;
+  ChainLink& operator=(const ChainLink&) = delete;
+  ~ChainLink() {
+    if (*links_left_ > 0) Leave(timers_, links_left_);
   }
 
  private:
   Timers* const timers_;
-  const bool* const stop_;
+  int* const links_left_;
 };
 
-TEST(ModuleServiceTest, ASweepThatReachesItsCapSaysWhatItStillFound) {
-  host::testing::FakeHost host;
-  bool stop = false;
-  EndlessLink::Timers timers;
-  EndlessLink::Leave(&timers, &stop);
-  host.ClearLogs();
-  const std::string fault = host::ForgetModuleCallbacks();
-  EXPECT_EQ(fault, "what the module left still left more after 64 rounds of its sweep");
-  EXPECT_EQ(LevelOneLines(host), (std::vector<std::string>{std::string(kDropped) + "64 timers",
-                                                           fault + ", the last finding 1 timer"}));
-  EXPECT_EQ(host::clock::PendingTimerCount(), 1u);
-  // Once the chain ends, the next sweep finds its last link.
-  stop = true;
-  EXPECT_EQ(host::ForgetModuleCallbacks(), "");
-  EXPECT_EQ(host::clock::PendingTimerCount(), 0u);
+// The cap ends the sweep; only what is left then fails the unload.
+TEST(ModuleServiceTest, ASweepThatReachesItsCapSaysWhatRemains) {
+  const std::string fault = "what the module left still left more after 64 rounds of its sweep";
+  struct Case {
+    const char* name;
+    int links;
+    size_t left;
+  };
+  const Case cases[] = {
+      {"a link for every round", 64, 0},
+      {"a link past the last round", 65, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::testing::FakeHost host;
+    int links_left = c.links;
+    ChainLink::Timers timers;
+    ChainLink::Leave(&timers, &links_left);
+    host.ClearLogs();
+    EXPECT_EQ(host::ForgetModuleCallbacks(), c.left > 0 ? fault : "");
+    std::vector<std::string> told{std::string(kDropped) + "64 timers"};
+    if (c.left > 0) told.push_back(fault + ", what remains: 1 timer");
+    EXPECT_EQ(LevelOneLines(host), told);
+    EXPECT_EQ(host::clock::PendingTimerCount(), c.left);
+    // The next sweep finds the chain's last link.
+    EXPECT_EQ(host::ForgetModuleCallbacks(), "");
+    EXPECT_EQ(host::clock::PendingTimerCount(), 0u);
+  }
 }
 
 // Alerts count in every round: one closed late in the sweep whose callback,

@@ -42,7 +42,7 @@ TEST_F(UnloadSweepTest, ASweepThatReachesItsCapFailsTheUnloadAndSaysWhatIsLeft) 
   EXPECT_FALSE(PlayLife(ADV_LONG_TIMER_CHAIN_PROBE_MODULE_PATH));
   const std::string fault = "what the module left still left more after 64 rounds of its sweep";
   EXPECT_EQ(runner_->error(), "step 4 (\"unload\"): " + fault);
-  EXPECT_TRUE(Told(fault + ", the last finding 1 timer"));
+  EXPECT_TRUE(Told(fault + ", what remains: 1 timer"));
   EXPECT_TRUE(Told(std::string(kDropped) + "64 timers"));
   EXPECT_EQ(host::clock::PendingTimerCount(), 1u);
   // This library stays mapped: the rest of its chain can still go.
