@@ -20,7 +20,7 @@ MutableObservable::MutableObservable(base::variant::Variant initial)
 const base::variant::Variant& GetEmptyVariant() { return *EmptyValue(); }
 
 MutableObservable::~MutableObservable() {
-  for (Entry& e : observers_) *e.alive = false;
+  for (Entry& e : observers_) e.slot->alive = false;
   ++*generation_;
 }
 
@@ -40,8 +40,7 @@ bool MutableObservable::SetIfNotEqual(base::variant::Variant&& value) {
 int MutableObservable::AddObserver(Observer observer) {
   const int id = next_id_++;
   if (observer) {
-    observers_.push_back({id, std::make_shared<Observer>(std::move(observer)),
-                          std::make_shared<bool>(true)});
+    observers_.push_back({id, std::make_shared<Slot>(Slot{std::move(observer), true})});
   }
   return id;
 }
@@ -49,7 +48,7 @@ int MutableObservable::AddObserver(Observer observer) {
 void MutableObservable::RemoveObserver(int observer_id) {
   for (auto it = observers_.begin(); it != observers_.end(); ++it) {
     if (it->id == observer_id) {
-      *it->alive = false;
+      it->slot->alive = false;
       observers_.erase(it);
       return;
     }
@@ -65,7 +64,7 @@ void MutableObservable::Notify(const base::variant::Variant& previous) {
   const unsigned long delivering = *generation;
   for (const Entry& e : snapshot) {
     if (*generation != delivering) return;
-    if (*e.alive) (*e.callback)(current.get(), &previous);
+    if (e.slot->alive) e.slot->callback(current.get(), &previous);
   }
 }
 

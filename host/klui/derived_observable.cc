@@ -10,9 +10,9 @@ constexpr int kMaxPasses = 16;
 
 std::shared_ptr<DerivedObservable> DerivedObservable::Create(
     std::vector<KLObservableObject> sources, Compute compute) {
-  std::shared_ptr<DerivedObservable> node(
-      new DerivedObservable(std::move(sources), std::move(compute)));
+  auto node = std::make_shared<DerivedObservable>(Made{}, std::move(sources), std::move(compute));
   std::weak_ptr<DerivedObservable> weak = node;
+  node->subscriptions_.reserve(node->sources_.size());
   for (const KLObservableObject& source : node->sources_) {
     std::shared_ptr<framework::MutableObservable> observable = source.observable();
     if (!observable) continue;
@@ -25,7 +25,8 @@ std::shared_ptr<DerivedObservable> DerivedObservable::Create(
   return node;
 }
 
-DerivedObservable::DerivedObservable(std::vector<KLObservableObject> sources, Compute compute)
+DerivedObservable::DerivedObservable(Made, std::vector<KLObservableObject> sources,
+                                     Compute compute)
     : sources_(std::move(sources)),
       inputs_(sources_.size()),
       compute_(std::move(compute)) {}

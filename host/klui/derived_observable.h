@@ -21,12 +21,19 @@ class DerivedObservable : public framework::MutableObservable {
   using Compute = std::function<Variant(std::vector<const Variant*>)>;
 
   // Subscribes to the sources and computes the first value.
+  // A null function computes null.
   static std::shared_ptr<DerivedObservable> Create(std::vector<KLObservableObject> sources,
                                                    Compute compute);
   ~DerivedObservable() override;
 
  private:
-  DerivedObservable(std::vector<KLObservableObject> sources, Compute compute);
+  // Only Create makes one, in one allocation with its count.
+  struct Made {};
+
+ public:
+  DerivedObservable(Made, std::vector<KLObservableObject> sources, Compute compute);
+
+ private:
   void Recompute();
 
   // Sources are held as their handles hold them: a followed source can go

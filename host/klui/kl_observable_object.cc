@@ -39,11 +39,9 @@ KLObservableObject KLObservableObject::FlatMap(FlatMapFunction&& function, int) 
 
 KLObservableObject KLObservableObject::Zip(std::initializer_list<KLObservableObject> sources,
                                            ZipFunction&& function, int) {
-  return Own(DerivedObservable::Create(
-      std::vector<KLObservableObject>(sources), [function = std::move(function)](
-                                                    std::vector<const Variant*> in) {
-        return function ? function(std::move(in)) : Variant();
-      }));
+  // The same signature as the node's own function: no wrapper needed.
+  return Own(DerivedObservable::Create(std::vector<KLObservableObject>(sources),
+                                       std::move(function)));
 }
 
 }  // namespace klui

@@ -84,13 +84,12 @@ void View::TakeModifier(ModifierBase&& modifier) {
   modifier.ResetContext();
   ModifierContext* context = modifier_.modifier_context();
   if (!context) return;
-  auto changed = [this](const Variant&) { NotifyChanged(); };
   for (const std::unique_ptr<ModifierElement>& element : context->elements) {
-    for (const KLObservableObject& value : element->values()) Watch(value, changed);
+    for (const KLObservableObject& value : element->values()) WatchChanges(value);
   }
-  Watch(context->text_color.observable(), changed);
-  Watch(context->font_size.observable(), changed);
-  Watch(context->font_weight.observable(), changed);
+  WatchChanges(context->text_color.observable());
+  WatchChanges(context->font_size.observable());
+  WatchChanges(context->font_weight.observable());
 }
 
 const ModifierElement* View::FindElement(ModifierElement::Kind kind,
@@ -192,6 +191,15 @@ void View::Watch(const KLObservableObject& value,
       [on_change = std::move(on_change)](const Variant* current, const Variant*) {
         on_change(current ? *current : framework::GetEmptyVariant());
       });
+  subscriptions_.push_back({observable, id});
+}
+
+void View::WatchChanges(const KLObservableObject& value) {
+  std::shared_ptr<framework::MutableObservable> observable = value.observable();
+  if (!observable) return;
+  // Small enough for the function's own storage: no allocation of its own.
+  const int id =
+      observable->AddObserver([this](const Variant*, const Variant*) { NotifyChanged(); });
   subscriptions_.push_back({observable, id});
 }
 

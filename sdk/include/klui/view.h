@@ -157,6 +157,8 @@ class View {
     std::weak_ptr<framework::MutableObservable> observable;
     int id;
   };
+  // Watches an observable whose every change marks this view changed.
+  void WatchChanges(const KLObservableObject& value);
 
   ViewKind kind_ = ViewKind::kBox;
   View* parent_ = nullptr;

@@ -41,10 +41,15 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   size_t ObserverCount() const { return observers_.size(); }
 
  private:
+  // One allocation per observer: a delivery holds the slot, so an observer
+  // removed meanwhile is still there to be skipped.
+  struct Slot {
+    Observer callback;
+    bool alive = true;
+  };
   struct Entry {
     int id;
-    std::shared_ptr<Observer> callback;
-    std::shared_ptr<bool> alive;
+    std::shared_ptr<Slot> slot;
   };
   void Notify(const base::variant::Variant& previous);
 
