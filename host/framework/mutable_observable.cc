@@ -21,11 +21,11 @@ const base::variant::Variant& GetEmptyVariant() { return *EmptyValue(); }
 
 MutableObservable::~MutableObservable() {
   for (Entry& e : observers_) e.slot->alive = false;
-  ++*generation_;
+  if (generation_) ++*generation_;
 }
 
 void MutableObservable::Set(base::variant::Variant&& value) {
-  ++*generation_;
+  if (generation_) ++*generation_;
   const std::shared_ptr<const base::variant::Variant> previous = std::move(value_);
   value_ = std::make_shared<const base::variant::Variant>(std::move(value));
   Notify(*previous);
@@ -56,6 +56,8 @@ void MutableObservable::RemoveObserver(int observer_id) {
 }
 
 void MutableObservable::Notify(const base::variant::Variant& previous) {
+  if (observers_.empty()) return;
+  if (!generation_) generation_ = std::make_shared<unsigned long>(0);
   const std::vector<Entry> snapshot = observers_;
   // Observers may destroy this observable or set it again; the value they
   // are given stays.

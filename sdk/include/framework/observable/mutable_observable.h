@@ -59,7 +59,8 @@ class MutableObservable : public std::enable_shared_from_this<MutableObservable>
   int next_id_ = 1;
   // Counts the values set; shared so that a delivery can tell, even after
   // an observer destroyed this observable, that a newer value took over.
-  std::shared_ptr<unsigned long> generation_ = std::make_shared<unsigned long>(0);
+  // Made by the first delivery: most values are never watched.
+  std::shared_ptr<unsigned long> generation_;
 };
 
 // The shared empty (null) variant.
