@@ -6,6 +6,7 @@
 #include "base/json/json_value.h"
 #include "base/variant/variant.h"
 #include "host/base/json_depth.h"
+#include "host/base/variant_json.h"
 
 namespace base {
 namespace variant {
@@ -182,6 +183,8 @@ Variant Variant::FromJson(const std::string& text) {
 }
 
 json::JsonValue Variant::ToJson() const { return json::JsonValue(ToJsonNode(*this)); }
+
+json::JsonValue::Json ToJsonTree(const Variant& value) { return ToJsonNode(value); }
 
 std::string Variant::ToString() const { return ToJson().ToString(); }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace host {
 namespace testing {
@@ -23,6 +25,27 @@ bool Plain(unsigned char c) {
     return plain;
   }();
   return kPlain[c];
+}
+
+// Where the run of plain bytes from i ends: eight bytes at a time, then one
+// by one from the word that holds the first other byte.
+size_t PlainRunEnd(const unsigned char* s, size_t i, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  while (n - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    // A high bit marks a byte over 0x7F, one below 0x20, a quote or a
+    // backslash (or, past such a byte, a borrow: the bytes are read then).
+    const uint64_t quote = word ^ (kOnes * '"');
+    const uint64_t slash = word ^ (kOnes * '\\');
+    const uint64_t marks = word | ((word - kOnes * 0x20) & ~word) |
+                           ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash);
+    if (marks & kHighs) break;
+    i += 8;
+  }
+  while (i < n && Plain(s[i])) ++i;
+  return i;
 }
 
 // Well-formed UTF-8 as the serialiser's decoder accepts it: no overlong
@@ -89,13 +112,15 @@ class LineWriter {
   // the serialiser writes it, replacing what is invalid. No sequence spans
   // an ASCII byte, so the run reads as it would inside the whole string.
   void WriteString(const std::string& text) {
+    // Room for a long text and its closing quote at once: growing by
+    // doubling would copy it again.
+    if (text.size() > 4096) out_->reserve(out_->size() + text.size() + 2);
     out_->push_back('"');
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-      size_t j = i;
-      while (j < n && Plain(s[j])) ++j;
+      size_t j = PlainRunEnd(s, i, n);
       out_->append(text, i, j - i);
       if (j == n) break;
       i = j;

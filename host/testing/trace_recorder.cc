@@ -8,6 +8,7 @@
 #include "framework/model/model_impl.h"
 #include "host/base/analytics_recorder.h"
 #include "host/base/log_control.h"
+#include "host/base/variant_json.h"
 #include "host/common/ability_config_control.h"
 #include "host/common/business_report_control.h"
 #include "host/common/clock.h"
@@ -622,7 +623,7 @@ std::vector<TraceRecorder::Json> TraceRecorder::EntriesOfKind(
 
 TraceRecorder::Json TraceRecorder::VariantToJson(
     const base::variant::Variant& value) {
-  return value.ToJson().raw();
+  return base::variant::ToJsonTree(value);
 }
 
 void TraceRecorder::Emit(Json entry) {

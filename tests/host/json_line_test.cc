@@ -42,10 +42,13 @@ TEST(JsonLineTest, RandomBytesReadAsTheLibraryReadsThem) {
                                             0xa0, 0xbf, 0xc0, 0xc2, 0xdf, 0xe0, 0xe1, 0xed,
                                             0xef, 0xf0, 0xf1, 0xf4, 0xf5, 0xff};
   std::uniform_int_distribution<size_t> pick(0, bytes.size() - 1);
-  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<int> length(0, 40);
+  // Mostly plain letters, so that the others fall anywhere in a word of eight.
+  std::bernoulli_distribution plain(0.8);
   for (int round = 0; round < 5000; ++round) {
     std::string text;
-    for (int i = length(random); i > 0; --i) text.push_back(static_cast<char>(bytes[pick(random)]));
+    for (int i = length(random); i > 0; --i)
+      text.push_back(plain(random) ? 'x' : static_cast<char>(bytes[pick(random)]));
     const Json entry = {{"text", text}};
     ASSERT_EQ(host::testing::JsonLine(entry), Dumped(entry)) << Dumped(entry);
   }
