@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/log_writer.h"
 #include "base/analytics/analytics.h"
 #include "base/json/json_value.h"

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
+#include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/host_helpers.h"
 #include "advertisements/module/log_writer.h"
 #include "framework/model/model_impl.h"
