@@ -157,14 +157,56 @@ TEST(DerivedValueTest, KeepsItsLastValueWhenAFollowedSourceGoesAway) {
 }
 
 TEST(DerivedValueTest, OwnedSourcesLiveAsLongAsTheDerivedValue) {
-  KLValue<int> constant(5);
-  KLValue<int> mapped = constant.Map<int>([](const int& v) { return v + 1; }, 0);
-  std::weak_ptr<MutableObservable> node = constant.observable().observable();
-  constant = KLValue<int>();
+  auto source = Source(Variant(5));
+  // An owned node that follows a live source: the derived value holds it.
+  KLValue<int> owned =
+      KLValue<int>(std::weak_ptr<MutableObservable>(source)).Map<int>([](const int& v) { return v; }, 0);
+  KLValue<int> mapped = owned.Map<int>([](const int& v) { return v + 1; }, 0);
+  std::weak_ptr<MutableObservable> node = owned.observable().observable();
+  owned = KLValue<int>();
   EXPECT_FALSE(node.expired());
-  EXPECT_EQ(mapped.Get(), 6);
+  source->Set(Variant(7));
+  EXPECT_EQ(mapped.Get(), 8);
   mapped = KLValue<int>();
   EXPECT_TRUE(node.expired());
+}
+
+// Nothing sets a constant: what is derived from constants alone is computed
+// once, is a constant itself and keeps no source; one live source among
+// them makes a node that follows it.
+TEST(DerivedValueTest, ValuesDerivedFromConstantsAloneAreConstants) {
+  int runs = 0;
+  KLValue<int> two(2);
+  std::weak_ptr<MutableObservable> constant_node = two.observable().observable();
+  KLValue<int> sum = KLOperators::Zip<int, int, int>(
+      std::move(two), KLValue<int>(3),
+      [&runs](const int& x, const int& y) {
+        ++runs;
+        return x + y;
+      },
+      0);
+  KLValue<std::string> text =
+      sum.Map<std::string>([](const int& v) { return std::to_string(v); }, 0);
+  EXPECT_EQ(sum.Get(), 5);
+  EXPECT_EQ(text.Get(), "5");
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(sum.observable().IsConstant());
+  EXPECT_TRUE(text.observable().IsConstant());
+  EXPECT_TRUE(constant_node.expired());
+
+  KLValue<Variant> map(Variant::EmptyMap());
+  EXPECT_TRUE(std::move(map).Field<int>(1, "a").observable().IsConstant());
+
+  auto live = Source(Variant(1));
+  KLValue<int> mixed = KLOperators::Zip<int, int, int>(
+      KLValue<int>(10), KLValue<int>(std::weak_ptr<MutableObservable>(live)),
+      [](const int& x, const int& y) { return x + y; }, 0);
+  EXPECT_FALSE(mixed.observable().IsConstant());
+  live->Set(Variant(4));
+  EXPECT_EQ(mixed.Get(), 14);
+  // Neither a followed source nor an empty value is a constant.
+  EXPECT_FALSE(KLValue<int>(std::weak_ptr<MutableObservable>(live)).observable().IsConstant());
+  EXPECT_FALSE(KLValue<int>().observable().IsConstant());
 }
 
 TEST(DerivedValueTest, ZipOverSourcesSetDuringItsFunctionEndsOnTheLatestValues) {

@@ -31,9 +31,11 @@ class KLObservableObject {
   explicit KLObservableObject(std::shared_ptr<framework::MutableObservable> owned)
       : owned_(std::move(owned)) {}
   explicit KLObservableObject(const Variant& constant)
-      : owned_(std::make_shared<framework::MutableObservable>(constant)) {}
+      : owned_(std::make_shared<framework::MutableObservable>(constant)), constant_(true) {}
 
   bool IsEmpty() const { return !owned_ && followed_.expired(); }
+  // Whether the handle owns a constant: a node that nothing ever sets.
+  bool IsConstant() const { return constant_ && owned_; }
   // The observable itself; null when empty or when the followed one is gone.
   std::shared_ptr<framework::MutableObservable> observable() const {
     return owned_ ? owned_ : followed_.lock();
@@ -50,7 +52,8 @@ class KLObservableObject {
   // Derived observables hold their sources as this handle does (owned ones
   // strongly, followed ones weakly), are recomputed when a source is set and
   // only then, notify only when their own value changes, and keep their last
-  // value when a followed source goes away. The option is reserved (0).
+  // value when a followed source goes away. Derived from constants alone,
+  // the result is a constant. The option is reserved (0).
   // The named member of a map value; null when missing or not a map.
   KLObservableObject Field(std::string name, int option);
   KLObservableObject Map(MapFunction&& function, int option) const;
@@ -65,6 +68,7 @@ class KLObservableObject {
  private:
   std::shared_ptr<framework::MutableObservable> owned_;
   std::weak_ptr<framework::MutableObservable> followed_;
+  bool constant_ = false;
 };
 
 }  // namespace klui
