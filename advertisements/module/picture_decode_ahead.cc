@@ -1,11 +1,11 @@
 #include "advertisements/module/picture_decode_ahead.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include <QThread>
 #include <QThreadPool>
 
 #include "advertisements/module/picture_vetting.h"
@@ -19,7 +19,6 @@ struct Decode {
   // Set when the picture is let go: a decode not yet begun is skipped.
   std::atomic<bool> forgotten{false};
   std::mutex mutex;
-  std::condition_variable ended_signal;
   bool ended = false;
   QImage picture;
 };
@@ -52,15 +51,18 @@ void DecodePictureAhead(const QString& path) {
   state.held = decode;
   if (!state.pool) {
     state.pool = new QThreadPool;
-    // One at a time: a picture let go is skipped, not raced.
+    // One at a time: a picture let go is skipped, not raced. The thread
+    // ends with its decode, so that the module's end has none to stop.
     state.pool->setMaxThreadCount(1);
+    state.pool->setExpiryTimeout(0);
   }
   state.pool->start([decode] {
+    // Never ahead of the UI thread for its core.
+    QThread::currentThread()->setPriority(QThread::IdlePriority);
     QImage picture = decode->forgotten ? QImage() : DecodePictureFile(decode->path);
     std::lock_guard<std::mutex> lock(decode->mutex);
     decode->picture = std::move(picture);
     decode->ended = true;
-    decode->ended_signal.notify_all();
   });
 }
 
@@ -72,9 +74,14 @@ QImage TakePictureDecodedAhead(const QString& path) {
     if (decode) decode->forgotten = true;
     return DecodePictureFile(path);
   }
-  std::unique_lock<std::mutex> lock(decode->mutex);
-  decode->ended_signal.wait(lock, [&decode] { return decode->ended; });
-  return std::move(decode->picture);
+  {
+    std::lock_guard<std::mutex> lock(decode->mutex);
+    if (decode->ended) return std::move(decode->picture);
+  }
+  // Not done yet (a machine too busy to give the worker its turn): decoded
+  // now, as it would be without the worker, never waited for.
+  decode->forgotten = true;
+  return DecodePictureFile(path);
 }
 
 void ForgetPictureDecodedAhead() { Forget(Decodes()); }

@@ -15,9 +15,9 @@ namespace advertisements {
 // before is let go.
 void DecodePictureAhead(const QString& path);
 
-// The file's picture: the one decoded ahead, once its decode has ended
-// (waited for, if need be), or else decoded now. Null when the picture is
-// refused or unreadable. Nothing is held afterwards.
+// The file's picture: the one decoded ahead if its decode has ended, or
+// else decoded now; the worker is never waited for. Null when the picture
+// is refused or unreadable. Nothing is held afterwards.
 QImage TakePictureDecodedAhead(const QString& path);
 
 // Lets go of the picture held, without waiting for its decode.

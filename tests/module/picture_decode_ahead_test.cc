@@ -1,7 +1,7 @@
 // Pictures decoded ahead on the module's own worker: what is taken is what
-// the bounded decode of the file gives, whether it was decoded ahead, was
-// let go or names another file; the module's end waits for the worker, and
-// a module that comes back decodes again.
+// the bounded decode of the file gives, whether its decode ahead has ended
+// or not, was let go or names another file; the module's end waits for the
+// worker, and a module that comes back decodes again.
 #include "advertisements/module/picture_decode_ahead.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -48,6 +50,13 @@ TEST(PictureDecodeAheadTest, WhatIsTakenIsWhatTheFileDecodesTo) {
   };
   const Case cases[] = {
       {"decoded ahead", [&] { DecodePictureAhead(red); }, red, QSize(40, 30), Qt::red},
+      // The worker's turn, most often its end, before the take.
+      {"decoded ahead, a while before",
+       [&] {
+         DecodePictureAhead(red);
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+       },
+       red, QSize(40, 30), Qt::red},
       {"asked twice", [&] { DecodePictureAhead(red); DecodePictureAhead(red); }, red,
        QSize(40, 30), Qt::red},
       {"another file held", [&] { DecodePictureAhead(red); }, blue, QSize(20, 10), Qt::blue},
