@@ -14,6 +14,8 @@ std::shared_ptr<DerivedObservable> DerivedObservable::Create(
   std::weak_ptr<DerivedObservable> weak = node;
   node->subscriptions_.reserve(node->sources_.size());
   for (const KLObservableObject& source : node->sources_) {
+    // A constant never changes: its value is read at each recomputation.
+    if (source.IsConstant()) continue;
     std::shared_ptr<framework::MutableObservable> observable = source.observable();
     if (!observable) continue;
     const int id = observable->AddObserver([weak](const Variant*, const Variant*) {

@@ -7,6 +7,10 @@ namespace klui {
 
 using base::variant::Variant;
 
+// Nothing sets a constant, so what is derived from constants alone is
+// computed once, as a derived node computes it when made, and is a constant
+// too: no listening node for each literal size or colour of a view.
+
 namespace {
 // A new derived node is owned by the handle that is returned.
 KLObservableObject Own(std::shared_ptr<framework::MutableObservable> node) {
@@ -16,33 +20,26 @@ KLObservableObject Own(std::shared_ptr<framework::MutableObservable> node) {
 const Variant& Input(const std::vector<const Variant*>& in, size_t index) {
   return index < in.size() && in[index] ? *in[index] : framework::GetEmptyVariant();
 }
-
-// Nothing sets a constant, so what is derived from constants alone is
-// computed once, as a derived node computes it when made, and is a constant
-// too: no listening node for each literal size or colour of a view.
-KLObservableObject Derive(std::vector<KLObservableObject> sources,
-                          DerivedObservable::Compute compute) {
-  bool constant = !sources.empty();
-  for (const KLObservableObject& source : sources) constant = constant && source.IsConstant();
-  if (!constant) return Own(DerivedObservable::Create(std::move(sources), std::move(compute)));
-  std::vector<const Variant*> in;
-  in.reserve(sources.size());
-  for (const KLObservableObject& source : sources) in.push_back(&source.current());
-  return KLObservableObject(compute ? compute(std::move(in)) : Variant());
-}
 }  // namespace
 
 KLObservableObject KLObservableObject::Field(std::string name, int) {
-  return Derive({*this}, [name = std::move(name)](std::vector<const Variant*> in) {
-    const Variant* member = Input(in, 0).Get(name);
-    return member ? *member : Variant();
-  });
+  if (IsConstant()) {
+    const Variant* member = current().Get(name);
+    return KLObservableObject(member ? *member : Variant());
+  }
+  return Own(DerivedObservable::Create(
+      {*this}, [name = std::move(name)](std::vector<const Variant*> in) {
+        const Variant* member = Input(in, 0).Get(name);
+        return member ? *member : Variant();
+      }));
 }
 
 KLObservableObject KLObservableObject::Map(MapFunction&& function, int) const {
-  return Derive({*this}, [function = std::move(function)](std::vector<const Variant*> in) {
-    return function ? function(Input(in, 0)) : Variant();
-  });
+  if (IsConstant()) return KLObservableObject(function ? function(current()) : Variant());
+  return Own(DerivedObservable::Create(
+      {*this}, [function = std::move(function)](std::vector<const Variant*> in) {
+        return function ? function(Input(in, 0)) : Variant();
+      }));
 }
 
 KLObservableObject KLObservableObject::FlatMap(FlatMapFunction&& function, int) const {
@@ -51,8 +48,17 @@ KLObservableObject KLObservableObject::FlatMap(FlatMapFunction&& function, int) 
 
 KLObservableObject KLObservableObject::Zip(std::initializer_list<KLObservableObject> sources,
                                            ZipFunction&& function, int) {
+  bool constant = sources.size() > 0;
+  for (const KLObservableObject& source : sources) constant = constant && source.IsConstant();
+  if (constant) {
+    std::vector<const Variant*> in;
+    in.reserve(sources.size());
+    for (const KLObservableObject& source : sources) in.push_back(&source.current());
+    return KLObservableObject(function ? function(std::move(in)) : Variant());
+  }
   // The same signature as the node's own function: no wrapper needed.
-  return Derive(std::vector<KLObservableObject>(sources), std::move(function));
+  return Own(DerivedObservable::Create(std::vector<KLObservableObject>(sources),
+                                       std::move(function)));
 }
 
 }  // namespace klui

@@ -185,6 +185,8 @@ void View::NotifyChanged() {
 
 void View::Watch(const KLObservableObject& value,
                  std::function<void(const Variant& value)> on_change) {
+  // Nothing sets a constant: there is no change to wait for.
+  if (value.IsConstant()) return;
   std::shared_ptr<framework::MutableObservable> observable = value.observable();
   if (!observable) return;
   const int id = observable->AddObserver(
@@ -195,6 +197,7 @@ void View::Watch(const KLObservableObject& value,
 }
 
 void View::WatchChanges(const KLObservableObject& value) {
+  if (value.IsConstant()) return;
   std::shared_ptr<framework::MutableObservable> observable = value.observable();
   if (!observable) return;
   // Small enough for the function's own storage: no allocation of its own.

@@ -198,12 +198,17 @@ TEST(DerivedValueTest, ValuesDerivedFromConstantsAloneAreConstants) {
   EXPECT_TRUE(std::move(map).Field<int>(1, "a").observable().IsConstant());
 
   auto live = Source(Variant(1));
+  KLValue<int> ten(10);
+  const std::shared_ptr<MutableObservable> ten_node = ten.observable().observable();
   KLValue<int> mixed = KLOperators::Zip<int, int, int>(
-      KLValue<int>(10), KLValue<int>(std::weak_ptr<MutableObservable>(live)),
+      std::move(ten), KLValue<int>(std::weak_ptr<MutableObservable>(live)),
       [](const int& x, const int& y) { return x + y; }, 0);
   EXPECT_FALSE(mixed.observable().IsConstant());
   live->Set(Variant(4));
   EXPECT_EQ(mixed.Get(), 14);
+  // Only the live source is listened to.
+  EXPECT_EQ(ten_node->ObserverCount(), 0u);
+  EXPECT_EQ(live->ObserverCount(), 1u);
   // Neither a followed source nor an empty value is a constant.
   EXPECT_FALSE(KLValue<int>(std::weak_ptr<MutableObservable>(live)).observable().IsConstant());
   EXPECT_FALSE(KLValue<int>().observable().IsConstant());

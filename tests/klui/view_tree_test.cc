@@ -75,6 +75,29 @@ TEST(ViewTreeTest, BuildersEmitIntoTheViewBeingBuiltInOrder) {
   EXPECT_EQ(klui::InspectTree(root.get()).size(), nodes.size());
 }
 
+// A constant never changes: a view listens to its live values only, and
+// follows them.
+TEST(ViewTreeTest, AViewListensToItsLiveValuesOnly) {
+  auto live = std::make_shared<framework::MutableObservable>(Variant(std::string("a")));
+  KLValue<std::string> fixed(std::string("fixed"));
+  KLValue<klui::TextUnit> size(klui::TextUnit{12.0, 1});
+  const std::shared_ptr<framework::MutableObservable> fixed_node = fixed.observable().observable();
+  const std::shared_ptr<framework::MutableObservable> size_node = size.observable().observable();
+  std::unique_ptr<View> root = Build([&] {
+    KLText(std::move(fixed), klui::TextModifier().FontSize(std::move(size)), Env());
+    KLText(KLValue<std::string>(std::weak_ptr<framework::MutableObservable>(live)),
+           klui::TextModifier(), Env());
+  });
+  EXPECT_EQ(fixed_node->ObserverCount(), 0u);
+  EXPECT_EQ(size_node->ObserverCount(), 0u);
+  EXPECT_EQ(live->ObserverCount(), 1u);
+  const View* widget = root->children().front().get();
+  ASSERT_EQ(widget->children().size(), 2u);
+  EXPECT_EQ(widget->children()[0]->Property("text").AsStr(), "fixed");
+  live->Set(Variant(std::string("b")));
+  EXPECT_EQ(widget->children()[1]->Property("text").AsStr(), "b");
+}
+
 TEST(ViewTreeTest, ContentFunctionsSeeTheWidgetsViewModel) {
   auto view_model = std::make_shared<framework::StatefulViewModel>();
   auto flag = Flag(false);
