@@ -16,7 +16,6 @@
 #include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/picture_decode_ahead.h"
 #include "advertisements/module/picture_vetting.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_image_push_button.h"
@@ -387,11 +386,10 @@ void AdvertisementsEasterEggExtensionView::OnHandleEasterEggPendantInfo(
   ADV_LOG(6) << "pendant info: " << advertisements::VariantLogText(data);
   const QString path = TextOf(*data, "img_path");
   if (image_label_) {
-    // Decoded while the toast showed.
     image_label_->setPixmap(
         path.isEmpty() ? ZVQtUiUtil::GetHdpiImage(
                              image_label_, QString::fromLatin1(kDefaultPicture))
-                       : QPixmap::fromImage(advertisements::TakePictureDecodedAhead(path)));
+                       : BoundedPixmap(path));
   }
   PlayPendantShowAnimation();
 }

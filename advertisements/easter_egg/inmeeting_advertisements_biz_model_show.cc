@@ -9,14 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include <QString>
-
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model.h"
 #include "advertisements/easter_egg/inmeeting_advertisements_biz_model_internal.h"
 #include "advertisements/inmeeting_model/inmeeting_advertisements_model.h"
 #include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/picture_decode_ahead.h"
 #include "base/analytics/analytics.h"
 #include "base/json/json_value.h"
 #include "base/location.h"
@@ -171,7 +168,6 @@ void InmeetingAdvertisementsBizModel::PerformHideEasterEgg() {
   showing_state_ = kAdvNoShow;
   NotifyEasterEggShowingState(false);
   NotifyHideEasterEgg();
-  advertisements::ForgetPictureDecodedAhead();
   ClearAdvertisements();
 }
 
@@ -237,10 +233,6 @@ void InmeetingAdvertisementsBizModel::StartEasterEggToastTimer(uint64_t ms) {
       [this] { OnToastTimerExpired(); }, base::Location("", 0));
   showing_state_ = kAdvShowToast;
   if (easter_egg_timer_) easter_egg_timer_->Start(ms, 0);
-  // The toast is on screen: the pendant that may follow takes its picture
-  // ready made, decoded meanwhile off the UI thread.
-  advertisements::DecodePictureAhead(QString::fromStdString(
-      advertisement_info_.GetString("easter_egg_pendant_local_path")));
 }
 
 void InmeetingAdvertisementsBizModel::StartEasterEggPendantTimer(uint64_t ms) {

@@ -3,7 +3,6 @@
 #include "advertisements/inmeeting_model/advertisements_service.h"
 #include "advertisements/module/advertisements_module_runtime.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/picture_decode_ahead.h"
 #include "advertisements/module/qt_ui_registration.h"
 #include "framework/extension/extension.h"
 #include "framework/module/module_service.h"
@@ -84,7 +83,6 @@ void UnregisterModule() {
           AdvertisementsService::GetExistingInstance()) {
     service->DropWaitingNotices();
   }
-  EndPictureDecodes();
 }
 
 }  // namespace advertisements
