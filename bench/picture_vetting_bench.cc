@@ -1,7 +1,7 @@
 // Vetting a picture from outside beside decoding one: the pass over an
 // 8 MB progressive JPEG of noise (no scan is skipped, so the walk reads
-// every byte) against Qt decoding a 4096 x 4096 PNG. Both copies of the
-// vetting, the host kit's and the module's, are held to the same goal.
+// every byte) against Qt decoding a 4096 x 4096 PNG. The vetting is the
+// one library both the host kit and the module link.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -11,9 +11,8 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "advertisements/module/picture_vetting.h"
 #include "bench/ratio_main.h"
-#include "host/qtkit/picture_vetting.h"
+#include "vetting/picture_vetting.h"
 
 namespace {
 
@@ -52,30 +51,20 @@ const QByteArray& LargePng() {
   return png;
 }
 
-template <typename Picture, bool (*Vet)(const QByteArray&, Picture*, QString*)>
-void VetJpeg(benchmark::State& state) {
+void BM_VetProgressiveJpeg(benchmark::State& state) {
   const QByteArray& jpeg = ProgressiveJpeg();
   // Close under the limit, and passed: the whole walk is timed.
-  Picture picture;
-  if (jpeg.size() < 7 * 1024 * 1024 || !Vet(jpeg, &picture, nullptr)) {
+  vetting::VettedPicture picture;
+  if (jpeg.size() < 7 * 1024 * 1024 || !vetting::VetPicture(jpeg, &picture, nullptr)) {
     state.SkipWithError("the picture is not an 8 MB progressive JPEG that passes");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Vet(jpeg, &picture, nullptr));
+    benchmark::DoNotOptimize(vetting::VetPicture(jpeg, &picture, nullptr));
   }
   state.counters["bytes"] = jpeg.size();
 }
-
-void BM_VetProgressiveJpeg(benchmark::State& state) {
-  VetJpeg<host::qtkit::VettedPicture, host::qtkit::VetPicture>(state);
-}
 BENCHMARK(BM_VetProgressiveJpeg)->Unit(benchmark::kMillisecond);
-
-void BM_VetProgressiveJpegInModule(benchmark::State& state) {
-  VetJpeg<advertisements::VettedPicture, advertisements::VetPicture>(state);
-}
-BENCHMARK(BM_VetProgressiveJpegInModule)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeLargePng(benchmark::State& state) {
   const QByteArray& png = LargePng();
@@ -90,4 +79,3 @@ BENCHMARK(BM_DecodeLargePng)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCH_RATIO(BM_VetProgressiveJpeg, BM_DecodeLargePng, 0.05);
-BENCH_RATIO(BM_VetProgressiveJpegInModule, BM_DecodeLargePng, 0.05);

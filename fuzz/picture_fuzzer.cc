@@ -1,8 +1,8 @@
-// Any bytes as a picture from outside, through both copies of the vetting
-// (the host kit's and the module's) and, where they pass, through the
-// bounded decode each side shows pictures with. The two copies agree on
-// every input, what passes holds no more than its bounds, and what is
-// decoded from it too.
+// Any bytes as a picture from outside, through the vetting and, where they
+// pass, through the bounded decode each side shows pictures with (the
+// module's and the host kit's). What passes holds no more than its bounds,
+// what either side decodes from it too, and the two sides decode the same
+// size.
 #include <QCoreApplication>
 #include <QImage>
 
@@ -10,14 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "advertisements/module/picture_vetting.h"
 #include "host/qtkit/local_source.h"
-#include "host/qtkit/picture_vetting.h"
+#include "vetting/picture_vetting.h"
 
 namespace {
 
 void CheckDecoded(const QImage& image) {
-  if (!image.isNull() && !host::qtkit::PictureSizeWithinBounds(image.size())) abort();
+  if (!image.isNull() && !vetting::PictureSizeWithinBounds(image.size())) abort();
 }
 
 }  // namespace
@@ -30,24 +29,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
-  host::qtkit::VettedPicture host_picture;
-  advertisements::VettedPicture module_picture;
-  QString host_failure;
-  QString module_failure;
-  const bool host_passed = host::qtkit::VetPicture(bytes, &host_picture, &host_failure);
-  const bool module_passed = advertisements::VetPicture(bytes, &module_picture, &module_failure);
-  if (host_passed != module_passed || host_failure != module_failure ||
-      host_picture.format != module_picture.format || host_picture.bytes != module_picture.bytes ||
-      host_picture.size != module_picture.size) {
-    abort();
-  }
-  if (!host_passed) return 0;
-  if (!host::qtkit::PictureSizeWithinBounds(host_picture.size) ||
-      host_picture.bytes.size() > bytes.size()) {
+  vetting::VettedPicture picture;
+  if (!vetting::VetPicture(bytes, &picture, nullptr)) return 0;
+  if (!vetting::PictureSizeWithinBounds(picture.size) || picture.bytes.size() > bytes.size()) {
     abort();
   }
   const QImage host_image = host::qtkit::DecodeImage(bytes, nullptr);
-  const QImage module_image = advertisements::DecodePicture(bytes);
+  const QImage module_image = vetting::DecodePicture(bytes);
   CheckDecoded(host_image);
   CheckDecoded(module_image);
   if (host_image.size() != module_image.size()) abort();

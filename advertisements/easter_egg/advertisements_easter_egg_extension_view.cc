@@ -16,13 +16,13 @@
 #include "advertisements/inmeeting_model/log_json_text.h"
 #include "advertisements/module/drawn_text.h"
 #include "advertisements/module/log_writer.h"
-#include "advertisements/module/picture_vetting.h"
 #include "qtkit/qf_animation_label.h"
 #include "qtkit/qf_image_push_button.h"
 #include "qtkit/qf_label.h"
 #include "qtkit/qf_widget.h"
 #include "qtkit/qss_setter.h"
 #include "qtkit/qt_string_utils.h"
+#include "vetting/picture_vetting.h"
 #include "qtkit/qt_ui_monitor_helper.h"
 #include "qtkit/zv_qt_ui_util.h"
 
@@ -91,7 +91,7 @@ QString TextOf(const base::variant::Variant& data, const char* key) {
 // The material is a file from outside: vetted and bounded before any
 // pixel is decoded, as the host's kit does with its pictures.
 QPixmap BoundedPixmap(const QString& path) {
-  return QPixmap::fromImage(advertisements::DecodePictureFile(path));
+  return QPixmap::fromImage(vetting::DecodePictureFile(path));
 }
 
 }  // namespace

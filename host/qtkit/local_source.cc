@@ -101,29 +101,13 @@ bool OpenedPicture::OpenFile(const QString& path, QString* failure) {
 }
 
 bool OpenedPicture::OpenBytes(const QByteArray& bytes, QString* failure) {
-  if (!VetPicture(bytes, &vetted_, failure)) return false;
-  buffer_.setData(vetted_.bytes);
-  buffer_.open(QIODevice::ReadOnly);
-  // With no format to detect, Qt tries neither the name's reader nor any
-  // other reader on the content.
-  reader_.setDevice(&buffer_);
-  reader_.setFormat(vetted_.format);
-  reader_.setAutoDetectImageFormat(false);
-  reader_.setDecideFormatFromContent(false);
+  if (!vetting::VetPicture(bytes, &vetted_, failure)) return false;
+  vetting::OpenVettedReader(vetted_, &buffer_, &reader_);
   return true;
 }
 
 bool OpenedPicture::WithinBounds(QString* failure) {
-  const QSize size = reader_.size();
-  if (!size.isValid() || size.isEmpty()) {
-    if (failure) *failure = QStringLiteral("not a picture");
-    return false;
-  }
-  if (!PictureSizeWithinBounds(size)) {
-    if (failure) *failure = QStringLiteral("picture too large");
-    return false;
-  }
-  return true;
+  return vetting::PictureSizeFits(reader_.size(), failure);
 }
 
 QImage OpenedPicture::Read(QString* failure) {

@@ -5,7 +5,8 @@
 //
 // Pictures are read from regular files only, once, and only as PNG, JPEG or
 // GIF, the one their first bytes say, whatever their name or a caller says;
-// their bytes are vetted (picture_vetting.h) before the reader sees them.
+// their bytes are vetted (vetting/picture_vetting.h) before the reader sees
+// them.
 // Other readers would read what the picture names (an SVG's images: any
 // file of the machine, a pipe that never ends, the picture itself) or
 // decode far past what their header claims (an ICO's inner pictures, an
@@ -21,7 +22,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "host/qtkit/picture_vetting.h"
+#include "vetting/picture_vetting.h"
 
 namespace host {
 namespace qtkit {
@@ -63,7 +64,7 @@ class OpenedPicture {
   OpenedPicture(const OpenedPicture&) = delete;
   OpenedPicture& operator=(const OpenedPicture&) = delete;
 
-  // The regular file at path, read once; one over kMaxPictureBytes is
+  // The regular file at path, read once; one over vetting::kMaxPictureBytes is
   // "too large" unread, one that is no regular file "missing".
   bool OpenFile(const QString& path, QString* failure);
   bool OpenBytes(const QByteArray& bytes, QString* failure);
@@ -72,11 +73,11 @@ class OpenedPicture {
   // The picture, within the bounds; null on failure.
   QImage Read(QString* failure);
 
-  const VettedPicture& vetted() const { return vetted_; }
+  const vetting::VettedPicture& vetted() const { return vetted_; }
   QImageReader* reader() { return &reader_; }
 
  private:
-  VettedPicture vetted_;
+  vetting::VettedPicture vetted_;
   QBuffer buffer_;
   QImageReader reader_;
 };

@@ -18,6 +18,7 @@
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/qtkit_control.h"
 #include "host/qtkit/qtkit_state.h"
+#include "vetting/picture_vetting.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ QPixmap ZVQtUiUtil::GetHdpiImage(QWidget* widget, const QString& path) {
 QPixmap ZVQtUiUtil::GetHdpiImageSvg(QWidget* widget, const QString& path, const QSize& size) {
   const host::qtkit::Source source = host::qtkit::ClassifyLocalPath(path);
   if (source.kind != host::qtkit::Source::kLocal || size.isEmpty() ||
-      size.width() > host::qtkit::kMaxImageSide || size.height() > host::qtkit::kMaxImageSide)
+      size.width() > vetting::kMaxImageSide || size.height() > vetting::kMaxImageSide)
     return QPixmap();
   QByteArray bytes;
   if (!host::qtkit::ReadLocalFile(source.path, &bytes, nullptr)) return QPixmap();

@@ -1,6 +1,5 @@
-// The vetting of pictures from outside, in both of its copies: the host's
-// kit and the module each hold one, and they must agree on every picture.
-#include <functional>
+// The vetting of pictures from outside, the one library the host's kit and
+// the module each link.
 #include <string>
 #include <vector>
 
@@ -14,10 +13,9 @@
 #include <QSize>
 #include <QtEndian>
 
-#include "advertisements/module/picture_vetting.h"
-#include "host/qtkit/picture_vetting.h"
 #include "tests/qtview/hostile_pictures.h"
 #include "tests/qtview/kit_test_support.h"
+#include "vetting/picture_vetting.h"
 
 namespace {
 
@@ -28,34 +26,14 @@ struct Vetted {
   QSize size;
 };
 
-template <typename Picture, typename Vet>
-Vetted Through(const QByteArray& bytes, Vet vet) {
-  Picture picture;
+Vetted Vet(const QByteArray& bytes) {
+  vetting::VettedPicture picture;
   Vetted vetted;
-  vetted.passed = vet(bytes, &picture, nullptr);
+  vetted.passed = vetting::VetPicture(bytes, &picture, nullptr);
   vetted.format = picture.format;
   vetted.bytes = picture.bytes;
   vetted.size = picture.size;
   return vetted;
-}
-
-struct Copy {
-  const char* name;
-  std::function<Vetted(const QByteArray&)> vet;
-};
-
-const std::vector<Copy>& Copies() {
-  static const std::vector<Copy> copies = {
-      {"host",
-       [](const QByteArray& bytes) {
-         return Through<host::qtkit::VettedPicture>(bytes, host::qtkit::VetPicture);
-       }},
-      {"module",
-       [](const QByteArray& bytes) {
-         return Through<advertisements::VettedPicture>(bytes, advertisements::VetPicture);
-       }},
-  };
-  return copies;
 }
 
 QByteArray Png(const QSize& size) { return kit_test::PngBytes(size, Qt::green); }
@@ -100,7 +78,7 @@ QByteArray Gif(const QSize& screen, const std::vector<QRect>& frames) {
 }
 
 // Every number of the rule on each side of its edge.
-TEST(PictureVettingTest, BothCopiesPassAndRefuseByTheSameRule) {
+TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   const QByteArray png = Png(QSize(40, 30));
   const QByteArray bare = BarePng(QSize(40, 30));
   const QByteArray own_chunk = hostile::PngChunk("prVt", "x");
@@ -179,14 +157,12 @@ TEST(PictureVettingTest, BothCopiesPassAndRefuseByTheSameRule) {
       {"nothing", QByteArray(), false, {}},
       {"png over 8 MB", png + QByteArray(8 * 1024 * 1024, '\0'), false, {}},
   };
-  for (const Copy& copy : Copies()) {
-    for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(copy.name) + ": " + row.name);
-      const Vetted vetted = copy.vet(row.bytes);
-      EXPECT_EQ(vetted.passed, row.passes);
-      if (!row.passes) continue;
-      EXPECT_EQ(vetted.bytes, row.handed.isNull() ? row.bytes : row.handed);
-    }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Vetted vetted = Vet(row.bytes);
+    EXPECT_EQ(vetted.passed, row.passes);
+    if (!row.passes) continue;
+    EXPECT_EQ(vetted.bytes, row.handed.isNull() ? row.bytes : row.handed);
   }
 }
 
@@ -208,15 +184,12 @@ TEST(PictureVettingTest, APngReachesItsReaderWithoutItsTextChunks) {
     return QImageReader(&buffer, "png").textKeys();
   };
   ASSERT_FALSE(keys(with_texts).isEmpty());
-  for (const Copy& copy : Copies()) {
-    SCOPED_TRACE(copy.name);
-    const Vetted vetted = copy.vet(with_texts);
-    ASSERT_TRUE(vetted.passed);
-    EXPECT_EQ(vetted.format, "png");
-    EXPECT_EQ(vetted.size, QSize(40, 30));
-    EXPECT_EQ(vetted.bytes, png);
-    EXPECT_TRUE(keys(vetted.bytes).isEmpty());
-  }
+  const Vetted vetted = Vet(with_texts);
+  ASSERT_TRUE(vetted.passed);
+  EXPECT_EQ(vetted.format, "png");
+  EXPECT_EQ(vetted.size, QSize(40, 30));
+  EXPECT_EQ(vetted.bytes, png);
+  EXPECT_TRUE(keys(vetted.bytes).isEmpty());
 }
 
 }  // namespace

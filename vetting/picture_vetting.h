@@ -7,18 +7,22 @@
 // (nothing is inflated or decoded) and refuses what would make a reader do
 // far more than the picture shows.
 //
-// Twin: advertisements/module/picture_vetting.h is the module's own copy
-// (the module cannot include host/). Both hold the same rule with the same
-// numbers; tests/qtview/picture_vetting_test.cc runs one table against both.
-#ifndef HOST_QTKIT_PICTURE_VETTING_H_
-#define HOST_QTKIT_PICTURE_VETTING_H_
+// The module and the stand-in's kit both show pictures from outside and
+// neither may include the other, so the rule lives here, once, in a library
+// of its own that depends on Qt, zlib and the C library only. Each links its
+// own copy, with hidden symbols, so the two copies in one process never
+// stand in for each other.
+#ifndef VETTING_PICTURE_VETTING_H_
+#define VETTING_PICTURE_VETTING_H_
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
-namespace host {
-namespace qtkit {
+namespace vetting {
 
 // Larger pictures are refused: 64 MB of pixels at most.
 inline constexpr qint64 kMaxImagePixels = 4096LL * 4096LL;
@@ -46,13 +50,27 @@ struct VettedPicture {
 // True when a picture of that size may be decoded: not empty, no side over
 // kMaxImageSide, at most kMaxImagePixels.
 bool PictureSizeWithinBounds(const QSize& size);
+// The same rule, false with why in *failure when given: "not a picture"
+// when empty, "picture too large" when over the bounds.
+bool PictureSizeFits(const QSize& size, QString* failure);
 
 // False, with why in *failure when given ("not a picture", "picture too
 // large"), when bytes hold no PNG, JPEG or GIF, one whose structure runs
 // past its end, or one that asks for more than the bounds above.
 bool VetPicture(const QByteArray& bytes, VettedPicture* vetted, QString* failure);
 
-}  // namespace qtkit
-}  // namespace host
+// Readies reader on buffer, which is given the bytes the vetting handed on,
+// with the reader the content names and no other, on the name or on the
+// content.
+void OpenVettedReader(const VettedPicture& vetted, QBuffer* buffer, QImageReader* reader);
 
-#endif  // HOST_QTKIT_PICTURE_VETTING_H_
+// The picture, vetted and decoded by the reader its content names and no
+// other, within the bounds; null when refused or unreadable. A file is
+// read from a regular file only, once, and not at all when it holds more
+// than kMaxPictureBytes.
+QImage DecodePicture(const QByteArray& bytes);
+QImage DecodePictureFile(const QString& path);
+
+}  // namespace vetting
+
+#endif  // VETTING_PICTURE_VETTING_H_
