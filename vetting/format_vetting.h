@@ -1,5 +1,5 @@
-// The vetting's walk of each format, for picture_vetting.cc only: each
-// fills vetted->size and vetted->bytes, or refuses with why.
+// Inside the vetting: each format's walk, which fills vetted->size and
+// vetted->bytes or refuses with why, and what the walks share.
 #ifndef VETTING_FORMAT_VETTING_H_
 #define VETTING_FORMAT_VETTING_H_
 
