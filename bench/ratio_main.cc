@@ -76,6 +76,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       Round& round = Rounds().back();
       round.values[run.benchmark_name()] =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      for (const auto& [name, counter] : run.counters) round.values[name] = counter.value;
     }
   }
   void set_printing(bool on) { printing_ = on; }

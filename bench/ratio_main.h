@@ -29,7 +29,8 @@ bool AddShareRatio(const std::string& total, const std::string& part,
                    const std::string& denominator, double goal);
 
 // A figure a benchmark measured by itself (a time in seconds, a size in
-// bytes), which ratios may name as they name a benchmark run.
+// bytes), which ratios may name as they name a benchmark run. A run's
+// counters are figures too, by their names, as the run reports them.
 void SetFigure(const std::string& name, double value);
 // The two figures of one ratio alone, for when a name it shares with
 // another ratio stands for another value there (a floor taken after the
