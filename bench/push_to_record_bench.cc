@@ -6,11 +6,18 @@
 // The stand-in host does real work on that road too (the push payload
 // parse, host model calls, the request's wire form and signature, the
 // reply's delivery on a later turn), so the module's share is measured as
-// the road with the module (BM_PushToRecord) less the same host work
-// without it (BM_StandInRoad), against one bare ordered_json parse of the
-// same answer (BM_BareAnswerParse). Both roads use a transport that answers
-// at once from an answer read beforehand, so that no fixture backend
-// parses wire text in between. Goal: at most 4x.
+// the road with the module less the same host work without it, against one
+// bare ordered_json parse of the same answer. Both roads use a transport
+// that answers at once from an answer read beforehand, so that no fixture
+// backend parses wire text in between.
+//
+// BM_PushToRecordShare runs the three in turn in every iteration, each
+// timed on its own on the thread's CPU clock, so that a change of the
+// machine's speed falls on all three alike; their times per iteration,
+// each less the clock's own reading (clock_reading), are its counters
+// push_to_record, stand_in_road and bare_answer_parse, and the ratio
+// (push_to_record - stand_in_road) / bare_answer_parse is taken in each
+// round from them. Goal: at most 4x.
 //
 // BM_PushToRecordThroughFixtureBackend is the whole road as the demo plays
 // it, printed for information.
@@ -18,6 +25,9 @@
 
 #include <QCoreApplication>
 
+#include <time.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,7 +58,10 @@ namespace {
 // A long meeting's worth of advertisements for one model; then, untimed, a
 // fresh model, so that its lists stay the size a meeting gives them.
 constexpr int kAdvertisementsPerModel = 32;
-constexpr int kPushType = 21;
+// The stand-in road's push type: one of its own, so that the module, told
+// of type 21 in the same run, does not hear it. The host's delivery is the
+// same for any type.
+constexpr int kStandInPushType = 9021;
 
 constexpr char kPushPayload[] =
     R"({"task_id":"t1","material_id":"m1","tc_type":2})";
@@ -140,7 +153,7 @@ class Host {
 // The module's model on the road.
 class ModuleRoad {
  public:
-  ModuleRoad() { StartOver(); }
+  explicit ModuleRoad(Host& host) : host_(host) { StartOver(); }
   ~ModuleRoad() { DropModel(); }
 
   // Delivers one push and turns the event loop until its record is fired.
@@ -170,7 +183,7 @@ class ModuleRoad {
     model_.reset();
   }
 
-  Host host_;
+  Host& host_;
   std::unique_ptr<advertisements::InmeetingAdvertisementsModel> model_;
   int fired_ = 0;
 };
@@ -181,18 +194,18 @@ class ModuleRoad {
 // the road.
 class StandInRoad : public zorvansdk::IXmppCommonPushDelegate {
  public:
-  StandInRoad() {
-    zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(kPushType,
-                                                                                      this);
+  explicit StandInRoad(Host& host) : host_(host) {
+    zorvansdk::utils::service::GetServerPushService()->RegisterXmppCommonPushDelegate(
+        kStandInPushType, this);
   }
   ~StandInRoad() {
     zorvansdk::utils::service::GetServerPushService()->UnregisterXmppCommonPushDelegate(
-        kPushType, this);
+        kStandInPushType, this);
   }
 
   bool OneAdvertisement() {
     const int before = answered_;
-    host::push::DeliverPush(kPushType, kPushPayload);
+    host::push::DeliverPush(kStandInPushType, kPushPayload);
     for (int turn = 0; turn < 8 && answered_ == before; ++turn) QCoreApplication::processEvents();
     return answered_ == before + 1;
   }
@@ -227,60 +240,74 @@ class StandInRoad : public zorvansdk::IXmppCommonPushDelegate {
     request->Run([this, request](const zorvansdk::plugin::Result*) { ++answered_; });
   }
 
-  void Forget() { host_.Forget(); }
-
  private:
-  Host host_;
+  Host& host_;
   int answered_ = 0;
 };
 
-template <typename Road>
-void PlayRoad(benchmark::State& state, Road& road) {
+// What this thread has run, in nanoseconds, whatever else the machine runs.
+int64_t ThreadCpuNs() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One bare parse of the answer, the parsed tree freed.
+void BareAnswerParse() {
+  auto j = nlohmann::ordered_json::parse(AnswerText(), nullptr, false);
+  benchmark::DoNotOptimize(j);
+}
+
+void BM_PushToRecordShare(benchmark::State& state) {
+  EnsureApplication();
+  QuietLogs();
+  ReadyTransport transport;
+  Host host;
+  ModuleRoad module_road(host);
+  StandInRoad stand_in_road(host);
+  int64_t module_ns = 0;
+  int64_t stand_in_ns = 0;
+  int64_t parse_ns = 0;
+  // Each time below holds one reading of the clock too, which costs about
+  // a microsecond (a system call): it is measured in every iteration, as
+  // two readings back to back, and taken off each.
+  int64_t clock_ns = 0;
   int taken = 0;
   for (auto _ : state) {
-    if (!road.OneAdvertisement()) {
-      state.SkipWithError("the road did not end");
+    const int64_t clock_start = ThreadCpuNs();
+    const int64_t start = ThreadCpuNs();
+    const bool module_ended = module_road.OneAdvertisement();
+    const int64_t module_done = ThreadCpuNs();
+    const bool stand_in_ended = stand_in_road.OneAdvertisement();
+    const int64_t stand_in_done = ThreadCpuNs();
+    BareAnswerParse();
+    const int64_t parse_done = ThreadCpuNs();
+    if (!module_ended || !stand_in_ended) {
+      state.SkipWithError(module_ended ? "the stand-in road did not end"
+                                       : "the module's road did not end");
       break;
     }
+    clock_ns += start - clock_start;
+    module_ns += module_done - start;
+    stand_in_ns += stand_in_done - module_done;
+    parse_ns += parse_done - stand_in_done;
     if (++taken == kAdvertisementsPerModel) {
       state.PauseTiming();
-      if constexpr (std::is_same_v<Road, ModuleRoad>) {
-        road.StartOver();
-      } else {
-        road.Forget();
-      }
+      module_road.StartOver();
       taken = 0;
       state.ResumeTiming();
     }
   }
-}
-
-void BM_BareAnswerParse(benchmark::State& state) {
-  for (auto _ : state) {
-    auto j = nlohmann::ordered_json::parse(AnswerText(), nullptr, false);
-    benchmark::DoNotOptimize(j);
-  }
+  const auto per_iteration = [](int64_t ns) {
+    return benchmark::Counter(ns / 1e9, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["push_to_record"] = per_iteration(module_ns - clock_ns);
+  state.counters["stand_in_road"] = per_iteration(stand_in_ns - clock_ns);
+  state.counters["bare_answer_parse"] = per_iteration(parse_ns - clock_ns);
+  state.counters["clock_reading"] = per_iteration(clock_ns);
   state.SetLabel(std::to_string(AnswerText().size()) + " bytes");
 }
-BENCHMARK(BM_BareAnswerParse);
-
-void BM_PushToRecord(benchmark::State& state) {
-  EnsureApplication();
-  QuietLogs();
-  ReadyTransport transport;
-  ModuleRoad road;
-  PlayRoad(state, road);
-}
-BENCHMARK(BM_PushToRecord)->Unit(benchmark::kMicrosecond);
-
-void BM_StandInRoad(benchmark::State& state) {
-  EnsureApplication();
-  QuietLogs();
-  ReadyTransport transport;
-  StandInRoad road;
-  PlayRoad(state, road);
-}
-BENCHMARK(BM_StandInRoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushToRecordShare)->Unit(benchmark::kMicrosecond);
 
 void BM_PushToRecordThroughFixtureBackend(benchmark::State& state) {
   EnsureApplication();
@@ -289,12 +316,25 @@ void BM_PushToRecordThroughFixtureBackend(benchmark::State& state) {
   backend->SetRoute(host::testing::kMaterialDataPath,
                     host::testing::BackendReply::Success(
                         host::testing::MaterialData(host::testing::MaterialFixture())));
-  ModuleRoad road;
-  PlayRoad(state, road);
+  Host host;
+  ModuleRoad road(host);
+  int taken = 0;
+  for (auto _ : state) {
+    if (!road.OneAdvertisement()) {
+      state.SkipWithError("the road did not end");
+      break;
+    }
+    if (++taken == kAdvertisementsPerModel) {
+      state.PauseTiming();
+      road.StartOver();
+      taken = 0;
+      state.ResumeTiming();
+    }
+  }
 }
 BENCHMARK(BM_PushToRecordThroughFixtureBackend)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCH_SHARE_RATIO(BM_PushToRecord, BM_StandInRoad, BM_BareAnswerParse, 4.0);
-BENCH_RATIO(BM_PushToRecordThroughFixtureBackend, BM_BareAnswerParse, 0);
+BENCH_SHARE_RATIO(push_to_record, stand_in_road, bare_answer_parse, 4.0);
+BENCH_RATIO(BM_PushToRecordThroughFixtureBackend, bare_answer_parse, 0);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -28,8 +29,13 @@ struct Limit {
   std::string unit;
 };
 
-// Times (CPU seconds per iteration) and figures by name, of one round.
-using Round = std::map<std::string, double>;
+// One round's measures.
+struct Round {
+  // Times (CPU seconds per iteration) and figures, by name.
+  std::map<std::string, double> values;
+  // Ratios' own figures, by (numerator, denominator).
+  std::map<std::pair<std::string, std::string>, std::pair<double, double>> own;
+};
 
 std::vector<Limit>& Limits() {
   static std::vector<Limit> limits;
@@ -67,8 +73,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
         continue;
       }
       // CPU seconds per iteration, whatever unit the run reports in.
-      Rounds().back()[run.benchmark_name()] =
+      Round& round = Rounds().back();
+      round.values[run.benchmark_name()] =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      for (const auto& [name, counter] : run.counters) round.values[name] = counter.value;
     }
   }
   void set_printing(bool on) { printing_ = on; }
@@ -112,11 +120,19 @@ Summary Summarise(std::vector<double> values) {
 std::vector<double> PerRound(const Ratio& r) {
   std::vector<double> values;
   for (const Round& round : Rounds()) {
-    auto n = round.find(r.numerator);
-    auto d = round.find(r.denominator);
-    auto p = r.part.empty() ? round.end() : round.find(r.part);
-    if (n == round.end() || d == round.end() || d->second <= 0 ||
-        (!r.part.empty() && p == round.end())) {
+    if (r.part.empty()) {
+      auto own = round.own.find({r.numerator, r.denominator});
+      if (own != round.own.end()) {
+        if (own->second.second <= 0) return {};
+        values.push_back(own->second.first / own->second.second);
+        continue;
+      }
+    }
+    const auto& v = round.values;
+    auto n = v.find(r.numerator);
+    auto d = v.find(r.denominator);
+    auto p = r.part.empty() ? v.end() : v.find(r.part);
+    if (n == v.end() || d == v.end() || d->second <= 0 || (!r.part.empty() && p == v.end())) {
       return {};
     }
     values.push_back((n->second - (r.part.empty() ? 0.0 : p->second)) / d->second);
@@ -127,8 +143,8 @@ std::vector<double> PerRound(const Ratio& r) {
 std::vector<double> FigurePerRound(const std::string& name) {
   std::vector<double> values;
   for (const Round& round : Rounds()) {
-    auto f = round.find(name);
-    if (f == round.end()) return {};
+    auto f = round.values.find(name);
+    if (f == round.values.end()) return {};
     values.push_back(f->second);
   }
   return values;
@@ -142,7 +158,12 @@ bool AddRatio(const std::string& numerator, const std::string& denominator,
   return true;
 }
 
-void SetFigure(const std::string& name, double value) { Rounds().back()[name] = value; }
+void SetFigure(const std::string& name, double value) { Rounds().back().values[name] = value; }
+
+void SetRatioFigures(const std::string& numerator, const std::string& denominator,
+                     double numerator_value, double denominator_value) {
+  Rounds().back().own[{numerator, denominator}] = {numerator_value, denominator_value};
+}
 
 bool AddLimit(const std::string& name, double limit, const std::string& unit) {
   Limits().push_back({name, limit, unit});

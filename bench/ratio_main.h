@@ -29,8 +29,14 @@ bool AddShareRatio(const std::string& total, const std::string& part,
                    const std::string& denominator, double goal);
 
 // A figure a benchmark measured by itself (a time in seconds, a size in
-// bytes), which ratios may name as they name a benchmark run.
+// bytes), which ratios may name as they name a benchmark run. A run's
+// counters are figures too, by their names, as the run reports them.
 void SetFigure(const std::string& name, double value);
+// The two figures of one ratio alone, for when a name it shares with
+// another ratio stands for another value there (a floor taken after the
+// play that counts for this ratio, not for that one).
+void SetRatioFigures(const std::string& numerator, const std::string& denominator,
+                     double numerator_value, double denominator_value);
 // A goal on a figure alone: at most `limit`, printed in `unit`.
 bool AddLimit(const std::string& name, double limit, const std::string& unit);
 

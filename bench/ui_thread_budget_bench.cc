@@ -9,18 +9,22 @@
 // call now and then, never the same one in every play
 // (ADV_BENCH_LONGEST=N: the longest N of the last play as well).
 //
-// Goals, by kind of call:
+// Goals, by kind of call, each against Qt alone doing a surface's widget
+// work, with no module code and no view model (the floors below say what
+// each builds). Each floor is taken once right after each timed play, and
+// for each goal the play whose call-to-floor ratio is the plays' median
+// counts, so that a load that stretches a play stretches its floor too:
 // - a surface's first show, where Qt styles, lays out and shows a whole new
 //   tree in one call (the waiting room's show step; the egg toast's arrival,
 //   the delay timer that fills its view), counted with the host showing its
 //   frame right after and with the surface's first paint, as the floors do
-//   that work too: at most 1.5 times Qt alone doing the same widget work,
-//   with no module code and no view model (the floors below say what each
-//   builds; each is taken once right after each timed play, and the play
-//   whose call-to-floor ratio is the plays' median counts, so that a load
-//   that stretches a play stretches its floor too);
-// - every other call: at most 15 times one empty widget's paint, from the
-//   play where the longest was shortest.
+//   that work too: at most 1.5 times its own floor;
+// - every other call (the banner's show and its first paint, a click, a
+//   reply, a window's own part of a repaint, ...): at most the toast
+//   arrival's floor, so that no other call of the module takes longer
+//   than Qt alone takes to show the egg's toast.
+// The longest other call is also printed against an empty widget's paint
+// and an empty posted task, for information.
 //
 // A call is what one turn of the host's loop runs, or what a host input
 // runs at once:
@@ -93,8 +97,8 @@
 
 namespace {
 
-constexpr double kGoalTimesPaint = 15;
 constexpr double kGoalTimesFloor = 1.5;
+constexpr double kGoalTimesToastFloor = 1;
 constexpr int kTimedPlays = 5;
 // The runner's host window.
 constexpr int kHostWindowWidth = 960;
@@ -121,21 +125,24 @@ struct KindGoal {
   const char* what;
   // The figure the longest call of the kind is set as.
   const char* figure;
+  // The floor it stands against: that of this surface's first show.
+  CallKind floor_of;
   const char* floor;
   double goal;
 };
 
 const KindGoal kKindGoals[] = {
     {CallKind::kWaitingRoomShow, "the waiting room's first show", "longest_waiting_room_show",
-     "waiting_room_show_floor", kGoalTimesFloor},
+     CallKind::kWaitingRoomShow, "waiting_room_show_floor", kGoalTimesFloor},
     {CallKind::kToastArrival, "the egg toast's arrival", "longest_toast_arrival",
-     "toast_arrival_floor", kGoalTimesFloor},
-    {CallKind::kOther, "any other call", "longest_other_call", "BM_EmptyWidgetPaint",
-     kGoalTimesPaint},
+     CallKind::kToastArrival, "toast_arrival_floor", kGoalTimesFloor},
+    {CallKind::kOther, "any other call", "longest_other_call", CallKind::kToastArrival,
+     "toast_arrival_floor", kGoalTimesToastFloor},
 };
 
 const bool kRatios = [] {
   for (const KindGoal& k : kKindGoals) bench::AddRatio(k.figure, k.floor, k.goal);
+  bench::AddRatio("longest_other_call", "BM_EmptyWidgetPaint", 0);
   return bench::AddRatio("longest_other_call", "BM_EmptyPostedTask", 0);
 }();
 
@@ -887,19 +894,9 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
         std::printf("  %s: none in a play\n", k.what);
         continue;
       }
-      if (k.kind == CallKind::kOther) {
-        const Call* shortest = *std::min_element(
-            each_play.begin(), each_play.end(),
-            [](const Call* a, const Call* b) { return a->ns < b->ns; });
-        std::printf("  %s, in the play where it was shortest: %8.1f us [%s]  %s\n", k.what,
-                    shortest->ns / 1000.0, each.c_str(), shortest->what.c_str());
-        bench::SetFigure(k.figure, shortest->ns / 1e9);
-        state.counters["longest_other_us"] = shortest->ns / 1000.0;
-        continue;
-      }
       // Against the floor taken right after the same play: the play whose
       // ratio is the plays' median counts.
-      const std::vector<qint64>& taken = floors[k.kind];
+      const std::vector<qint64>& taken = floors[k.floor_of];
       std::vector<size_t> order(each_play.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -914,8 +911,13 @@ void BM_DayLongestUiThreadCall(benchmark::State& state) {
                   each_play[median]->what.c_str());
       std::printf("    %s, after that play: %8.1f us [%s]\n", k.floor, taken[median] / 1000.0,
                   floors_each.c_str());
-      bench::SetFigure(k.figure, each_play[median]->ns / 1e9);
-      bench::SetFigure(k.floor, taken[median] / 1e9);
+      // The toast's floor stands against two goals, each from its own play.
+      bench::SetRatioFigures(k.figure, k.floor, each_play[median]->ns / 1e9,
+                             taken[median] / 1e9);
+      if (k.kind == CallKind::kOther) {
+        bench::SetFigure(k.figure, each_play[median]->ns / 1e9);
+        state.counters["longest_other_us"] = each_play[median]->ns / 1000.0;
+      }
     }
     if (const char* listed = std::getenv("ADV_BENCH_LONGEST")) {
       std::vector<Call>& calls = plays.back();
