@@ -398,6 +398,7 @@ void AdvertisementsEasterEggExtensionView::OnHandleHideEasterEgg(
     const Variant*) {
   ADV_LOG(6) << "adv eggs need hide now";
   SetFrameVisible(false);
+  StopPictureMovie();
   DropToastEntry();
 }
 

@@ -86,6 +86,8 @@ class AdvertisementsEasterEggExtensionView : public AppQTView {
   void OnLinkLabelClicked(QWidget* sender, const Variant* data);
   void OnImageLabelClicked(QWidget* sender, const Variant* data);
   void OnCloseButtonClicked(QWidget* sender, const Variant* data);
+  // Stops the picture's movie, whatever picture the label shows now.
+  void StopPictureMovie();
   // Sends {"type": type} to the bound view model; dropped without one and
   // once the view is disposed.
   void SendAction(int action, int32_t type);

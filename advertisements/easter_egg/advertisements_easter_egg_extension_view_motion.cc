@@ -291,7 +291,16 @@ void AdvertisementsEasterEggExtensionView::OnImageLabelClicked(QWidget*,
 void AdvertisementsEasterEggExtensionView::OnCloseButtonClicked(
     QWidget*, const Variant*) {
   SetFrameVisible(false);
+  StopPictureMovie();
   OnAdCloseBtnClick();
+}
+
+// A movie left playing on a hidden frame would decode its frames unseen
+// until the view goes; a later toast starts its own. The still picture of a
+// pendant leaves the toast's movie playing until its next frame, so it is
+// stopped here too. The animation groups run on.
+void AdvertisementsEasterEggExtensionView::StopPictureMovie() {
+  if (image_label_) image_label_->stopAnimation();
 }
 
 void AdvertisementsEasterEggExtensionView::SendAction(int action,

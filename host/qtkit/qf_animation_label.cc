@@ -91,15 +91,16 @@ void QFAnimationLabel::OnFrameChanged(int frame) {
     return;
   }
   if (loop_count_ <= 0) return;
+  // A loop ends at its last counted frame, or else where the movie goes
+  // back: Qt starts over at a frame it counts but cannot decode, and a
+  // movie of unknown length has no last frame.
   const int frames = movie_->frameCount();
-  bool loop_ended = false;
-  if (frames > 0) {
-    loop_ended = frame == frames - 1;
-  } else {
-    // Unknown length: a loop ends when the movie starts over.
-    loop_ended = last_frame_ > 0 && frame == 0;
-  }
+  const bool at_last = frames > 0 && frame == frames - 1;
+  const bool went_back = last_frame_ >= 0 && frame <= last_frame_ &&
+                         !(frames > 0 && last_frame_ == frames - 1);
   last_frame_ = frame;
-  if (!loop_ended) return;
-  if (++loops_played_ >= loop_count_) movie_->setPaused(true);
+  const int loops_ended = (went_back ? 1 : 0) + (at_last ? 1 : 0);
+  if (loops_ended == 0) return;
+  loops_played_ += loops_ended;
+  if (loops_played_ >= loop_count_) movie_->setPaused(true);
 }

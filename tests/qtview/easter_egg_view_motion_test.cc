@@ -10,7 +10,10 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QImage>
+#include <QMovie>
 #include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include "tests/qtview/easter_egg_view_support.h"
 
@@ -280,6 +283,59 @@ TEST(EasterEggViewMotionTest, ClicksByPositionReachTheViewModel) {
   EXPECT_TRUE(egg.host().HasLog(6, "click to collect coupons"));
   EXPECT_TRUE(egg.host().HasLog(6, "toast image click"));
   EXPECT_TRUE(egg.host().HasLog(6, "pendant image click"));
+}
+
+// A movie on a hidden frame would go on decoding unseen: a hide value and a
+// close click stop the picture's movie, also the toast's movie that still
+// plays under the pendant's picture until its next frame. The groups run on
+// (a hide ends only the toast's entry), and the next toast plays its movie.
+TEST(EasterEggViewMotionTest, HideAndCloseStopThePicturesMovie) {
+  QTemporaryDir dir;
+  const QString gif = dir.filePath("moving.gif");
+  ASSERT_TRUE(kit_test::WriteBytes(gif, kit_test::Gif(4)));
+  Variant toast = ToastData();
+  toast.Set("animation_img_path", gif.toStdString());
+  toast.Set("animation_img_fmt", 3);
+  enum Ends { kHideValue, kCloseClick };
+  const struct {
+    const char* name;
+    bool pendant;
+    Ends ends;
+    int groups_after;
+  } cases[] = {
+      {"toast, hide value", false, kHideValue, 0},
+      {"toast, close click", false, kCloseClick, 1},
+      {"pendant, hide value", true, kHideValue, 1},
+      {"pendant, close click", true, kCloseClick, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EggView egg;
+    egg.Show();
+    egg.Toast(toast);
+    egg.Advance(100);
+    const QPointer<QMovie> movie = egg.picture()->animation_movie();
+    ASSERT_TRUE(movie);
+    if (c.pendant) {
+      egg.Advance(400);
+      egg.Pendant(Map({{"img_path", ""}}));
+      egg.Advance(100);
+      ASSERT_EQ(egg.picture()->movie(), nullptr);
+    }
+    ASSERT_EQ(movie->state(), QMovie::Running);
+    if (c.ends == kHideValue) {
+      egg.HideValue();
+    } else {
+      ASSERT_TRUE(egg.ClickCentreOf(egg.close()));
+    }
+    EXPECT_FALSE(egg.frame()->isVisible());
+    EXPECT_EQ(movie->state(), QMovie::NotRunning);
+    EXPECT_FALSE(egg.picture()->isAnimationRunning());
+    EXPECT_EQ(RunningGroups(egg), c.groups_after);
+
+    egg.Toast(toast);
+    EXPECT_TRUE(egg.picture()->isAnimationRunning());
+  }
 }
 
 TEST(EasterEggViewMotionTest, ValuesWithoutAFrameOrForAReleasedViewAreDropped) {

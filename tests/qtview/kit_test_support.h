@@ -111,6 +111,19 @@ inline QByteArray Gif(int frames, int screen_width = 1, int screen_height = 1) {
   return gif;
 }
 
+// Gif(2) asking for `loops` plays (0: for ever), whose second frame Qt
+// counts but cannot decode: its LZW code size, 13, is past its decoder's.
+inline QByteArray GifWithUndecodableSecondFrame(int loops) {
+  QByteArray gif = Gif(2);
+  const int loop_field = gif.indexOf("NETSCAPE2.0") + 13;
+  gif[loop_field] = static_cast<char>(loops & 0xFF);
+  gif[loop_field + 1] = static_cast<char>((loops >> 8) & 0xFF);
+  const int code_size =
+      gif.lastIndexOf(QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10)) + 10;
+  gif[code_size] = '\x0D';
+  return gif;
+}
+
 // Runs the event loop until done() or timeout_ms passed.
 inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000) {
   QElapsedTimer timer;

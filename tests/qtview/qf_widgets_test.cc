@@ -269,6 +269,43 @@ TEST(QFAnimationLabelTest, AStillPictureSetLaterEndsTheMovie) {
   EXPECT_FALSE(label.isAnimationRunning());
 }
 
+// Qt counts a frame it cannot decode and, at that frame, starts over: the
+// label never sees its last frame, yet the loops end as asked.
+TEST(QFAnimationLabelTest, AFrameThatCannotBeDecodedEndsItsLoop) {
+  QTemporaryDir dir;
+  const struct {
+    int file_loops;  // 0: for ever
+    int label_loops;
+    std::vector<int> frames;
+  } cases[] = {
+      {0, 1, {0, 0}},
+      {1, 1, {0, 0}},
+      {0, 2, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.file_loops) + " in the file, " +
+                 std::to_string(c.label_loops) + " asked");
+    const QString gif = dir.filePath("broken.gif");
+    ASSERT_TRUE(kit_test::WriteBytes(gif, kit_test::GifWithUndecodableSecondFrame(c.file_loops)));
+    QFAnimationLabel label;
+    label.resize(10, 10);
+    label.setScaledContents(true);
+    ASSERT_TRUE(label.SetMovieFile(gif, QFAnimationLabel::kMovieFmtGif, -1, QString()));
+    ASSERT_EQ(label.animation_movie()->frameCount(), 2);
+    std::vector<int> frames;
+    QObject::connect(label.animation_movie(), &QMovie::frameChanged,
+                     [&](int frame) { frames.push_back(frame); });
+    label.SetMovieLoopCount(c.label_loops);
+    label.startAnimation();
+    ASSERT_TRUE(kit_test::PumpUntil([&] { return !label.isAnimationRunning(); }));
+    // It rests there.
+    kit_test::PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(label.isAnimationRunning());
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(CentreColour(&label), QColor(Qt::red));
+  }
+}
+
 TEST(QFAnimationLabelTest, BadMoviesShowTheFallbackOrNothing) {
   QTemporaryDir dir;
   for (const BadPicture& bad : BadPictures()) {
@@ -299,3 +336,4 @@ TEST(QFAnimationLabelTest, ClicksWithoutAContext) {
 }
 
 }  // namespace
+

@@ -32,8 +32,9 @@ class QFAnimationLabel : public QFLabel {
   // than the kit decodes).
   bool SetMovieFile(const QString& path, MovieFmt format, int speed_percent,
                     const QString& fallback_image);
-  // How often the movie plays before it rests on its last frame; 0 or less
-  // plays it as often as the file says.
+  // How often the movie plays before it rests on its last frame (or on the
+  // frame it went back to, when it started over before its last); 0 or
+  // less plays it as often as the file says.
   void SetMovieLoopCount(int count);
   // Plays the prepared movie from its first frame; nothing without one.
   void startAnimation();
