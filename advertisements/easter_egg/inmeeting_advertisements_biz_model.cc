@@ -369,6 +369,9 @@ void InmeetingAdvertisementsBizModel::OnEventQueryAppboxThirdAppInfoFailed(
   ADV_LOG(3) << "query third app info failed,"
              << VariantLogText(payload);
   if (!HasValidAdvertisementsEasterEgg()) return;
+  // The lookup may fail after the leave: nothing is reported of an egg
+  // outside a meeting.
+  if (!CheckInMeeting()) return;
   ReportNoEasterEggShowReason(kNoShowAppBoxInfoMissing,
                               advertisement_info_.GetString("task_id"));
 }

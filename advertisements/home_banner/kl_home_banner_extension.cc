@@ -11,6 +11,7 @@
 #include "advertisements/home_banner/home_banner_bindings.h"
 #include "advertisements/home_banner/operating_banner_view_model.h"
 #include "advertisements/module/advertisements_module.h"
+#include "advertisements/module/drawn_text.h"
 #include "advertisements/module/kl_advertisements_kl_module_runtime.h"
 #include "advertisements/module/web_address.h"
 #include "base/variant/variant.h"
@@ -77,6 +78,12 @@ KLValue<std::string> WebPicture(const KLValue<std::string>& address) {
       [](const std::string& text) { return IsWebAddress(text) ? text : std::string(); }, 0);
 }
 
+// A text of the banner as its component gets it: no longer than a line
+// shows. The view model keeps it whole.
+KLValue<std::string> DrawnField(const KLValue<std::string>& text) {
+  return text.Map<std::string>([](const std::string& utf8) { return DrawnUtf8(utf8); }, 0);
+}
+
 std::function<void(klui::View*)> SendAction(KLViewModel view_model, int action) {
   return [view_model = std::move(view_model), action](klui::View*) {
     view_model.Handle(action, nullptr);
@@ -114,7 +121,8 @@ void HomeBannerCloseButton() {
 
 void BannerContentView(const KLValue<Variant>& banner, const KLViewModel& view_model) {
   KLValue<Variant> content = banner;
-  KLText(std::move(content).Field<std::string>(sizeof(kFieldContent) - 1, kFieldContent),
+  KLText(DrawnField(std::move(content).Field<std::string>(sizeof(kFieldContent) - 1,
+                                                          kFieldContent)),
          klui::TextModifier()
              .Color(StateColor(kStateBannerContentColor))
              .FontSize(klui::TextUnit{12.0, 1})
@@ -140,7 +148,8 @@ void BannerContentView(const KLValue<Variant>& banner, const KLViewModel& view_m
                 // One colour for the text and the arrow's tint.
                 KLValue<klui::Color> detail_color = StateColor(kStateBannerDetailColor);
                 KLValue<klui::Color> arrow_tint = detail_color;
-                KLText(std::move(text).Field<std::string>(sizeof(kFieldDetail) - 1, kFieldDetail),
+                KLText(DrawnField(std::move(text).Field<std::string>(sizeof(kFieldDetail) - 1,
+                                                                    kFieldDetail)),
                        klui::TextModifier()
                            .Color(std::move(detail_color))
                            .FontSize(klui::TextUnit{12.0, 1})
@@ -205,7 +214,7 @@ void HomeBannerView() {
                       .PaddingStart(klui::Dp(12))
                       .Then(klui::RowChildModifier().Weight(1.0)),
                   [view_model, banner] {
-                    KLText(ViewModelField<std::string>(kPropBannerShow, kFieldTitle),
+                    KLText(DrawnField(ViewModelField<std::string>(kPropBannerShow, kFieldTitle)),
                            klui::TextModifier()
                                .Height(klui::Dp(20))
                                .Color(StateColor(kStateBannerTitleColor))

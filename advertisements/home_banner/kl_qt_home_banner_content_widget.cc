@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -28,10 +27,8 @@ constexpr int kDetailExtra = kDetailGap + kIconSide;
 
 // Drawn without its line feeds, and no longer than the banner's lines can
 // show.
-QString DrawnLine(const base::variant::Variant* value) {
-  QString text = QString::fromUtf8(value ? value->AsCStr() : "");
-  text.remove(QLatin1Char('\n'));
-  return DrawnText(std::move(text));
+QString DrawnLineOf(const base::variant::Variant* value) {
+  return value ? DrawnLine(value->AsString()) : QString();
 }
 
 // The 32 bits of the colour value, alpha in the top byte.
@@ -76,7 +73,7 @@ void KLQtHomeBannerContentWidget::ResetFont() {
 }
 
 void KLQtHomeBannerContentWidget::SetContentText(const base::variant::Variant* value) {
-  content_text_ = DrawnLine(value);
+  content_text_ = DrawnLineOf(value);
   MarkDirty(true);
 }
 
@@ -86,7 +83,7 @@ void KLQtHomeBannerContentWidget::SetContentColor(const base::variant::Variant* 
 }
 
 void KLQtHomeBannerContentWidget::SetDetailText(const base::variant::Variant* value) {
-  detail_text_ = DrawnLine(value);
+  detail_text_ = DrawnLineOf(value);
   MarkDirty(true);
 }
 

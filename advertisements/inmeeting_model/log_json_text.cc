@@ -146,11 +146,36 @@ class CappedWriter {
     return kPlain[static_cast<unsigned char>(c)];
   }
 
+  // The length of the well-formed UTF-8 sequence at `s`, `n` bytes left;
+  // 0 when none starts there. The serialiser writes such a sequence as it
+  // is.
+  static size_t WellFormed(const unsigned char* s, size_t n) {
+    const unsigned char lead = s[0];
+    const auto next = [s, n](size_t k, unsigned char low, unsigned char high) {
+      return k < n && s[k] >= low && s[k] <= high;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF) return next(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+      // Neither overlong nor a surrogate.
+      const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+      return next(1, low, high) && next(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      // Neither overlong nor past U+10FFFF.
+      const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+      return next(1, low, high) && next(2, 0x80, 0xBF) && next(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+  }
+
   // A string as the serialiser writes it, up to where the line is full: a
-  // long text costs no more than the line. ASCII is escaped here; a run of
-  // other bytes goes to the serialiser whole, which checks its UTF-8 and
-  // replaces what is invalid (no sequence spans an ASCII byte, so the run
-  // reads as it would inside the whole string).
+  // long text costs no more than the line. ASCII is escaped here, and
+  // well-formed UTF-8 copied; from a sequence that is not, the run of bytes
+  // over 0x7F goes to the serialiser as far as LogRunEnd says, which
+  // replaces what is invalid as it would inside the whole string (each
+  // sequence before was whole, and none spans an ASCII byte).
   void WriteString(const std::string& text) {
     Put('"');
     const char* s = text.data();
@@ -173,7 +198,18 @@ class CappedWriter {
         ++i;
         continue;
       }
-      while (j < n && static_cast<unsigned char>(s[j]) >= 0x80) ++j;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(s);
+      while (j < end) {
+        const size_t length = WellFormed(bytes + j, n - j);
+        if (length == 0) break;
+        j += length;
+      }
+      if (j > i) {
+        Put(s + i, j - i);
+        i = j;
+        continue;
+      }
+      j = LogRunEnd(text, i, room);
       std::string run;
       nlohmann::detail::serializer<Json> alone(nlohmann::detail::output_adapter<char>(run), ' ',
                                                nlohmann::detail::error_handler_t::replace);
@@ -242,6 +278,16 @@ class CappedWriter {
 };
 
 }  // namespace
+
+size_t LogRunEnd(const std::string& text, size_t from, size_t room) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const size_t stop = n - from < room ? n : from + room;
+  size_t end = from;
+  while (end < stop && s[end] >= 0x80) ++end;
+  for (int more = 0; more < 3 && end < n && (s[end] & 0xC0) == 0x80; ++more) ++end;
+  return end;
+}
 
 std::string StyledLogText(const base::json::JsonValue& json, size_t limit) {
   std::string text;

@@ -24,6 +24,14 @@ std::string VariantLogText(const base::variant::Variant& value,
 std::string VariantLogText(const base::variant::Variant* value,
                            size_t limit = kLogLineLimit);
 
+// Where the serialiser's part of the run of bytes over 0x7F that starts at
+// `from` in `text` ends when `room` characters are left on the line: where
+// the run ends, or `room` bytes on and at most three continuation bytes
+// more, which complete the sequence the room cuts. The serialiser writes at
+// least a character for every byte, and a sequence holds at most four
+// bytes, so the room is filled exactly as the whole run would fill it.
+size_t LogRunEnd(const std::string& text, size_t from, size_t room);
+
 }  // namespace advertisements
 
 #endif  // ADVERTISEMENTS_INMEETING_MODEL_LOG_JSON_TEXT_H_

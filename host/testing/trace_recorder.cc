@@ -84,7 +84,8 @@ std::string Redacted(std::string text) {
 // (a port, a digest): it shows as the alias and kCutMark.
 constexpr size_t kModuleLogCut = 1024;
 constexpr char kCutMark[] = "...";
-// Shorter ends are as likely a line's own words as the start of a text.
+// Shorter ends are as likely a line's own words as the start of a text,
+// but where they follow an aliased directory and a '/'.
 constexpr size_t kShortestCutStart = 3;
 
 const char* DynResEventName(host::dynres::DynResEvent::Kind kind) {
@@ -539,6 +540,26 @@ std::string TraceRecorder::CutAliasMasked(std::string text) const {
     // Two run directories made alike may begin with the same text: the mark
     // alone then, rather than a name that may be the other's.
     text.replace(at, length, several ? kCutMark : *named + kCutMark);
+    return text;
+  }
+  // After an aliased directory and a '/', a shorter end is the start of a
+  // name in that directory (a picture's digest, which differs from play to
+  // play): too few characters to tell which text they begin, so the mark
+  // alone.
+  for (size_t length = kShortestCutStart - 1; length > 0; --length) {
+    const size_t at = text.size() - length;
+    if (text[at - 1] != '/') continue;
+    bool after_alias = false, begins_alias = false;
+    for (const auto& alias : aliases_) {
+      const std::string& from = alias.first;
+      const size_t slash = at - 1;
+      after_alias = after_alias || (from.size() <= slash &&
+                                    text.compare(slash - from.size(), from.size(), from) == 0);
+      begins_alias = begins_alias ||
+                     (from.size() > length && from.compare(0, length, text, at, length) == 0);
+    }
+    if (!after_alias || !begins_alias) continue;
+    text.replace(at, length, kCutMark);
     return text;
   }
   return text;

@@ -176,6 +176,38 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
   EXPECT_FALSE(QDir(QString::fromStdString(dir)).exists());
 }
 
+// Puts TMPDIR back however a test ends: every later test of the process
+// makes its directories there.
+struct KeptTmpdir {
+  ~KeptTmpdir() {
+    if (set) {
+      qputenv("TMPDIR", value);
+    } else {
+      qunsetenv("TMPDIR");
+    }
+  }
+  const bool set = qEnvironmentVariableIsSet("TMPDIR");
+  const QByteArray value = qgetenv("TMPDIR");
+};
+
+// The lines of a play of `scenario`, the machine keeping its temporary
+// files in `tmpdir`.
+std::vector<std::string> PlayWithTemporaryFilesIn(const Scenario& scenario, const QString& tmpdir,
+                                                  const QString& shots) {
+  EXPECT_TRUE(QDir().mkpath(tmpdir));
+  qputenv("TMPDIR", tmpdir.toUtf8());
+  FakeHost host;
+  TraceRecorder trace;
+  trace.Start();
+  {
+    ScenarioRunner runner(&trace, &host,
+                          host::testing::ScenarioOptions{ADV_MODULE_PATH, shots.toStdString()});
+    EXPECT_TRUE(runner.Play(scenario)) << runner.error();
+  }
+  trace.Stop();
+  return trace.Lines();
+}
+
 // The module cuts its log lines at 1024 bytes. Where the machine keeps its
 // temporary files deeper than that, the lines that name a downloaded
 // picture's path end inside the run's directory: two plays, each with a
@@ -184,43 +216,20 @@ TEST_F(HostServicesScenarioTest, FetchedPicturesLandInTheAdvertisementDirectory)
 TEST(LongLogLineTest, PlaysWhoseLinesAreCutInsideTheRunsDirectoryGiveOneTrace) {
   EnsureApplication();
   const std::string machine_temp = QDir::tempPath().toStdString() + "/";
-  // Put back however the test ends: every later test of the process makes
-  // its directories there.
-  struct KeptTmpdir {
-    ~KeptTmpdir() {
-      if (set) {
-        qputenv("TMPDIR", value);
-      } else {
-        qunsetenv("TMPDIR");
-      }
-    }
-    const bool set = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray value = qgetenv("TMPDIR");
-  } kept;
+  KeptTmpdir kept;
   QTemporaryDir shots;
   // Made alike, where the machine keeps its temporary files.
   QTemporaryDir roots[2];
+  // The egg's pictures downloaded from the loopback server.
+  Scenario scenario = integration::Parsed(InMeetingWithPictures("served") + ", " + kPush + R"(,
+      {"do": "pump", "downloads": true}, {"do": "deactivate"}, {"do": "unload"})");
+  scenario.set_base_dir(ScenariosDir());
   std::vector<std::vector<std::string>> traces;
   for (const QTemporaryDir& root : roots) {
     ASSERT_TRUE(root.isValid());
     QString deep = root.path();
     for (int name = 0; name < 6; ++name) deep += "/" + QString(199, QLatin1Char('d'));
-    ASSERT_TRUE(QDir().mkpath(deep));
-    qputenv("TMPDIR", deep.toUtf8());
-    FakeHost host;
-    TraceRecorder trace;
-    trace.Start();
-    {
-      ScenarioRunner runner(&trace, &host,
-                            host::testing::ScenarioOptions{ADV_MODULE_PATH,
-                                                           shots.path().toStdString()});
-      Scenario scenario = integration::Parsed(InMeetingWithPictures("served") + ", " + kPush + R"(,
-          {"do": "pump", "downloads": true}, {"do": "deactivate"}, {"do": "unload"})");
-      scenario.set_base_dir(ScenariosDir());
-      EXPECT_TRUE(runner.Play(scenario)) << runner.error();
-    }
-    trace.Stop();
-    traces.push_back(trace.Lines());
+    traces.push_back(PlayWithTemporaryFilesIn(scenario, deep, shots.path()));
   }
   size_t cut = 0;
   for (const std::string& line : traces[0]) {
@@ -232,6 +241,85 @@ TEST(LongLogLineTest, PlaysWhoseLinesAreCutInsideTheRunsDirectoryGiveOneTrace) {
   EXPECT_GT(cut, 0u) << "no line was cut inside the run's directory";
   ASSERT_EQ(traces[0].size(), traces[1].size());
   for (size_t i = 0; i < traces[0].size(); ++i) ASSERT_EQ(traces[0][i], traces[1][i]) << i;
+}
+
+// A picture's name is the MD5 of its address, the loopback server's port
+// included, so it differs from play to play. Where the egg record's line is
+// cut one or two characters into its material's name, after the run's
+// directory, two plays still give one trace.
+TEST(LongLogLineTest, PlaysWhoseLinesAreCutInsideAPicturesNameGiveOneTrace) {
+  EnsureApplication();
+  // The egg shown from served pictures: its record is logged with their
+  // paths.
+  Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(scenario.Load(ScenariosDir() + "/easter_egg_show.json", &error)) << error;
+  constexpr char kPath[] = "\"easter_egg_material_local_path\":\"<advertisements>";
+  constexpr size_t kNameLength = 32;  // an MD5 in hexadecimal
+  KeptTmpdir kept;
+  QTemporaryDir shots;
+  // Made alike, where the machine keeps its temporary files.
+  QTemporaryDir roots[2];
+  ASSERT_TRUE(roots[0].isValid() && roots[1].isValid());
+  // `length` (at least 2) characters under the root, in names of at most
+  // 200.
+  const auto deep = [](const QTemporaryDir& root, size_t length) {
+    QString path = root.path();
+    for (size_t left = length; left > 0;) {
+      size_t name = std::min<size_t>(left - 1, 200);
+      // A name of none is no name.
+      if (left - name - 1 == 1) --name;
+      path += "/" + QString(static_cast<int>(name), QLatin1Char('d'));
+      left -= name + 1;
+    }
+    return path;
+  };
+  // The first log line that names the material's local path; how much of
+  // it follows the path (what the trace shows), or npos where it ends in it.
+  const auto path_line = [kPath](const std::vector<std::string>& lines, size_t* after) {
+    for (const std::string& line : lines) {
+      const Json entry = Json::parse(line);
+      if (entry["kind"] != "log") continue;
+      const std::string text = entry["text"];
+      const size_t at = text.find(kPath);
+      if (at == std::string::npos) continue;
+      const size_t end = text.find('"', at + sizeof(kPath) - 1);
+      *after = end == std::string::npos ? end : text.size() - end;
+      return text;
+    }
+    ADD_FAILURE() << "no line names the material's path";
+    return std::string();
+  };
+  // The path ends as far before the line's cut as what follows it on the
+  // line, as the module wrote it; the trace shows part of that aliased. A
+  // first play finds how far to lengthen the directory to leave some 40
+  // characters after the path, before any alias; a second counts them, and
+  // the plays that follow lengthen it by those and the part of the name the
+  // cut leaves out.
+  size_t length = 2, after = 0;
+  path_line(PlayWithTemporaryFilesIn(scenario, deep(roots[0], length), shots.path()), &after);
+  ASSERT_NE(after, std::string::npos);
+  ASSERT_GT(after, 40u);
+  length += after - 40;
+  const std::string probe =
+      path_line(PlayWithTemporaryFilesIn(scenario, deep(roots[0], length), shots.path()), &after);
+  ASSERT_NE(after, std::string::npos);
+  ASSERT_EQ(probe.find('<', probe.size() - after), std::string::npos) << probe;
+  for (size_t cut : {1, 2}) {
+    SCOPED_TRACE(std::to_string(cut) + " characters of the name");
+    std::vector<std::vector<std::string>> traces;
+    for (const QTemporaryDir& root : roots) {
+      traces.push_back(PlayWithTemporaryFilesIn(
+          scenario, deep(root, length + after + kNameLength - cut), shots.path()));
+      size_t ignored = 0;
+      const std::string text = path_line(traces.back(), &ignored);
+      const std::string masked = std::string(kPath) + "/...";
+      ASSERT_GT(text.size(), masked.size());
+      EXPECT_EQ(text.substr(text.size() - masked.size()), masked);
+    }
+    ASSERT_EQ(traces[0].size(), traces[1].size());
+    for (size_t i = 0; i < traces[0].size(); ++i) ASSERT_EQ(traces[0][i], traces[1][i]) << i;
+  }
 }
 
 // A server that answers a picture only some while after it was asked:

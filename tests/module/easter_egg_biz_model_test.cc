@@ -623,6 +623,7 @@ TEST_F(EasterEggTest, AppBoxAnswersThatFitNoLookupChangeNothing) {
 
 TEST_F(EasterEggTest, AFailedLookupReportsNineAndTheNextPreparationAsksAgain) {
   Start();
+  Join();
   Announce(Record({{"redirect_type", "5"}}));
   Model(kAppboxModel).Fire(1, Variant("not found"));
   EXPECT_TRUE(host_.HasLog(3, "query third app info failed,\"not found\""));
@@ -632,6 +633,21 @@ TEST_F(EasterEggTest, AFailedLookupReportsNineAndTheNextPreparationAsksAgain) {
   Announce(Record({{"redirect_type", "5"}, {"task_id", "t2"}}));
   EXPECT_EQ(Model(kAppboxModel).calls().size(), 2u);
   EXPECT_TRUE(host_.HasLog(6, "need to get third app info"));
+}
+
+// No meeting window would have shown the egg: nothing is reported of it.
+TEST_F(EasterEggTest, ALookupThatFailsAfterTheLeaveReportsNothing) {
+  Start();
+  Join();
+  Announce(Record({{"redirect_type", "5"}}));
+  ASSERT_EQ(Model(kAppboxModel).calls().size(), 1u);
+  Leave();
+  ClearRecords();
+  Model(kAppboxModel).Fire(1, Variant("not found"));
+  EXPECT_TRUE(host_.HasLog(3, "query third app info failed,\"not found\""));
+  EXPECT_TRUE(host_.HasLog(6, "ignore, not in meeting"));
+  EXPECT_TRUE(NoShows().empty());
+  EXPECT_TRUE(host_.Analytics().empty());
 }
 
 TEST_F(EasterEggTest, AFailedLookupWithNothingHeldOnlyWarns) {

@@ -316,6 +316,66 @@ TEST_F(BannerLayoutTest, LongAndEmptyTextsKeepTheRowInItsBounds) {
   }
 }
 
+// The first text node at or under `node`.
+const klui::View* TextUnder(const klui::View* node) {
+  for (const klui::InspectedNode& inspected : klui::InspectTree(node)) {
+    if (inspected.kind == klui::ViewKind::kText) return inspected.view;
+  }
+  return nullptr;
+}
+
+// No line shows more than a thousand units: a longer text is laid out and
+// drawn as its first thousand, cut where a UTF-8 sequence ends; the view
+// model keeps it whole.
+TEST_F(BannerLayoutTest, LongTextsAreLaidOutAsTheirFirstThousandUnits) {
+  const std::string smile = "\xf0\x9f\x98\x80";  // two units
+  const struct {
+    const char* name;
+    std::string given, shown;
+  } cases[] = {
+      {"1 500 units", std::string(1500, 'W'), std::string(1000, 'W')},
+      {"a pair across unit 1 000", std::string(999, 'a') + smile + "b", std::string(999, 'a')},
+      {"a pair ending at unit 1 000", std::string(998, 'a') + smile + std::string(500, 'b'),
+       std::string(998, 'a') + smile},
+      {"a thousand units", std::string(998, 'a') + smile, std::string(998, 'a') + smile},
+      // Each byte decodes to a replacement character.
+      {"not UTF-8", std::string(1500, '\xff'), std::string(1000, '\xff')},
+  };
+  // Wide enough that no text is squeezed: each frame is its text's width.
+  constexpr double kWide = 1e6;
+  const auto frames = [this] {
+    std::vector<std::pair<klui::ViewKind, std::vector<double>>> frames;
+    for (const klui::InspectedNode& node : klui::InspectTree(Tree(kWide))) {
+      frames.push_back({node.kind, {node.frame.x, node.frame.y, node.frame.width,
+                                    node.frame.height}});
+    }
+    return frames;
+  };
+  const auto show = [this](const std::string& title, const std::string& content,
+                           const std::string& detail) {
+    shown_.reset();
+    Variant banner = NewBanner();
+    banner.Set("title", title);
+    banner.Set("content", content);
+    banner.Set("detail", detail);
+    ShowLayout(banner);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.shown, c.shown, c.shown);
+    const auto cut = frames();
+    show(c.given, c.given, c.given);
+    EXPECT_EQ(frames(), cut);
+    for (const char* tag : {kTitle, kContent, kDetail}) {
+      const std::string& text = TextUnder(Node(tag))->Property("text").AsStr();
+      EXPECT_TRUE(text == c.shown) << tag << ": " << text.size() << " bytes";
+    }
+    for (const char* field : {kUiTitle, "OperatingBannerBannerShowFields_kStringContent",
+                              "OperatingBannerBannerShowFields_kStringDetail"})
+      EXPECT_TRUE(Ui().GetString(field) == c.given) << field;
+  }
+}
+
 TEST_F(BannerLayoutTest, ZeroWidthLaysEverythingOutEmpty) {
   ShowLayout(NewBanner());
   for (const klui::InspectedNode& node : klui::InspectTree(Tree(0))) {
