@@ -20,6 +20,43 @@ std::string LibraryDump(const Json& j, int indent) {
 
 std::string Dump(const Json& j, int indent) { return LibraryDump(j, indent); }
 
+// An open object's members, before they enter it.
+using Members = std::vector<std::pair<std::string, Json>>;
+// Up to this many members an object's repeated key is found by comparing
+// keys.
+constexpr size_t kScanned = 16;
+
+// An open-addressed table of an object's members by key, at most half
+// full. A slot holds a key's hash and its member's index + 1; 0 is free.
+struct Keys {
+  using Slot = std::pair<size_t, size_t>;
+  std::vector<Slot> slots = std::vector<Slot>(4 * kScanned);
+  size_t used = 0;
+
+  // The slot of the key, or the free one where it goes.
+  Slot& Find(size_t hash, const std::string& key, const Members& members) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hash & mask;
+    while (slots[i].second != 0 &&
+           !(slots[i].first == hash && members[slots[i].second - 1].first == key))
+      i = (i + 1) & mask;
+    return slots[i];
+  }
+  void Fill(Slot& free, size_t hash, size_t index) {
+    free = {hash, index + 1};
+    if (++used * 2 <= slots.size()) return;
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.second == 0) continue;
+      size_t i = slot.first & mask;
+      while (slots[i].second != 0) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
+};
+
 // Builds the tree from the parser's events as the library's own builder
 // does, but in time linear in the text. The library gives each key to the
 // object's operator[], which searches every member before it (n distinct
@@ -72,41 +109,6 @@ class TreeBuilder {
   }
 
  private:
-  using Members = std::vector<std::pair<std::string, Json>>;
-  // Up to this many members a repeated key is found by comparing keys.
-  static constexpr size_t kScanned = 16;
-
-  // An open-addressed table of an object's members by key, at most half
-  // full. A slot holds a key's hash and its member's index + 1; 0 is free.
-  struct Keys {
-    using Slot = std::pair<size_t, size_t>;
-    std::vector<Slot> slots = std::vector<Slot>(4 * kScanned);
-    size_t used = 0;
-
-    // The slot of the key, or the free one where it goes.
-    Slot& Find(size_t hash, const std::string& key, const Members& members) {
-      const size_t mask = slots.size() - 1;
-      size_t i = hash & mask;
-      while (slots[i].second != 0 &&
-             !(slots[i].first == hash && members[slots[i].second - 1].first == key))
-        i = (i + 1) & mask;
-      return slots[i];
-    }
-    void Fill(Slot& free, size_t hash, size_t index) {
-      free = {hash, index + 1};
-      if (++used * 2 <= slots.size()) return;
-      std::vector<Slot> old(slots.size() * 2);
-      old.swap(slots);
-      const size_t mask = slots.size() - 1;
-      for (const Slot& slot : old) {
-        if (slot.second == 0) continue;
-        size_t i = slot.first & mask;
-        while (slots[i].second != 0) i = (i + 1) & mask;
-        slots[i] = slot;
-      }
-    }
-  };
-
   // One open container; kept for the next one at its depth, so that its
   // buffer is reused.
   struct Level {
