@@ -1,6 +1,10 @@
 #include "base/json/json_value.h"
 
+#include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "host/base/json_depth.h"
 
@@ -15,6 +19,164 @@ std::string LibraryDump(const Json& j, int indent) {
 }
 
 std::string Dump(const Json& j, int indent) { return LibraryDump(j, indent); }
+
+// An open object's members, before they enter it.
+using Members = std::vector<std::pair<std::string, Json>>;
+// Up to this many members an object's repeated key is found by comparing
+// keys.
+constexpr size_t kScanned = 16;
+
+// An open-addressed table of an object's members by key, at most half
+// full. A slot holds a key's hash and its member's index + 1; 0 is free.
+struct Keys {
+  using Slot = std::pair<size_t, size_t>;
+  std::vector<Slot> slots = std::vector<Slot>(4 * kScanned);
+  size_t used = 0;
+
+  // The slot of the key, or the free one where it goes.
+  Slot& Find(size_t hash, const std::string& key, const Members& members) {
+    const size_t mask = slots.size() - 1;
+    size_t i = hash & mask;
+    while (slots[i].second != 0 &&
+           !(slots[i].first == hash && members[slots[i].second - 1].first == key))
+      i = (i + 1) & mask;
+    return slots[i];
+  }
+  void Fill(Slot& free, size_t hash, size_t index) {
+    free = {hash, index + 1};
+    if (++used * 2 <= slots.size()) return;
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.second == 0) continue;
+      size_t i = slot.first & mask;
+      while (slots[i].second != 0) i = (i + 1) & mask;
+      slots[i] = slot;
+    }
+  }
+};
+
+// Builds the tree from the parser's events as the library's own builder
+// does, but in time linear in the text. The library gives each key to the
+// object's operator[], which searches every member before it (n distinct
+// keys: n²/2 compares), and grows the member vector by copying whole
+// subtrees, as a member's key is const. Here an open object's members wait
+// in a buffer of movable pairs and enter the object once, when it closes; a
+// repeated key is found by a short scan, or by a hash of the keys once the
+// object outgrows it. A repeated key keeps its first place and takes its
+// last value, as with operator[].
+class TreeBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  explicit TreeBuilder(Json* root) : root_(root) {}
+
+  bool null() { return Put(Json()); }
+  bool boolean(bool v) { return Put(Json(v)); }
+  bool number_integer(number_integer_t v) { return Put(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) { return Put(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) { return Put(Json(v)); }
+  bool string(string_t& v) { return Put(Json(std::move(v))); }
+  bool binary(binary_t& v) { return Put(Json(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool key(string_t& k) {
+    value_ = &Member(Top(), std::move(k));
+    return true;
+  }
+  bool end_object() {
+    Level& level = Top();
+    auto& object = level.node->get_ref<Json::object_t&>();
+    object.reserve(level.members.size());
+    for (auto& [name, value] : level.members)
+      object.emplace_back(std::move(name), std::move(value));
+    level.members.clear();
+    level.keys.reset();
+    --depth_;
+    return true;
+  }
+  bool end_array() {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  // One open container; kept for the next one at its depth, so that its
+  // buffer is reused.
+  struct Level {
+    Json* node = nullptr;
+    Members members;
+    std::optional<Keys> keys;
+  };
+
+  Level& Top() { return *levels_[depth_ - 1]; }
+
+  Json& Member(Level& level, std::string&& name) {
+    Members& members = level.members;
+    if (!level.keys && members.size() < kScanned) {
+      for (auto& member : members)
+        if (member.first == name) return member.second;
+      members.emplace_back(std::move(name), Json());
+      return members.back().second;
+    }
+    std::hash<std::string> hash;
+    if (!level.keys) {
+      level.keys.emplace();
+      for (size_t i = 0; i < members.size(); ++i) {
+        const std::string& key = members[i].first;
+        const size_t h = hash(key);
+        level.keys->Fill(level.keys->Find(h, key, members), h, i);
+      }
+    }
+    const size_t h = hash(name);
+    Keys::Slot& slot = level.keys->Find(h, name, members);
+    if (slot.second != 0) return members[slot.second - 1].second;
+    members.emplace_back(std::move(name), Json());
+    level.keys->Fill(slot, h, members.size() - 1);
+    return members.back().second;
+  }
+
+  // Where a value goes: the root, a new array element, or the member under
+  // the last key. An open container's place stays put: nothing is added
+  // beside it until it closes.
+  Json* Place(Json&& v) {
+    if (depth_ == 0) {
+      *root_ = std::move(v);
+      return root_;
+    }
+    Level& top = Top();
+    if (top.node->is_array()) {
+      auto& array = top.node->get_ref<Json::array_t&>();
+      array.push_back(std::move(v));
+      return &array.back();
+    }
+    *value_ = std::move(v);
+    return value_;
+  }
+  bool Put(Json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(Json::value_t type) {
+    Json* node = Place(Json(type));
+    if (depth_ == levels_.size()) levels_.push_back(std::make_unique<Level>());
+    levels_[depth_++]->node = node;
+    return true;
+  }
+
+  Json* root_;
+  std::vector<std::unique_ptr<Level>> levels_;
+  size_t depth_ = 0;
+  Json* value_ = nullptr;
+};
 
 }  // namespace
 
@@ -40,9 +202,11 @@ int JsonValue::ParseFromJson(const char* text, size_t length) {
   root_ = std::make_shared<Json>();
   node_ = root_.get();
   if (!text || !internal::NestingWithin(text, length, kMaxDepth)) return 1;
-  Json parsed = Json::parse(text, text + length, nullptr,
-                            /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return 1;
+  Json parsed;
+  TreeBuilder builder(&parsed);
+  if (!Json::sax_parse(text, text + length, &builder, nlohmann::detail::input_format_t::json,
+                       /*strict=*/true, /*ignore_comments=*/false))
+    return 1;
   *root_ = std::move(parsed);
   return 0;
 }

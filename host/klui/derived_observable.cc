@@ -1,5 +1,7 @@
 #include "host/klui/derived_observable.h"
 
+#include "host/klui/constant_observable.h"
+
 namespace klui {
 
 namespace {
@@ -15,7 +17,7 @@ std::shared_ptr<DerivedObservable> DerivedObservable::Create(
   node->subscriptions_.reserve(node->sources_.size());
   for (const KLObservableObject& source : node->sources_) {
     // A constant never changes: its value is read at each recomputation.
-    if (source.IsConstant()) continue;
+    if (IsConstant(source)) continue;
     std::shared_ptr<framework::MutableObservable> observable = source.observable();
     if (!observable) continue;
     const int id = observable->AddObserver([weak](const Variant*, const Variant*) {

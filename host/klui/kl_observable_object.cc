@@ -1,5 +1,6 @@
 #include "klui/observable.h"
 
+#include "host/klui/constant_observable.h"
 #include "host/klui/derived_observable.h"
 #include "host/klui/flat_map_observable.h"
 
@@ -22,8 +23,11 @@ const Variant& Input(const std::vector<const Variant*>& in, size_t index) {
 }
 }  // namespace
 
+KLObservableObject::KLObservableObject(const Variant& constant)
+    : owned_(std::make_shared<ConstantObservable>(constant)) {}
+
 KLObservableObject KLObservableObject::Field(std::string name, int) {
-  if (IsConstant()) {
+  if (IsConstant(*this)) {
     const Variant* member = current().Get(name);
     return KLObservableObject(member ? *member : Variant());
   }
@@ -35,7 +39,7 @@ KLObservableObject KLObservableObject::Field(std::string name, int) {
 }
 
 KLObservableObject KLObservableObject::Map(MapFunction&& function, int) const {
-  if (IsConstant()) return KLObservableObject(function ? function(current()) : Variant());
+  if (IsConstant(*this)) return KLObservableObject(function ? function(current()) : Variant());
   return Own(DerivedObservable::Create(
       {*this}, [function = std::move(function)](std::vector<const Variant*> in) {
         return function ? function(Input(in, 0)) : Variant();
@@ -49,7 +53,7 @@ KLObservableObject KLObservableObject::FlatMap(FlatMapFunction&& function, int) 
 KLObservableObject KLObservableObject::Zip(std::initializer_list<KLObservableObject> sources,
                                            ZipFunction&& function, int) {
   bool constant = sources.size() > 0;
-  for (const KLObservableObject& source : sources) constant = constant && source.IsConstant();
+  for (const KLObservableObject& source : sources) constant = constant && IsConstant(source);
   if (constant) {
     std::vector<const Variant*> in;
     in.reserve(sources.size());

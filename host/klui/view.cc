@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/observable/mutable_observable.h"
+#include "host/klui/constant_observable.h"
 #include "klui/event_emitter.h"
 #include "klui/resources.h"
 
@@ -186,7 +187,7 @@ void View::NotifyChanged() {
 void View::Watch(const KLObservableObject& value,
                  std::function<void(const Variant& value)> on_change) {
   // Nothing sets a constant: there is no change to wait for.
-  if (value.IsConstant()) return;
+  if (IsConstant(value)) return;
   std::shared_ptr<framework::MutableObservable> observable = value.observable();
   if (!observable) return;
   const int id = observable->AddObserver(
@@ -197,7 +198,7 @@ void View::Watch(const KLObservableObject& value,
 }
 
 void View::WatchChanges(const KLObservableObject& value) {
-  if (value.IsConstant()) return;
+  if (IsConstant(value)) return;
   std::shared_ptr<framework::MutableObservable> observable = value.observable();
   if (!observable) return;
   // Small enough for the function's own storage: no allocation of its own.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/observable/mutable_observable.h"
+#include "host/klui/constant_observable.h"
 #include "klui/values.h"
 
 namespace {
@@ -190,12 +191,12 @@ TEST(DerivedValueTest, ValuesDerivedFromConstantsAloneAreConstants) {
   EXPECT_EQ(sum.Get(), 5);
   EXPECT_EQ(text.Get(), "5");
   EXPECT_EQ(runs, 1);
-  EXPECT_TRUE(sum.observable().IsConstant());
-  EXPECT_TRUE(text.observable().IsConstant());
+  EXPECT_TRUE(klui::IsConstant(sum.observable()));
+  EXPECT_TRUE(klui::IsConstant(text.observable()));
   EXPECT_TRUE(constant_node.expired());
 
   KLValue<Variant> map(Variant::EmptyMap());
-  EXPECT_TRUE(std::move(map).Field<int>(1, "a").observable().IsConstant());
+  EXPECT_TRUE(klui::IsConstant(std::move(map).Field<int>(1, "a").observable()));
 
   auto live = Source(Variant(1));
   KLValue<int> ten(10);
@@ -203,15 +204,15 @@ TEST(DerivedValueTest, ValuesDerivedFromConstantsAloneAreConstants) {
   KLValue<int> mixed = KLOperators::Zip<int, int, int>(
       std::move(ten), KLValue<int>(std::weak_ptr<MutableObservable>(live)),
       [](const int& x, const int& y) { return x + y; }, 0);
-  EXPECT_FALSE(mixed.observable().IsConstant());
+  EXPECT_FALSE(klui::IsConstant(mixed.observable()));
   live->Set(Variant(4));
   EXPECT_EQ(mixed.Get(), 14);
   // Only the live source is listened to.
   EXPECT_EQ(ten_node->ObserverCount(), 0u);
   EXPECT_EQ(live->ObserverCount(), 1u);
   // Neither a followed source nor an empty value is a constant.
-  EXPECT_FALSE(KLValue<int>(std::weak_ptr<MutableObservable>(live)).observable().IsConstant());
-  EXPECT_FALSE(KLValue<int>().observable().IsConstant());
+  EXPECT_FALSE(klui::IsConstant(KLValue<int>(std::weak_ptr<MutableObservable>(live)).observable()));
+  EXPECT_FALSE(klui::IsConstant(KLValue<int>().observable()));
 }
 
 TEST(DerivedValueTest, ZipOverSourcesSetDuringItsFunctionEndsOnTheLatestValues) {

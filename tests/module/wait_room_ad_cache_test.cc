@@ -550,6 +550,28 @@ TEST_F(WaitRoomAdCacheTest, UnusableConfigurationFilesAddNothing) {
   }
 }
 
+TEST_F(WaitRoomAdCacheTest, ConfigurationIsReadUpToOneMegabyte) {
+  const std::string head = R"({"res_waiting_room_picture_material":"pic.png","pad":")";
+  const std::string tail = R"("})";
+  const struct {
+    size_t size;
+    bool read;
+  } kCases[] = {{1048576, true}, {1048577, false}};
+  const QString package = temp_.path() + "/pkg";
+  const std::string dir = package.toStdString();
+  WriteFile(package + "/pic.png", "png");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.size);
+    WriteFile(package + "/waiting_room_config.json",
+              head + std::string(c.size - head.size() - tail.size(), ' ') + tail);
+    Reply(Answer(Items("pkg-1")).ToString());
+    host_.ClearLogs();
+    model_->OnDynamicResUpdateComplete(0, dir.c_str(), "pkg-1", "1");
+    EXPECT_EQ(Cache().Has(kPicture), c.read);
+    EXPECT_EQ(host_.HasLog(6, "parse config failed:"), !c.read);
+  }
+}
+
 TEST_F(WaitRoomAdCacheTest, ConfigurationDirectoryInsteadOfFileIsNotRead) {
   const QString package = temp_.path() + "/pkg";
   QDir().mkpath(package + "/waiting_room_config.json");

@@ -32,6 +32,47 @@ TEST(JsonValueTest, ParseResultAndKinds) {
   EXPECT_NE(v.ParseFromJson(deep), 0);
 }
 
+// A repeated key keeps its first place and takes its last value, however
+// many members its object has; integers stay exact to 64 bits.
+TEST(JsonValueTest, ObjectsKeepTheirOrderAndRepeatedKeysTheirFirstPlace) {
+  std::string many = "{";
+  std::string many_parsed = "{";
+  for (int i = 0; i < 1000; ++i) {
+    const std::string member = "\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    many += member + ",";
+    many_parsed += (i == 500 ? std::string(R"("k500":"last")") : member) + ",";
+  }
+  const std::string extremes =
+      R"("min":-9223372036854775808,"max":9223372036854775807,"umax":18446744073709551615)";
+  many += extremes + R"(,"k500":{"x":1},"k500":"last"})";
+  many_parsed += extremes + "}";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string parsed;  // as ToString writes it
+  } kCases[] = {
+      {"repeated key", R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+      {"repeated object", R"({"a":{"x":1},"b":0,"a":{"y":[2]}})", R"({"a":{"y":[2]},"b":0})"},
+      {"in a list", R"([{"a":1,"a":2},{"a":3}])", R"([{"a":2},{"a":3}])"},
+      {"many keys", many, many_parsed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    JsonValue v;
+    ASSERT_EQ(v.ParseFromJson(c.text), 0);
+    EXPECT_EQ(v.ToString(), c.parsed);
+  }
+  JsonValue v;
+  ASSERT_EQ(v.ParseFromJson(many), 0);
+  EXPECT_EQ(v.Size(), 1003u);
+  EXPECT_EQ(v.GetMemberNames()[500], "k500");
+  EXPECT_TRUE(v["min"].raw().is_number_integer());
+  EXPECT_EQ(v["min"].AsInteger(), INT64_MIN);
+  EXPECT_EQ(v["max"].AsInteger(), INT64_MAX);
+  EXPECT_TRUE(v["umax"].raw().is_number_unsigned());
+  EXPECT_EQ(v["umax"].AsUint64(), UINT64_MAX);
+}
+
 TEST(JsonValueTest, MissingKeysAndWrongKindsNeverThrow) {
   JsonValue v;
   ASSERT_EQ(v.ParseFromJson(std::string(R"({"s":"x","i":7,"n":null})")), 0);

@@ -30,12 +30,9 @@ class KLObservableObject {
       : followed_(std::move(follow)) {}
   explicit KLObservableObject(std::shared_ptr<framework::MutableObservable> owned)
       : owned_(std::move(owned)) {}
-  explicit KLObservableObject(const Variant& constant)
-      : owned_(std::make_shared<framework::MutableObservable>(constant)), constant_(true) {}
+  explicit KLObservableObject(const Variant& constant);
 
   bool IsEmpty() const { return !owned_ && followed_.expired(); }
-  // Whether the handle owns a constant: a node that nothing ever sets.
-  bool IsConstant() const { return constant_ && owned_; }
   // The observable itself; null when empty or when the followed one is gone.
   std::shared_ptr<framework::MutableObservable> observable() const {
     return owned_ ? owned_ : followed_.lock();
@@ -68,7 +65,6 @@ class KLObservableObject {
  private:
   std::shared_ptr<framework::MutableObservable> owned_;
   std::weak_ptr<framework::MutableObservable> followed_;
-  bool constant_ = false;
 };
 
 }  // namespace klui
