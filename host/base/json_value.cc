@@ -1,8 +1,7 @@
 #include "base/json/json_value.h"
 
-#include <functional>
+#include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,49 +22,37 @@ std::string Dump(const Json& j, int indent) { return LibraryDump(j, indent); }
 // An open object's members, before they enter it.
 using Members = std::vector<std::pair<std::string, Json>>;
 // Up to this many members an object's repeated key is found by comparing
-// keys.
+// keys as it comes; past them keys are taken as they come and repeats are
+// found once, when the object closes.
 constexpr size_t kScanned = 16;
 
-// An open-addressed table of an object's members by key, at most half
-// full. A slot holds a key's hash and its member's index + 1; 0 is free.
-struct Keys {
-  using Slot = std::pair<size_t, size_t>;
-  std::vector<Slot> slots = std::vector<Slot>(4 * kScanned);
-  size_t used = 0;
-
-  // The slot of the key, or the free one where it goes.
-  Slot& Find(size_t hash, const std::string& key, const Members& members) {
-    const size_t mask = slots.size() - 1;
-    size_t i = hash & mask;
-    while (slots[i].second != 0 &&
-           !(slots[i].first == hash && members[slots[i].second - 1].first == key))
-      i = (i + 1) & mask;
-    return slots[i];
+// A repeated key keeps its first place and takes its last value. The
+// members are ordered by key, a stable sort: n log n compares whatever the
+// keys are, where a hash of keys chosen by the sender can be made to
+// collide.
+void MergeRepeatedKeys(Members* members) {
+  std::vector<size_t> order(members->size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return (*members)[a].first < (*members)[b].first;
+  });
+  std::vector<bool> dropped(members->size(), false);
+  for (size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+    const std::string& key = (*members)[order[begin]].first;
+    end = begin + 1;
+    while (end < order.size() && (*members)[order[end]].first == key) dropped[order[end++]] = true;
+    if (end - begin > 1)
+      (*members)[order[begin]].second = std::move((*members)[order[end - 1]].second);
   }
-  void Fill(Slot& free, size_t hash, size_t index) {
-    free = {hash, index + 1};
-    if (++used * 2 <= slots.size()) return;
-    std::vector<Slot> old(slots.size() * 2);
-    old.swap(slots);
-    const size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.second == 0) continue;
-      size_t i = slot.first & mask;
-      while (slots[i].second != 0) i = (i + 1) & mask;
-      slots[i] = slot;
-    }
+  size_t kept = 0;
+  for (size_t i = 0; i < members->size(); ++i) {
+    if (dropped[i]) continue;
+    if (kept != i) (*members)[kept] = std::move((*members)[i]);
+    ++kept;
   }
-};
+  members->resize(kept);
+}
 
-// Builds the tree from the parser's events as the library's own builder
-// does, but in time linear in the text. The library gives each key to the
-// object's operator[], which searches every member before it (n distinct
-// keys: n²/2 compares), and grows the member vector by copying whole
-// subtrees, as a member's key is const. Here an open object's members wait
-// in a buffer of movable pairs and enter the object once, when it closes; a
-// repeated key is found by a short scan, or by a hash of the keys once the
-// object outgrows it. A repeated key keeps its first place and takes its
-// last value, as with operator[].
 class TreeBuilder {
  public:
   using number_integer_t = Json::number_integer_t;
@@ -91,12 +78,12 @@ class TreeBuilder {
   }
   bool end_object() {
     Level& level = Top();
+    if (level.members.size() > kScanned) MergeRepeatedKeys(&level.members);
     auto& object = level.node->get_ref<Json::object_t&>();
     object.reserve(level.members.size());
     for (auto& [name, value] : level.members)
       object.emplace_back(std::move(name), std::move(value));
     level.members.clear();
-    level.keys.reset();
     --depth_;
     return true;
   }
@@ -114,33 +101,17 @@ class TreeBuilder {
   struct Level {
     Json* node = nullptr;
     Members members;
-    std::optional<Keys> keys;
   };
 
   Level& Top() { return *levels_[depth_ - 1]; }
 
   Json& Member(Level& level, std::string&& name) {
     Members& members = level.members;
-    if (!level.keys && members.size() < kScanned) {
+    if (members.size() < kScanned) {
       for (auto& member : members)
         if (member.first == name) return member.second;
-      members.emplace_back(std::move(name), Json());
-      return members.back().second;
     }
-    std::hash<std::string> hash;
-    if (!level.keys) {
-      level.keys.emplace();
-      for (size_t i = 0; i < members.size(); ++i) {
-        const std::string& key = members[i].first;
-        const size_t h = hash(key);
-        level.keys->Fill(level.keys->Find(h, key, members), h, i);
-      }
-    }
-    const size_t h = hash(name);
-    Keys::Slot& slot = level.keys->Find(h, name, members);
-    if (slot.second != 0) return members[slot.second - 1].second;
     members.emplace_back(std::move(name), Json());
-    level.keys->Fill(slot, h, members.size() - 1);
     return members.back().second;
   }
 
