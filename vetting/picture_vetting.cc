@@ -1,9 +1,7 @@
 #include "vetting/picture_vetting.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "vetting/format_vetting.h"
+#include "vetting/picture_file.h"
 
 namespace vetting {
 
@@ -65,13 +63,9 @@ QImage DecodePicture(const QByteArray& bytes) {
 }
 
 QImage DecodePictureFile(const QString& path) {
-  // Opening a pipe would wait for a writer; a device or a folder is no picture.
-  if (!QFileInfo(path).isFile()) return QImage();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes) return QImage();
-  // read(n) sets n bytes aside whatever the file holds: ask for what it
-  // holds, and one more, which the vetting refuses past the limit.
-  return DecodePicture(file.read(file.size() + 1));
+  QByteArray bytes;
+  if (!ReadRegularFile(path, kMaxPictureBytes, &bytes, nullptr)) return QImage();
+  return DecodePicture(bytes);
 }
 
 }  // namespace vetting

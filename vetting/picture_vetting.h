@@ -66,8 +66,9 @@ void OpenVettedReader(const VettedPicture& vetted, QBuffer* buffer, QImageReader
 
 // The picture, vetted and decoded by the reader its content names and no
 // other, within the bounds; null when refused or unreadable. A file is
-// read from a regular file only, once, and not at all when it holds more
-// than kMaxPictureBytes.
+// read as ReadRegularFile reads it (vetting/picture_file.h): from a regular
+// file only, opened once, and not at all when it holds more than
+// kMaxPictureBytes.
 QImage DecodePicture(const QByteArray& bytes);
 QImage DecodePictureFile(const QString& path);
 

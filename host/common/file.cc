@@ -1,5 +1,12 @@
 #include "util/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +17,39 @@ namespace file {
 namespace {
 
 QString Path(const std::string& path) { return QString::fromStdString(path); }
+
+// A file opened once, without waiting, and looked at on what was opened:
+// a named pipe swapped in would keep a plain open waiting for a writer.
+// Links are followed.
+class OpenedFile {
+ public:
+  explicit OpenedFile(const std::string& path) {
+    const QByteArray name = QFile::encodeName(Path(path));
+    do {
+      fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    struct stat status;
+    if (fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+      regular_ = true;
+      size_ = static_cast<uint64_t>(status.st_size);
+    }
+  }
+  ~OpenedFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  // Open, readable and a regular file.
+  bool regular() const { return regular_; }
+  uint64_t size() const { return size_; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool regular_ = false;
+  uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -41,24 +81,31 @@ std::string MakeFilePath(const std::string& dir, const std::string& name) {
 
 bool GetFileLength(const std::string& path, unsigned long& length) {
   length = 0;
-  QFileInfo info(Path(path));
-  if (path.empty() || !info.isFile() || !info.isReadable()) return false;
-  length = static_cast<unsigned long>(info.size());
+  if (path.empty()) return false;
+  const OpenedFile file(path);
+  if (!file.regular()) return false;
+  length = static_cast<unsigned long>(file.size());
   return true;
 }
 
 int64_t ReadFileContent(const std::string& path, uint64_t offset,
                         std::vector<char>& buffer) {
   if (path.empty()) return -1;
-  QFile file(Path(path));
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const uint64_t size = static_cast<uint64_t>(file.size());
-  if (offset > size) return -1;
-  if (!file.seek(static_cast<qint64>(offset))) return -1;
+  const OpenedFile file(path);
+  if (!file.regular()) return -1;
+  if (offset > file.size()) return -1;
   if (buffer.empty()) return 0;
-  const qint64 read =
-      file.read(buffer.data(), static_cast<qint64>(buffer.size()));
-  return read < 0 ? -1 : static_cast<int64_t>(read);
+  // Read until the buffer is full or the file ends.
+  size_t held = 0;
+  while (held < buffer.size()) {
+    const ssize_t got = ::pread(file.fd(), buffer.data() + held, buffer.size() - held,
+                                static_cast<off_t>(offset + held));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return held > 0 ? static_cast<int64_t>(held) : -1;
+    if (got == 0) break;
+    held += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(held);
 }
 
 }  // namespace file

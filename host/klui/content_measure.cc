@@ -1,6 +1,7 @@
 #include "host/klui/content_measure.h"
 
 #include <QFont>
+#include <QByteArray>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSize>
@@ -9,6 +10,8 @@
 
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/recent_cache.h"
+#include "vetting/picture_file.h"
+#include "vetting/picture_vetting.h"
 
 namespace klui {
 
@@ -36,25 +39,69 @@ QString LocalPicture(const std::string& source) {
   return QString();
 }
 
-struct FetchedSize {
+// What the layout learnt of a picture's size: of a fetched one by its
+// address, of a local file by its path and the file as it was then, so
+// that a file changed in place (a new size, modification time or inode) is
+// read again.
+struct KnownSize {
   std::string source;
+  bool local = false;
+  vetting::FileStamp stamp;
+  // A local file may be no picture: that is learnt too.
+  bool has_size = true;
   ContentSize size;
 };
 
-// Sizes of fetched pictures by address, for every canvas of the process;
-// only the UI thread lays out. A banner whose addresses keep changing
-// learns new ones without end: the oldest go, and a canvas tells again the
-// sizes of the pictures it still uses.
-constexpr qint64 kMaxFetchedSizeBytes = 256 * 1024;
+// For every canvas of the process; only the UI thread lays out. A banner
+// whose addresses keep changing learns new ones without end: the oldest
+// go, and a canvas tells again the sizes of the pictures it still uses.
+constexpr qint64 kMaxKnownSizeBytes = 256 * 1024;
 
-host::qtkit::RecentCache<FetchedSize>& FetchedSizes() {
+host::qtkit::RecentCache<KnownSize>& KnownSizes() {
   static auto* sizes =
-      new host::qtkit::RecentCache<FetchedSize>(kMaxFetchedPictureSizes, kMaxFetchedSizeBytes);
+      new host::qtkit::RecentCache<KnownSize>(kMaxFetchedPictureSizes, kMaxKnownSizeBytes);
   return *sizes;
 }
 
-FetchedSize* FindFetchedSize(const std::string& source) {
-  return FetchedSizes().Find([&](const FetchedSize& known) { return known.source == source; });
+KnownSize* FindFetchedSize(const std::string& source) {
+  return KnownSizes().Find(
+      [&](const KnownSize& known) { return !known.local && known.source == source; });
+}
+
+bool Tell(bool has_size, const ContentSize& found, ContentSize* size) {
+  if (has_size && size) *size = found;
+  return has_size;
+}
+
+bool PictureSize(host::qtkit::OpenedPicture* picture, ContentSize* size) {
+  const QSize found = picture->reader()->size();
+  if (!found.isValid() || found.isEmpty()) return false;
+  *size = ContentSize{static_cast<double>(found.width()), static_cast<double>(found.height())};
+  return true;
+}
+
+// A layout measures at every pass: the file is looked at each time, through
+// what was opened, and read only when it is not the one measured before.
+bool LocalFileSize(const QString& path, ContentSize* size) {
+  vetting::OpenedFile file;
+  if (!file.Open(path, vetting::kMaxPictureBytes, nullptr)) return false;
+  const std::string key = path.toStdString();
+  if (const KnownSize* known = KnownSizes().Find([&](const KnownSize& known) {
+        return known.local && known.source == key && known.stamp == file.stamp();
+      }))
+    return Tell(known->has_size, known->size, size);
+  KnownSize learnt;
+  learnt.source = key;
+  learnt.local = true;
+  learnt.stamp = file.stamp();
+  QByteArray bytes;
+  host::qtkit::OpenedPicture picture;
+  learnt.has_size = file.Read(&bytes, nullptr) && picture.OpenBytes(bytes, nullptr) &&
+                    PictureSize(&picture, &learnt.size);
+  // What the file held before is of no more use.
+  KnownSizes().RemoveIf([&](const KnownSize& known) { return known.local && known.source == key; });
+  KnownSizes().Keep(learnt, static_cast<qint64>(key.size()));
+  return Tell(learnt.has_size, learnt.size, size);
 }
 
 }  // namespace
@@ -80,29 +127,32 @@ ContentSize MeasureText(const std::string& text, double pixel_size, int weight) 
 bool ImageSourceSize(const std::string& source, ContentSize* size) {
   const QString path = LocalPicture(source);
   if (path.isEmpty()) {
-    const FetchedSize* known = FindFetchedSize(source);
+    const KnownSize* known = FindFetchedSize(source);
     if (!known) return false;
     if (size) *size = known->size;
     return true;
   }
-  host::qtkit::OpenedPicture picture;
-  if (!picture.OpenFile(path, nullptr)) return false;
-  const QSize found = picture.reader()->size();
-  if (!found.isValid() || found.isEmpty()) return false;
-  if (size) *size = ContentSize{static_cast<double>(found.width()),
-                                static_cast<double>(found.height())};
-  return true;
+  ContentSize found;
+  // The program's own resources are in memory, read as they are.
+  if (path.startsWith(QLatin1Char(':'))) {
+    host::qtkit::OpenedPicture picture;
+    return Tell(picture.OpenFile(path, nullptr) && PictureSize(&picture, &found), found, size);
+  }
+  return LocalFileSize(path, size);
 }
 
 void RememberPictureSize(const std::string& source, const ContentSize& size) {
   if (source.empty() || size.width <= 0.0 || size.height <= 0.0) return;
-  if (FetchedSize* known = FindFetchedSize(source)) {
+  if (KnownSize* known = FindFetchedSize(source)) {
     known->size = size;
     return;
   }
-  FetchedSizes().Keep(FetchedSize{source, size}, static_cast<qint64>(source.size()));
+  KnownSize fetched;
+  fetched.source = source;
+  fetched.size = size;
+  KnownSizes().Keep(fetched, static_cast<qint64>(source.size()));
 }
 
-void ForgetPictureSizes() { FetchedSizes().Clear(); }
+void ForgetPictureSizes() { KnownSizes().Clear(); }
 
 }  // namespace klui

@@ -29,13 +29,17 @@ QFont TextFont(double pixel_size, int weight);
 // The picture's own size. Local pictures are read: a path, a "file:"
 // address, a ":/" or "qrc:" resource; an address has the size of the
 // picture fetched for it, once one was. Anything else, an empty source or
-// an unreadable file has no size (false).
+// an unreadable file has no size (false). A local file is looked at each
+// time but read once while it stays the same file, by its path, size,
+// modification time and inode: what was learnt of it is kept with the
+// fetched sizes.
 bool ImageSourceSize(const std::string& source, ContentSize* size);
-// What a canvas fetched for an address, for the next layouts. The sizes of
-// this many addresses are kept, the least recently used going first.
+// What a canvas fetched for an address, for the next layouts. What was
+// learnt of this many addresses and local files is kept, the least
+// recently used going first.
 inline constexpr size_t kMaxFetchedPictureSizes = 64;
 void RememberPictureSize(const std::string& source, const ContentSize& size);
-// Back to a fresh process's: no fetched picture's size is known.
+// Back to a fresh process's: no picture's size is known.
 void ForgetPictureSizes();
 
 }  // namespace klui

@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <functional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "host/common/ui_thread.h"
 #include "host/qtkit/local_source.h"
 #include "host/qtkit/recent_cache.h"
+#include "vetting/picture_file.h"
 
 namespace host {
 namespace qtkit {
@@ -42,17 +41,8 @@ Cache& TheCache() {
   return *cache;
 }
 
-bool ReadSmallFile(const QString& path, QByteArray* bytes) {
-  // Opening a pipe would wait for a writer.
-  if (!QFileInfo(path).isFile()) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  // Sequential files and resources report their own size too.
-  if (file.size() > kMaxKeptFileBytes) return false;
-  // read(n) sets n bytes aside whatever the file holds, and they stay with
-  // the array: ask for what it holds, and one more to see it grew past it.
-  *bytes = file.read(file.size() + 1);
-  return bytes->size() <= kMaxKeptFileBytes && !bytes->isEmpty();
+bool Keepable(const QByteArray& bytes) {
+  return !bytes.isEmpty() && bytes.size() <= kMaxKeptFileBytes;
 }
 
 const Entry* Kept(Cache& cache, const QByteArray& bytes) {
@@ -89,7 +79,9 @@ void DecodeImageFileAhead(const QString& path) {
   host::ui_thread::RunOffUiThread([path, generation]() -> std::function<void()> {
     DecodedAhead decoded;
     decoded.generation = generation;
-    if (!ReadSmallFile(path, &decoded.bytes)) return nullptr;
+    if (!vetting::ReadRegularFile(path, kMaxKeptFileBytes, &decoded.bytes, nullptr) ||
+        !Keepable(decoded.bytes))
+      return nullptr;
     decoded.image = DecodeImage(decoded.bytes, nullptr);
     if (decoded.image.isNull()) return nullptr;
     return decoded;
@@ -111,10 +103,15 @@ Q_COREAPP_STARTUP_FUNCTION(DecodeDownloadsAhead)
 
 QImage DecodeImageFileOnce(const QString& path, QString* failure) {
   Cache& cache = TheCache();
+  // Read once: the bytes looked up are the bytes decoded.
   QByteArray bytes;
-  if (!ReadSmallFile(path, &bytes)) {
+  if (!ReadLocalFile(path, &bytes, failure)) {
     ++cache.decodes;
-    return DecodeImageFile(path, failure);
+    return QImage();
+  }
+  if (!Keepable(bytes)) {
+    ++cache.decodes;
+    return DecodeImage(bytes, failure);
   }
   if (const Entry* kept = Kept(cache, bytes)) return kept->image;
   ++cache.decodes;

@@ -1,8 +1,8 @@
 #include "host/qtkit/local_source.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
+
+#include "vetting/picture_file.h"
 
 namespace host {
 namespace qtkit {
@@ -76,23 +76,7 @@ QImage DecodeImageFile(const QString& path, QString* failure) {
 }
 
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    if (failure) *failure = QStringLiteral("missing");
-    return false;
-  }
-  if (file.size() > kMaxFetchBytes) {
-    if (failure) *failure = QStringLiteral("too large");
-    return false;
-  }
-  // read(n) sets n bytes aside whatever the file holds, and they stay with
-  // the array: ask for what it holds, and one more to see it grew past it.
-  *bytes = file.read(file.size() + 1);
-  if (bytes->size() > kMaxFetchBytes) {
-    if (failure) *failure = QStringLiteral("too large");
-    return false;
-  }
-  return true;
+  return vetting::ReadRegularFile(path, kMaxFetchBytes, bytes, failure);
 }
 
 bool OpenedPicture::OpenFile(const QString& path, QString* failure) {

@@ -53,7 +53,9 @@ Source ClassifyLocalPath(const QString& text);
 // Null image on failure, with why in *failure when given.
 QImage DecodeImage(const QByteArray& bytes, QString* failure);
 QImage DecodeImageFile(const QString& path, QString* failure);
-// The whole file, up to kMaxFetchBytes; false when unreadable or larger.
+// The whole file, up to kMaxFetchBytes, opened once and read from what was
+// opened (vetting/picture_file.h); false, "missing", when it is no regular
+// file or unreadable, "too large", unread, when it holds more.
 bool ReadLocalFile(const QString& path, QByteArray* bytes, QString* failure);
 
 // A picture from outside, vetted, with a reader readied on the bytes the

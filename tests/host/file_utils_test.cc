@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/named_pipe.h"
+
 namespace {
 
 class FileUtilsTest : public ::testing::Test {
@@ -87,6 +89,40 @@ TEST_F(FileUtilsTest, LengthAndContentReadIntoTheGivenBuffer) {
   EXPECT_EQ(util::file::ReadFileContent(Path("missing"), 0, buffer), -1);
   EXPECT_EQ(util::file::ReadFileContent(dir_.path().toStdString(), 0, buffer),
             -1);
+}
+
+// Only a regular file, links followed, has a length and content: neither
+// call waits on a named pipe, nor reads a device.
+TEST_F(FileUtilsTest, OnlyARegularFileHasALengthAndContent) {
+  Write("data.json", "{\"a\":1}");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(Path("data.json")),
+                          QString::fromStdString(Path("link.json"))));
+  ASSERT_TRUE(named_pipe::Make(Path("pipe")));
+  ASSERT_TRUE(util::file::EnsureDirExist(Path("folder")));
+  struct Row {
+    const char* name;
+    std::string path;
+    int64_t length;  // -1: none
+  } rows[] = {
+      {"link to a file", Path("link.json"), 7},
+      {"named pipe", Path("pipe"), -1},
+      {"folder", Path("folder"), -1},
+      {"device", "/dev/zero", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool has_length = false;
+    unsigned long length = 99;
+    std::vector<char> buffer(16, '\0');
+    int64_t read = 0;
+    ASSERT_TRUE(named_pipe::ReturnsWithoutAWriter(Path("pipe"), [&] {
+      has_length = util::file::GetFileLength(row.path, length);
+      read = util::file::ReadFileContent(row.path, 0, buffer);
+    }));
+    EXPECT_EQ(has_length, row.length >= 0);
+    EXPECT_EQ(length, row.length >= 0 ? static_cast<unsigned long>(row.length) : 0u);
+    EXPECT_EQ(read, row.length);
+  }
 }
 
 }  // namespace
