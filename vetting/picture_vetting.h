@@ -33,6 +33,10 @@ inline constexpr qint64 kMaxPictureBytes = 8LL * 1024 * 1024;
 // chunks (its first frame is what shows).
 inline constexpr int kMaxPngAncillaryChunks = 64;
 inline constexpr int kMaxJpegScans = 100;
+// The blocks a JPEG's scans may walk in all: the reader walks every block
+// of the components a scan names, however few bytes the scan holds. Sixteen
+// times one 4096 x 4096 component's 512 x 512 blocks.
+inline constexpr qint64 kMaxJpegScanBlocks = 16LL * 512 * 512;
 // What all of a GIF's frames may cost together, each counted at its
 // screen's area.
 inline constexpr qint64 kMaxGifFramePixels = 8 * kMaxImagePixels;
@@ -41,7 +45,7 @@ struct VettedPicture {
   // "png", "jpeg" or "gif": the reader the content names.
   QByteArray format;
   // What the reader is given: the picture as it came, without a PNG's text
-  // chunks and without what follows the picture's end.
+  // chunks, a JPEG's comments and what follows the picture's end.
   QByteArray bytes;
   // The header's size (a GIF's logical screen).
   QSize size;

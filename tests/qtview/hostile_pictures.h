@@ -183,6 +183,45 @@ inline QByteArray ProgressiveJpeg(const QSize& size, int scans) {
   return jpeg.append("\xFF\xD9", 2);
 }
 
+// A JPEG segment: the marker, its length, its data.
+inline QByteArray JpegSegment(uchar code, const QByteArray& data) {
+  QByteArray segment("\xFF", 1);
+  segment.append(static_cast<char>(code));
+  segment.append(static_cast<char>((data.size() + 2) >> 8));
+  segment.append(static_cast<char>((data.size() + 2) & 0xFF));
+  return segment.append(data);
+}
+
+// ProgressiveJpeg's picture coded arithmetically (SOF10) instead: its
+// Huffman tables go, and its scans' bytes are read as arithmetic codes,
+// which any bytes are, so the reader decodes it, walking every block of
+// the picture once per scan whatever the scan holds.
+inline QByteArray ArithmeticJpeg(const QSize& size, int scans) {
+  const QByteArray huffman = ProgressiveJpeg(size, scans);
+  QByteArray jpeg = huffman.left(2);
+  int at = 2;
+  // Each segment by its length; a scan's data runs to the next marker.
+  while (at + 4 <= huffman.size()) {
+    const auto byte = [&huffman](int i) { return static_cast<uchar>(huffman[i]); };
+    const uchar code = byte(at + 1);
+    if (code == 0xD9) break;
+    const int length = byte(at + 2) << 8 | byte(at + 3);
+    int next = at + 2 + length;
+    // Qt's writer puts no restart marker in a scan, and stuffs every 0xFF.
+    while (code == 0xDA && next + 1 < huffman.size() &&
+           !(byte(next) == 0xFF && byte(next + 1) != 0)) {
+      ++next;
+    }
+    if (code == 0xC2) {
+      jpeg.append(JpegSegment(0xCA, huffman.mid(at + 4, length - 2)));
+    } else if (code != 0xC4) {
+      jpeg.append(huffman.mid(at, next - at));
+    }
+    at = next;
+  }
+  return jpeg.append("\xFF\xD9", 2);
+}
+
 // A GIF of the frames on a logical screen of `screen`, each frame's data
 // one pixel of colour 0 (a frame larger than that is left as it is).
 inline QByteArray GifOf(const QSize& screen, const std::vector<QRect>& frames) {
@@ -264,6 +303,7 @@ inline void Write(const QString& folder, std::vector<Picture>* pictures) {
   add("truncated png", "truncated.png", whole.left(whole.size() - 20));
   pictures->push_back({"named pipe", pipe, Kind::kRefused, QSize(), true, false});
   add("progressive jpeg of 300 empty scans", "scans.jpg", ProgressiveJpeg(QSize(64, 64), 300));
+  add("arithmetic-coded progressive jpeg", "arithmetic.jpg", ArithmeticJpeg(QSize(64, 64), 10));
   add("gif whose frame is larger than its screen", "frame.gif",
       GifOf(QSize(16, 16), {QRect(0, 0, 64, 64)}));
   add("gif whose frames pass the pixel budget", "frames.gif",
@@ -288,6 +328,13 @@ inline void Write(const QString& folder, std::vector<Picture>* pictures) {
   photo.fill(Qt::green);
   photo.save(dir.filePath("jpeg.png"), "JPEG");
   pictures->push_back({"jpeg named png", dir.filePath("jpeg.png"), Kind::kJpeg, small, false, false});
+  QBuffer photo_bytes;
+  photo_bytes.open(QIODevice::WriteOnly);
+  photo.save(&photo_bytes, "JPEG");
+  const QByteArray comment = JpegSegment(0xFE, QByteArray(60000, 'c'));
+  add("jpeg with comments", "comments.jpg",
+      photo_bytes.data().left(2) + comment + comment + photo_bytes.data().mid(2), Kind::kJpeg,
+      small);
   const QByteArray green = kit_test::PngBytes(small, Qt::green);
   add("png with compressed texts", "ztxt.png",
       PngWith(green, CompressedText("zTXt", QByteArray(64 * 1024, 'z')) +

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRect>
 #include <QSize>
 #include <QtEndian>
@@ -27,11 +28,16 @@ struct Vetted {
 };
 
 Vetted Vet(const QByteArray& bytes) {
+  // Given in a buffer of exactly their size, so that a read past the end is
+  // one the sanitizer sees (a QByteArray keeps a zero and more past it).
+  const std::vector<char> exact(bytes.begin(), bytes.end());
+  const QByteArray given =
+      exact.empty() ? bytes : QByteArray::fromRawData(exact.data(), bytes.size());
   vetting::VettedPicture picture;
   Vetted vetted;
-  vetted.passed = vetting::VetPicture(bytes, &picture, nullptr);
+  vetted.passed = vetting::VetPicture(given, &picture, nullptr);
   vetted.format = picture.format;
-  vetted.bytes = picture.bytes;
+  vetted.bytes = QByteArray(picture.bytes.constData(), picture.bytes.size());
   vetted.size = picture.size;
   return vetted;
 }
@@ -58,19 +64,96 @@ QByteArray Repeated(const QByteArray& chunk, int times) {
   return all;
 }
 
-// A baseline JPEG whose frame header claims width x height.
-QByteArray JpegClaiming(int width, int height) {
-  QImage image(8, 8, QImage::Format_RGB32);
+// Where the frame header of a JPEG as Qt writes it starts.
+int JpegFrameAt(const QByteArray& jpeg) {
+  const int baseline = jpeg.indexOf("\xFF\xC0");
+  return baseline >= 0 ? baseline : jpeg.indexOf("\xFF\xC2");
+}
+
+// A JPEG as Qt writes it (grey, or colour at 4:2:0, whatever the quality),
+// of a small picture, whose frame header claims width x height: the
+// vetting counts what the headers say.
+QByteArray JpegClaiming(int width, int height, QImage::Format format = QImage::Format_RGB32,
+                        bool progressive = false) {
+  QImage image(8, 8, format);
   image.fill(Qt::green);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(progressive);
+  writer.write(image);
   QByteArray jpeg = buffer.data();
   // The marker, its length, the precision, then height and width.
-  const int frame = jpeg.indexOf("\xFF\xC0");
+  const int frame = JpegFrameAt(jpeg);
   qToBigEndian(static_cast<quint16>(height), reinterpret_cast<uchar*>(jpeg.data()) + frame + 5);
   qToBigEndian(static_cast<quint16>(width), reinterpret_cast<uchar*>(jpeg.data()) + frame + 7);
   return jpeg;
+}
+
+// `jpeg` with its first component sampled as `sampling` (across in the high
+// four bits, down in the low): Qt's 4:2:0 picture as libjpeg writes it at
+// 4:4:4 (0x11), the same scans over other blocks.
+QByteArray JpegSampled(QByteArray jpeg, char sampling) {
+  // The marker, length, precision, height, width, count, then the first
+  // component's id and sampling.
+  jpeg[JpegFrameAt(jpeg) + 11] = sampling;
+  return jpeg;
+}
+
+// `jpeg` with its frame header's marker turned into `code`.
+QByteArray JpegFramedAs(QByteArray jpeg, char code) {
+  jpeg[JpegFrameAt(jpeg) + 1] = code;
+  return jpeg;
+}
+
+QByteArray BigEndian16(int value) {
+  return QByteArray(1, static_cast<char>(value >> 8)) + static_cast<char>(value & 0xFF);
+}
+
+struct JpegComponent {
+  int id;
+  int across;
+  int down;
+};
+
+// A progressive frame header (SOF2) of `size` and its components.
+QByteArray JpegFrame(const QSize& size, const std::vector<JpegComponent>& components) {
+  QByteArray frame = "\x08" + BigEndian16(size.height()) + BigEndian16(size.width());
+  frame.append(static_cast<char>(components.size()));
+  for (const JpegComponent& component : components) {
+    frame.append(static_cast<char>(component.id));
+    frame.append(static_cast<char>(component.across << 4 | component.down));
+    frame.append('\0');
+  }
+  return hostile::JpegSegment(0xC2, frame);
+}
+
+// A scan header naming `ids`, then a byte of data.
+QByteArray JpegScan(const std::vector<int>& ids) {
+  QByteArray scan(1, static_cast<char>(ids.size()));
+  for (int id : ids) scan.append(static_cast<char>(id)).append('\0');
+  return hostile::JpegSegment(0xDA, scan.append("\x00\x3F\x00", 3)) + '\0';
+}
+
+// A JPEG of headers only: the frame, then one scan naming each list of
+// component ids.
+QByteArray JpegOfScans(const QSize& size, const std::vector<JpegComponent>& components,
+                       const std::vector<std::vector<int>>& scans) {
+  QByteArray jpeg = QByteArray("\xFF\xD8", 2) + JpegFrame(size, components);
+  for (const std::vector<int>& ids : scans) jpeg.append(JpegScan(ids));
+  return jpeg.append("\xFF\xD9", 2);
+}
+
+std::vector<std::vector<int>> Times(const std::vector<std::vector<int>>& scans, int times) {
+  std::vector<std::vector<int>> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), scans.begin(), scans.end());
+  return all;
+}
+
+std::vector<std::vector<int>> Plus(std::vector<std::vector<int>> scans,
+                                   const std::vector<std::vector<int>>& more) {
+  scans.insert(scans.end(), more.begin(), more.end());
+  return scans;
 }
 
 QByteArray Gif(const QSize& screen, const std::vector<QRect>& frames) {
@@ -88,6 +171,39 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
                                            100);
   const QByteArray texts = Repeated(hostile::PngChunk("tEXt", QByteArray("k\0v", 3)), 100);
   const QByteArray jpeg = JpegClaiming(8, 8);
+  // Qt's baseline JPEG holds its quantisation tables before its frame and
+  // its Huffman tables after: all of them before it.
+  const int frame_at = JpegFrameAt(jpeg);
+  const int frame_end = frame_at + 2 + qFromBigEndian<quint16>(jpeg.constData() + frame_at + 2);
+  const int scan_at = jpeg.indexOf("\xFF\xDA");
+  const QByteArray tables_first = jpeg.left(frame_at) + jpeg.mid(frame_end, scan_at - frame_end) +
+                                  jpeg.mid(frame_at, frame_end - frame_at) + jpeg.mid(scan_at);
+  const QByteArray comment = hostile::JpegSegment(0xFE, "a comment");
+  const int image_end = jpeg.size() - 2;
+  const QByteArray commented = jpeg.left(2) + comment + jpeg.mid(2, frame_at - 2) + "\xFF\xFF" +
+                               comment + jpeg.mid(frame_at, image_end - frame_at) + comment +
+                               jpeg.mid(image_end);
+  const std::vector<JpegComponent> grey = {{1, 1, 1}};
+  const std::vector<JpegComponent> four = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}};
+  const std::vector<JpegComponent> sampled = {{1, 4, 4}, {2, 1, 1}};
+  // libjpeg's default progression for four components (Qt writes none): 24
+  // times a component's blocks, 4 193 376 at 3344 x 3344, 4 213 464 at
+  // 3345 x 3345.
+  const std::vector<std::vector<int>> singles = {{1}, {2}, {3}, {4}};
+  const std::vector<std::vector<int>> four_scans =
+      Plus(Plus(Plus({{1, 2, 3, 4}}, Times(singles, 3)), {{1, 2, 3, 4}}), singles);
+  // A frame header of `count` components and `length` bytes in all.
+  const auto frame_of = [](int count, int length) {
+    QByteArray frame = QByteArray("\x08\x00\x08\x00\x08", 5) + static_cast<char>(count);
+    for (int i = 1; i <= count; ++i) frame.append(static_cast<char>(i)).append("\x11\x00", 2);
+    return hostile::JpegSegment(0xC0, frame.leftJustified(length - 2, '\0', true));
+  };
+  const QByteArray start("\xFF\xD8", 2);
+  const QByteArray end("\xFF\xD9", 2);
+  // A scan header of `data`, however many components it names.
+  const auto scan_of = [](const QByteArray& data) {
+    return hostile::JpegSegment(0xDA, data) + '\0';
+  };
   const QSize full(4096, 4096);
   const QRect whole(QPoint(0, 0), full);
   const QByteArray gif_full = Gif(full, std::vector<QRect>(8, whole));
@@ -131,6 +247,83 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
       {"jpeg without a frame", QByteArray("\xFF\xD8\xFF\xD9", 4), false, {}},
       {"progressive jpeg of 100 scans", hostile::ProgressiveJpeg(QSize(16, 16), 100), true, {}},
       {"progressive jpeg of 101 scans", hostile::ProgressiveJpeg(QSize(16, 16), 101), false, {}},
+      {"jpeg with all its tables before its frame", tables_first, true, {}},
+      {"jpeg with comments", commented, true, jpeg},
+      {"jpeg whose frame header stops before its component count",
+       start + hostile::JpegSegment(0xC0, QByteArray("\x08\x00\x08\x00\x08", 5)), false, {}},
+      // Its component's bytes follow it.
+      {"jpeg whose frame header is shorter than its component",
+       start + frame_of(1, 8) + QByteArray("\x01\x11\x00", 3) + JpegScan({1}) + end, false, {}},
+      {"jpeg whose frame header is longer than its component",
+       start + frame_of(1, 12) + JpegScan({1}) + end, false, {}},
+      {"jpeg of a frame of no component", start + frame_of(0, 8) + end, false, {}},
+      {"jpeg of a frame of 4 components", start + frame_of(4, 20) + JpegScan({4}) + end, true, {}},
+      {"jpeg of a frame of 5 components", start + frame_of(5, 23) + JpegScan({1}) + end, false, {}},
+      {"jpeg of a component sampled 4 x 4",
+       JpegOfScans(QSize(8, 8), {{1, 4, 4}}, {{1}}), true, {}},
+      {"jpeg of a component sampled 0 times across",
+       JpegOfScans(QSize(8, 8), {{1, 0, 1}}, {{1}}), false, {}},
+      {"jpeg of a component sampled 5 times across",
+       JpegOfScans(QSize(8, 8), {{1, 5, 1}}, {{1}}), false, {}},
+      {"jpeg of a component sampled 0 times down",
+       JpegOfScans(QSize(8, 8), {{1, 1, 0}}, {{1}}), false, {}},
+      {"jpeg of a component sampled 5 times down",
+       JpegOfScans(QSize(8, 8), {{1, 1, 5}}, {{1}}), false, {}},
+      {"jpeg whose scan comes before its frame",
+       start + JpegScan({1}) + JpegFrame(QSize(8, 8), grey) + end, false, {}},
+      {"jpeg whose scan names a component not in its frame",
+       JpegOfScans(QSize(8, 8), grey, {{2}}), false, {}},
+      {"jpeg whose scan names 4 components", JpegOfScans(QSize(8, 8), four, {{4, 3, 2, 1}}),
+       true, {}},
+      {"jpeg whose scan names 5 components", JpegOfScans(QSize(8, 8), four, {{1, 2, 3, 4, 1}}),
+       false, {}},
+      {"jpeg whose scan header stops before its component count",
+       start + JpegFrame(QSize(8, 8), grey) + hostile::JpegSegment(0xDA, QByteArray()), false, {}},
+      {"jpeg whose scan names no component",
+       start + JpegFrame(QSize(8, 8), grey) + scan_of(QByteArray("\x00\x00\x3F\x00", 4)) + end,
+       false, {}},
+      // Its second component's id is read from the byte after the first.
+      {"jpeg whose scan header is shorter than its components",
+       start + JpegFrame(QSize(8, 8), {{1, 1, 1}, {2, 1, 1}}) +
+           scan_of(QByteArray("\x02\x01\x00\x02\x3F\x00", 6)) + end,
+       false, {}},
+      {"jpeg coded arithmetically, progressive", hostile::ArithmeticJpeg(QSize(16, 16), 6), false,
+       {}},
+      {"jpeg of frame SOF9", JpegFramedAs(jpeg, '\xC9'), false, {}},
+      {"jpeg of frame SOF10", JpegFramedAs(jpeg, '\xCA'), false, {}},
+      {"jpeg of frame SOF11", JpegFramedAs(jpeg, '\xCB'), false, {}},
+      {"jpeg of frame SOF13", JpegFramedAs(jpeg, '\xCD'), false, {}},
+      {"jpeg of frame SOF14", JpegFramedAs(jpeg, '\xCE'), false, {}},
+      {"jpeg of frame SOF15", JpegFramedAs(jpeg, '\xCF'), false, {}},
+      {"jpeg with arithmetic conditioning",
+       start + hostile::JpegSegment(0xCC, QByteArray("\x00\x10", 2)) + jpeg.mid(2), false, {}},
+      {"progressive grey jpeg of 4096 x 4096",
+       JpegClaiming(4096, 4096, QImage::Format_Grayscale8, true), true, {}},
+      {"progressive 4:2:0 colour jpeg of 4096 x 4096",
+       JpegClaiming(4096, 4096, QImage::Format_RGB32, true), true, {}},
+      {"progressive 4:4:4 colour jpeg of 4096 x 4096",
+       JpegSampled(JpegClaiming(4096, 4096, QImage::Format_RGB32, true), '\x11'), true, {}},
+      {"progressive jpeg of four components, 3344 x 3344",
+       JpegOfScans(QSize(3344, 3344), four, four_scans), true, {}},
+      {"progressive jpeg of four components, 3345 x 3345",
+       JpegOfScans(QSize(3345, 3345), four, four_scans), false, {}},
+      {"jpeg of 16 scans of a 4096 x 4096 grey frame",
+       JpegOfScans(full, grey, Times({{1}}, 16)), true, {}},
+      {"jpeg of 17 scans of a 4096 x 4096 grey frame",
+       JpegOfScans(full, grey, Times({{1}}, 17)), false, {}},
+      // A scan of several components walks whole MCUs, here 128 x 128 of
+      // 4 x 4 + 1 blocks, one component's scan its own blocks: 509 x 509 of
+      // the first, 128 x 128 of the second. 16 x 512 x 512 = 4 194 304.
+      {"jpeg of scans walking 4 194 304 blocks, MCUs",
+       JpegOfScans(QSize(4065, 4065), sampled, Plus(Times({{1, 2}}, 15), {{2}})), true, {}},
+      {"jpeg of scans walking 4 210 688 blocks, MCUs",
+       JpegOfScans(QSize(4065, 4065), sampled, Plus(Times({{1, 2}}, 15), {{2}, {2}})), false,
+       {}},
+      {"jpeg of scans walking 4 178 064 blocks, one component each",
+       JpegOfScans(QSize(4065, 4065), sampled, Plus(Times({{1}}, 16), {{2}, {2}})), true, {}},
+      {"jpeg of scans walking 4 194 448 blocks, one component each",
+       JpegOfScans(QSize(4065, 4065), sampled, Plus(Times({{1}}, 16), {{2}, {2}, {2}})), false,
+       {}},
       {"gif 5000 x 100", Gif(QSize(5000, 100), {QRect(0, 0, 5000, 100)}), true, {}},
       {"gif with a 0 x 0 screen", Gif(QSize(0, 0), {}), false, {}},
       {"gif with a 16385 x 1 screen", Gif(QSize(16385, 1), {QRect(0, 0, 1, 1)}), false, {}},
