@@ -269,9 +269,10 @@ std::vector<QByteArray> Segments(const QByteArray& jpeg) {
     if (code == 0xD9) break;
     int end = at + 2 + ((data[at + 2] << 8) | data[at + 3]);
     if (code == 0xDA) {
-      while (end + 1 < size &&
-             !(data[end] == 0xFF && data[end + 1] != 0 && (data[end + 1] < 0xD0 || data[end + 1] > 0xD7)))
-        ++end;
+      const auto marker = [&](int i) {
+        return data[i] == 0xFF && data[i + 1] != 0 && (data[i + 1] < 0xD0 || data[i + 1] > 0xD7);
+      };
+      while (end + 1 < size && !marker(end)) ++end;
     }
     segments.push_back(jpeg.mid(at, end - at));
     at = end;
@@ -311,7 +312,11 @@ QByteArray ComponentsJpeg(const QByteArray& grey, const std::vector<std::vector<
   }
   const int components = static_cast<int>(picks.size());
   QByteArray jpeg("\xFF\xD8", 2);
-  if (components == 4) jpeg.append(QByteArray("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x00", 16));
+  // Four components and Adobe's marker, transform 0: CMYK.
+  if (components == 4) {
+    jpeg.append(QByteArray("\xFF\xEE\x00\x0E", 4));
+    jpeg.append(QByteArray("Adobe\x00\x64\x00\x00\x00\x00\x00", 12));
+  }
   for (const QByteArray& segment : segments) {
     const Byte code = static_cast<Byte>(segment[1]);
     if (code == 0xDB) jpeg.append(segment);
@@ -507,9 +512,7 @@ const Pictures& All() {
 // ---- Plays ----
 
 // Vetted, then read by the reader the vetting names: what a surface does.
-bool VetAndDecode(const QByteArray& bytes) {
-  return !vetting::DecodePicture(bytes).isNull();
-}
+bool VetAndDecode(const QByteArray& bytes) { return !vetting::DecodePicture(bytes).isNull(); }
 
 // Vetted, then every frame read, as a movie plays them.
 bool VetAndDecodeFrames(const QByteArray& bytes) {
@@ -574,18 +577,18 @@ void BM_ReferenceRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceRead)->Unit(benchmark::kMillisecond);
 
-#define PICTURE_PLAY(name, field, play)               \
-  void name(benchmark::State& state) {                \
-    const QByteArray& bytes = All().field;            \
-    Play(state, #name, [&] { return play(bytes); });  \
-    state.counters["MB"] = bytes.size() / kMegabyte;  \
-  }                                                   \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond);     \
-  BENCH_RATIO(name, BM_Reference, 0);                 \
+#define PICTURE_PLAY(name, field, play)              \
+  void name(benchmark::State& state) {               \
+    const QByteArray& bytes = All().field;           \
+    Play(state, #name, [&] { return play(bytes); }); \
+    state.counters["MB"] = bytes.size() / kMegabyte; \
+  }                                                  \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond);    \
+  BENCH_RATIO(name, BM_Reference, 0);                \
   static const bool peak_##name = bench::AddRatio("peak " #name, "peak BM_Reference", 0)
 
-#define PICTURE_ROW(name, field, play) \
-  PICTURE_PLAY(name, field, play);     \
+#define PICTURE_ROW(name, field, play)               \
+  PICTURE_PLAY(name, field, play);                   \
   BENCH_RATIO(name, BM_PngPlain, kGoal)
 
 // The plain picture at the budget: 4096 x 4096 8-bit RGBA, its data its

@@ -24,8 +24,7 @@ qint64 SkipSubBlocks(const Byte* data, qint64 at, qint64 size) {
 // lengths are its work.
 class LzwWalk {
  public:
-  explicit LzwWalk(int min_code_size)
-      : clear_(1 << min_code_size), min_code_size_(min_code_size) {
+  explicit LzwWalk(int min_code_size) : clear_(1 << min_code_size), min_code_size_(min_code_size) {
     for (int code = 0; code < clear_; ++code) length_[code] = 1;
     Reset();
   }

@@ -62,16 +62,19 @@ uint64_t RowBytes(uint32_t width, uint32_t height, int samples, int depth, bool 
 // that shows nothing; one that ends before them is no picture.
 class ImageData {
  public:
-  explicit ImageData(uint64_t rows) : rows_(rows), limit_(rows + PngImageDataSlack(static_cast<qint64>(rows))) {}
+  explicit ImageData(uint64_t rows)
+      : rows_(rows), limit_(rows + PngImageDataSlack(static_cast<qint64>(rows))) {}
   ~ImageData() {
     if (started_) inflateEnd(&stream_);
   }
   ImageData(const ImageData&) = delete;
   ImageData& operator=(const ImageData&) = delete;
 
-  // Takes one IDAT chunk's data; false with why when the picture is refused.
+  // Takes one IDAT chunk's data; false with why when it inflates to more
+  // than the rows and their slack. Once the stream has ended, or met data
+  // the reader stops at, inflate gives nothing more: what came before is
+  // what the rows get.
   bool Take(const Byte* data, uint32_t length, QString* failure) {
-    if (ended_) return true;
     if (!started_) {
       if (inflateInit(&stream_) != Z_OK) return Refuse(failure, "not a picture");
       started_ = true;
@@ -79,25 +82,21 @@ class ImageData {
     stream_.next_in = const_cast<Byte*>(data);
     stream_.avail_in = length;
     Byte scratch[16384];
-    for (;;) {
+    // Until inflate leaves room in the scratch buffer: then it has taken
+    // all it can of the chunk.
+    do {
       stream_.next_out = scratch;
       stream_.avail_out = sizeof(scratch);
-      const int status = inflate(&stream_, Z_NO_FLUSH);
+      inflate(&stream_, Z_NO_FLUSH);
       inflated_ += sizeof(scratch) - stream_.avail_out;
       if (inflated_ > limit_) return Refuse(failure, "picture too large");
-      if (status != Z_OK && status != Z_BUF_ERROR) {
-        // The stream's end, or data the reader stops at: what came before
-        // it is what the rows get.
-        ended_ = true;
-        return inflated_ >= rows_ || Refuse(failure, "not a picture");
-      }
-      // A full scratch buffer may leave output to come of the same input.
-      if (stream_.avail_out > 0 && (stream_.avail_in == 0 || status == Z_BUF_ERROR)) return true;
-    }
+    } while (stream_.avail_out == 0);
+    return true;
   }
 
   // The image data have ended (the next chunk is no IDAT, or the file
-  // ends): false when they gave less than the rows.
+  // ends): false when they gave less than the rows, the stream having
+  // ended or not.
   bool End(QString* failure) const {
     return inflated_ >= rows_ || Refuse(failure, "not a picture");
   }
@@ -107,7 +106,6 @@ class ImageData {
   const uint64_t limit_;
   z_stream stream_{};
   bool started_ = false;
-  bool ended_ = false;
   uint64_t inflated_ = 0;
 };
 

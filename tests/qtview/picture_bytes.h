@@ -158,7 +158,7 @@ inline QByteArray LzwPacked(const std::vector<int>& codes, int min_code_size) {
       next = clear + 2;
       first = true;
     } else if (code != clear + 1) {
-      if (!first && next < 4096 && ++next == (1 << width) && width < 12) ++width;
+      if (!first && next < 4096 && ++next >= (1 << width) && width < 12) ++width;
       first = false;
     }
   }

@@ -142,7 +142,12 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
     return stream;
   }();
   const Exact cut_header(png.left(8) + hostile::PngChunk("IHDR", QByteArray()));
-  const Exact cut_descriptor(Gif(QSize(16, 16), {QRect(0, 0, 1, 1)}).left(13 + 6 + 3));
+  // The header, the screen, its two colours, then the frame: its 10
+  // bytes of descriptor, the code size, a sub-block of 2 bytes.
+  const QByteArray one_pixel = Gif(QSize(16, 16), {QRect(0, 0, 1, 1)});
+  const Exact cut_descriptor(one_pixel.left(13 + 6 + 3));
+  const Exact cut_before_code_size(one_pixel.left(13 + 6 + 10));
+  const Exact cut_sub_block(one_pixel.left(13 + 6 + 10 + 1 + 2));
   const auto Frame16 = [](const QByteArray& image_data) {
     return hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 16, 16), image_data, QByteArray()}});
   };
@@ -201,9 +206,10 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
        BarePng(QSize(16, 16), 8, 2, true, 797), false, {}},
       // 5 x 3 of 8 bytes a pixel: 1 x 1, 1 x 1, none (no row 4), 1 x 1,
       // 3 x 1, 2 x 2, 5 x 1: 9 + 9 + 9 + 25 + 34 + 41 = 127 bytes.
-      {"interlaced 16-bit RGBA png with an empty pass", BarePng(QSize(5, 3), 16, 6, true, 127), true,
+      {"interlaced 16-bit RGBA png with an empty pass", BarePng(QSize(5, 3), 16, 6, true, 127),
+       true, {}},
+      {"interlaced 16-bit RGBA png a byte short", BarePng(QSize(5, 3), 16, 6, true, 126), false,
        {}},
-      {"interlaced 16-bit RGBA png a byte short", BarePng(QSize(5, 3), 16, 6, true, 126), false, {}},
       // Two rows of 13 one-bit samples: a filter byte and 2 bytes each.
       {"1-bit grey png whose data are its rows", BarePng(QSize(13, 2), 1, 0, false, 6), true, {}},
       {"1-bit grey png a byte short", BarePng(QSize(13, 2), 1, 0, false, 5), false, {}},
@@ -256,9 +262,9 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
       {"gif frame larger than its screen", Gif(QSize(16, 16), {QRect(0, 0, 64, 64)}), false, {}},
       {"gif frame that is empty", Gif(QSize(16, 16), {QRect(0, 0, 0, 1)}), false, {}},
       {"gif frame of no height", Gif(QSize(16, 16), {QRect(0, 0, 1, 0)}), false, {}},
-      // The header, the screen, its two colours, then 3 of the 10 bytes of
-      // the descriptor.
       {"gif cut inside its image descriptor", cut_descriptor.bytes(), false, {}},
+      {"gif cut before its code size", cut_before_code_size.bytes(), false, {}},
+      {"gif cut inside a sub-block", cut_sub_block.bytes(), false, {}},
       {"gif frame with its own colour table",
        hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 1, 1), QByteArray(),
                                               QByteArray("\x00\x00\xFF\x00\xFF\x00", 6)}}),
@@ -316,6 +322,12 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
          return codes;
        }())),
        true, {}},
+      // After colour 0, code 7 (the next free entry is 6) gives two pixels
+      // and leaves the reader's previous code at an entry it does not
+      // hold: entry 7, made from it next, is counted at the longest string
+      // the reader walks before it gives up, 8 192.
+      {"gif frame whose codes name an entry not made yet",
+       Frame16(hostile::GifImageData(2, {4, 0, 7, 0, 7, 5})), false, {}},
       {"gif of 64 frames of noise", noisy_frames, true, {}},
       {"gif frames of the whole budget", gif_full, true, {}},
       {"gif frames a pixel past the budget",
@@ -385,8 +397,8 @@ TEST(PictureVettingTest, HonestPicturesAtTheEdgesShow) {
     ASSERT_EQ(image.size(), screen);
     int wrong = 0;
     for (int i = 0; i < frame.size(); ++i) {
-      if (image.pixel(i % screen.width(), i / screen.width()) != NoiseColour(static_cast<uchar>(frame[i])))
-        ++wrong;
+      const QRgb shown = image.pixel(i % screen.width(), i / screen.width());
+      if (shown != NoiseColour(static_cast<uchar>(frame[i]))) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
   }
@@ -423,8 +435,9 @@ TEST(PictureVettingTest, SaysWhyItRefuses) {
                                    QByteArray());
   };
   const auto frame16 = [](const std::vector<int>& codes, int code_size) {
-    return hostile::GifOfFrames(
-        QSize(16, 16), {{QRect(0, 0, 16, 16), hostile::GifImageData(code_size, codes), QByteArray()}});
+    return hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 16, 16),
+                                                 hostile::GifImageData(code_size, codes),
+                                                 QByteArray()}});
   };
   const struct {
     const char* name;
@@ -441,6 +454,12 @@ TEST(PictureVettingTest, SaysWhyItRefuses) {
       {"interlaced RGBA 4096 x 4096", header_only(4096, 8, true), "picture too large"},
       {"interlaced 16-bit RGBA 2896 x 2896", header_only(2896, 16, true), "not a picture"},
       {"interlaced 16-bit RGBA 4096 x 4096", header_only(4096, 16, true), "picture too large"},
+      // 1 073 749 756 rows of 1 + 2 147 467 784 x 8 bytes: 2^64 and
+      // 67 083 772 bytes, within the budget once wrapped in 64 bits.
+      {"16-bit RGBA 2147467784 x 1073749756",
+       hostile::PngOfImageData(
+           hostile::PngHeader(QSize(2147467784, 1073749756), 16, 6, false), QByteArray()),
+       "picture too large"},
       {"png whose data end a byte before its rows", BarePng(QSize(16, 16), 8, 2, false, 783),
        "not a picture"},
       {"png whose data run on past the slack", BarePng(QSize(16, 16), 8, 2, false, 1816),
