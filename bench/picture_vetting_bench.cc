@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -45,6 +46,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMessageLogContext>
 #include <QString>
 #include <QtEndian>
 
@@ -412,6 +414,16 @@ QByteArray ProgressiveNoiseJpeg() {
   writer.write(noise);
   return buffer.data();
 }
+
+// The readers warn of what the worst pictures hold on purpose (data past
+// the rows, a progression that refines again): not printed, run after run.
+const bool quiet_readers = [] {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+      std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
+  return true;
+}();
 
 // ---- The pictures, made once, side by side ----
 

@@ -25,7 +25,6 @@ qint64 SkipSubBlocks(const Byte* data, qint64 at, qint64 size) {
 class LzwWalk {
  public:
   explicit LzwWalk(int min_code_size) : clear_(1 << min_code_size), min_code_size_(min_code_size) {
-    for (int code = 0; code < clear_; ++code) length_[code] = 1;
     Reset();
   }
 
@@ -57,8 +56,8 @@ class LzwWalk {
     next_ = clear_ + 2;
   }
 
-  // The length of a code's string, as far as the table knows it. A code
-  // the table does not hold yet names an entry left over from an earlier
+  // The length of a code's string, as far as the table knows it (a colour
+  // is one pixel). A code the table does not hold yet names an entry left over from an earlier
   // table, whose string the reader walks through whatever it now finds:
   // counted at the most it walks.
   int Length(int code) const {

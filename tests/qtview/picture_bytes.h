@@ -294,7 +294,7 @@ inline QByteArray GifOf(const QSize& screen, const std::vector<QRect>& frames) {
   return GifOfFrames(screen, of);
 }
 
-// A frame of `size` whose pixels are `indices`, LZW-coded as an encoder
+// A frame at `rect` whose pixels are `indices`, LZW-coded as an encoder
 // writes them.
 inline GifFrame EncodedGifFrame(const QRect& rect, const QByteArray& indices, int min_code_size) {
   return {rect, GifImageData(min_code_size, LzwEncoded(indices, min_code_size)), QByteArray()};
