@@ -1,11 +1,14 @@
 // One pass over the bytes of a picture from outside before any Qt reader
 // sees them. The header's size bounds the pixels a reader allocates, but
 // not the work it does on the way: a PNG's compressed texts are inflated
-// while its header is read, a progressive JPEG is walked block by block
-// once per scan, and a GIF's frames are decoded whole whatever the logical
-// screen clips of them. The pass walks the file's structure by its lengths
-// (nothing is inflated or decoded) and refuses what would make a reader do
-// far more than the picture shows.
+// while its header is read and its image data drained to their end, a
+// progressive JPEG is walked block by block once per scan, and every GIF
+// LZW code is expanded to its whole string whatever the frame and the
+// logical screen clip of it. The pass walks the file's structure by its
+// lengths, inflates a PNG's image data and walks a GIF's codes, counting
+// only (nothing is kept or drawn), and refuses what would make a reader do
+// more than a plain picture of the largest size: a work budget, whose
+// numbers follow.
 //
 // The module and the stand-in's kit both show pictures from outside and
 // neither may include the other, so the rule lives here, once, in a library
@@ -29,9 +32,21 @@ inline constexpr qint64 kMaxImagePixels = 4096LL * 4096LL;
 inline constexpr int kMaxImageSide = 16384;
 // The download limit: a larger picture file is refused before it is read.
 inline constexpr qint64 kMaxPictureBytes = 8LL * 1024 * 1024;
-// Ancillary PNG chunks besides its texts (dropped) and an APNG's frame
-// chunks (its first frame is what shows).
+// Ancillary PNG chunks besides its texts and an APNG's frame chunks (both
+// dropped: its first frame is what shows).
 inline constexpr int kMaxPngAncillaryChunks = 64;
+// A PNG's image data inflate to its rows' bytes, each row a filter byte
+// and its samples, in one pass or Adam7's seven. The work budget is the
+// rows of a 4096 x 4096 picture of 8-bit RGBA, the most a plain picture
+// within the bounds holds. A byte of 16-bit or interlaced rows costs the
+// reader about what a byte of plain rows does (the bench holds them), so
+// they count by their bytes: a 16-bit RGBA picture passes up to about
+// 2896 x 2896, an interlaced 8-bit RGBA one up to 4095 x 4095.
+inline constexpr qint64 kMaxPngRowBytes = 4096LL * (1 + 4096 * 4);
+// The reader inflates a little past the rows (the stream's own end) and
+// no more: more than this past them is refused.
+inline constexpr qint64 PngImageDataSlack(qint64 row_bytes) { return row_bytes / 100 + 1024; }
+inline constexpr int kMaxPngIdatChunks = 8192;
 inline constexpr int kMaxJpegScans = 100;
 // The blocks a JPEG's scans may walk in all: the reader walks every block
 // of the components a scan names, however few bytes the scan holds. Sixteen
@@ -40,6 +55,13 @@ inline constexpr qint64 kMaxJpegScanBlocks = 16LL * 512 * 512;
 // What all of a GIF's frames may cost together, each counted at its
 // screen's area.
 inline constexpr qint64 kMaxGifFramePixels = 8 * kMaxImagePixels;
+// A frame's LZW codes may give its area's pixels and one table's worth
+// more; the reader expands every code, also past the frame's last pixel.
+inline constexpr qint64 kGifFrameSlackPixels = 4096;
+// The LZW minimum code sizes the format allows; the reader counts a frame
+// of another size but cannot decode it.
+inline constexpr int kMinGifCodeSize = 2;
+inline constexpr int kMaxGifCodeSize = 8;
 
 struct VettedPicture {
   // "png", "jpeg" or "gif": the reader the content names.

@@ -28,6 +28,7 @@
 #include <QtEndian>
 
 #include "tests/qtview/kit_test_support.h"
+#include "tests/qtview/picture_bytes.h"
 
 namespace hostile {
 
@@ -61,77 +62,6 @@ struct Picture {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 };
-
-// A zlib stream (a gzip one when `gzip`) of prefix, `repeats` times chunk,
-// then suffix. The chunk is compressed once: after a full flush the
-// compressor starts afresh, so every copy of the chunk compresses to the
-// same bytes, and the check value is combined from the chunk's own.
-inline QByteArray Deflated(const QByteArray& prefix, const QByteArray& chunk, int repeats,
-                           const QByteArray& suffix, bool gzip) {
-  z_stream z{};
-  if (deflateInit2(&z, 9, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    return QByteArray();
-  const auto run = [&z](const QByteArray& in, int flush) {
-    QByteArray out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = static_cast<uInt>(in.size());
-    char buffer[65536];
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof(buffer);
-      deflate(&z, flush);
-      out.append(buffer, static_cast<int>(sizeof(buffer) - z.avail_out));
-    } while (z.avail_out == 0);
-    return out;
-  };
-  QByteArray stream = run(prefix, Z_FULL_FLUSH);
-  const QByteArray copy = run(chunk, Z_FULL_FLUSH);
-  QByteArray tail = run(suffix, Z_FINISH);
-  deflateEnd(&z);
-  // The trailer zlib wrote checks only what it was given.
-  tail.chop(gzip ? 8 : 4);
-  for (int i = 0; i < repeats; ++i) stream.append(copy);
-  stream.append(tail);
-
-  const auto* chunk_bytes = reinterpret_cast<const Bytef*>(chunk.constData());
-  const auto check = [&](uLong (*sum)(uLong, const Bytef*, uInt),
-                         uLong (*combine)(uLong, uLong, z_off_t), uLong start) {
-    uLong value = sum(start, reinterpret_cast<const Bytef*>(prefix.constData()),
-                      static_cast<uInt>(prefix.size()));
-    const uLong of_chunk = sum(start, chunk_bytes, static_cast<uInt>(chunk.size()));
-    for (int i = 0; i < repeats; ++i) value = combine(value, of_chunk, chunk.size());
-    const uLong of_suffix = sum(start, reinterpret_cast<const Bytef*>(suffix.constData()),
-                                static_cast<uInt>(suffix.size()));
-    return combine(value, of_suffix, suffix.size());
-  };
-  char trailer[8];
-  if (gzip) {
-    const uint64_t size =
-        prefix.size() + static_cast<uint64_t>(chunk.size()) * repeats + suffix.size();
-    qToLittleEndian(static_cast<uint32_t>(check(crc32, crc32_combine, crc32(0, nullptr, 0))),
-                    trailer);
-    qToLittleEndian(static_cast<uint32_t>(size), trailer + 4);
-    stream.append(trailer, 8);
-  } else {
-    qToBigEndian(
-        static_cast<uint32_t>(check(adler32, adler32_combine, adler32(0, nullptr, 0))),
-        trailer);
-    stream.append(trailer, 4);
-  }
-  return stream;
-}
-
-inline QByteArray PngChunk(const char* type, const QByteArray& data) {
-  QByteArray chunk(4, '\0');
-  qToBigEndian(static_cast<uint32_t>(data.size()), chunk.data());
-  const QByteArray body = QByteArray(type, 4) + data;
-  chunk.append(body);
-  char crc[4];
-  qToBigEndian(static_cast<uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(body.constData()), body.size())),
-               crc);
-  return chunk.append(crc, 4);
-}
 
 // A PNG of side x side transparent pixels, 8-bit RGBA: a GB of pixels in
 // about a MB of file.
@@ -220,29 +150,6 @@ inline QByteArray ArithmeticJpeg(const QSize& size, int scans) {
     at = next;
   }
   return jpeg.append("\xFF\xD9", 2);
-}
-
-// A GIF of the frames on a logical screen of `screen`, each frame's data
-// one pixel of colour 0 (a frame larger than that is left as it is).
-inline QByteArray GifOf(const QSize& screen, const std::vector<QRect>& frames) {
-  QByteArray gif("GIF89a");
-  const auto le16 = [&gif](int v) {
-    gif.append(static_cast<char>(v & 0xFF));
-    gif.append(static_cast<char>((v >> 8) & 0xFF));
-  };
-  le16(screen.width());
-  le16(screen.height());
-  gif.append("\x80\x00\x00", 3);              // 2-colour table
-  gif.append("\x00\xFF\x00\x00\x00\xFF", 6);  // green, blue
-  for (const QRect& frame : frames) {
-    gif.append('\x2C');
-    le16(frame.x());
-    le16(frame.y());
-    le16(frame.width());
-    le16(frame.height());
-    gif.append("\x00\x02\x02\x44\x01\x00", 6);
-  }
-  return gif.append('\x3B');
 }
 
 // An icon whose directory says 16 x 16 and whose one picture is `png`.

@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include "tests/qtview/picture_bytes.h"
+
 namespace kit_test {
 
 // Counts the times Qt styles a widget anew.
@@ -111,16 +113,39 @@ inline QByteArray Gif(int frames, int screen_width = 1, int screen_height = 1) {
   return gif;
 }
 
-// Gif(2) asking for `loops` plays (0: for ever), whose second frame Qt
-// counts but cannot decode: its LZW code size, 13, is past its decoder's.
+// Two 128 x 128 frames asking for `loops` plays (0: for ever): the first
+// red, the second one Qt counts but cannot decode: its first code names an
+// entry not made yet and its second repeats it, which the decoder takes for
+// a broken table within the frame's first byte, so it keeps no part of the
+// frame. The vetting's walk counts such codes as the longest strings, and
+// lets them through at this size.
 inline QByteArray GifWithUndecodableSecondFrame(int loops) {
-  QByteArray gif = Gif(2);
-  const int loop_field = gif.indexOf("NETSCAPE2.0") + 13;
-  gif[loop_field] = static_cast<char>(loops & 0xFF);
-  gif[loop_field + 1] = static_cast<char>((loops >> 8) & 0xFF);
-  const int code_size =
-      gif.lastIndexOf(QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10)) + 10;
-  gif[code_size] = '\x0D';
+  QByteArray gif("GIF89a");
+  auto le16 = [&gif](int v) {
+    gif.append(static_cast<char>(v & 0xFF));
+    gif.append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  constexpr int kSide = 128;
+  le16(kSide);
+  le16(kSide);
+  gif.append("\x80\x00\x00", 3);              // 2-colour table
+  gif.append("\xFF\x00\x00\x00\x00\xFF", 6);  // red, blue
+  gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+  le16(loops);
+  gif.append('\0');
+  for (int i = 0; i < 2; ++i) {
+    gif.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // 100 ms
+    gif.append('\x2C');
+    le16(0);
+    le16(0);
+    le16(kSide);
+    le16(kSide);
+    gif.append('\0');
+    // Code size 2, 3-bit codes: 6 then 6, in one byte.
+    gif.append(i == 0 ? hostile::GifImageData(2, hostile::LzwCodesGiving(2, kSide * kSide))
+                      : QByteArray("\x02\x01\x36\x00", 4));
+  }
+  gif.append('\x3B');
   return gif;
 }
 

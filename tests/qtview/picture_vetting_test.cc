@@ -1,9 +1,11 @@
 // The vetting of pictures from outside, the one library the host's kit and
 // the module each link.
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -45,18 +47,23 @@ Vetted Vet(const QByteArray& bytes) {
 QByteArray Png(const QSize& size) { return kit_test::PngBytes(size, Qt::green); }
 
 // A PNG of nothing but its header, pixels and end: no ancillary chunk of
-// its own.
-QByteArray BarePng(const QSize& size) {
-  QByteArray header(13, '\0');
-  qToBigEndian(static_cast<quint32>(size.width()), reinterpret_cast<uchar*>(header.data()));
-  qToBigEndian(static_cast<quint32>(size.height()), reinterpret_cast<uchar*>(header.data()) + 4);
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // RGB
-  const QByteArray rows((1 + 3 * size.width()) * size.height(), '\0');
-  return QByteArray("\x89PNG\r\n\x1a\n", 8) + hostile::PngChunk("IHDR", header) +
-         hostile::PngChunk("IDAT", hostile::Deflated(QByteArray(), rows, 1, QByteArray(), false)) +
-         hostile::PngChunk("IEND", QByteArray());
+// its own, its image data `rows` zero bytes (by default its rows' own).
+QByteArray BarePng(const QSize& size, int depth = 8, int colour_type = 2, bool interlaced = false,
+                   qint64 rows = -1) {
+  if (rows < 0) rows = static_cast<qint64>(1 + 3 * size.width()) * size.height();
+  return hostile::PngOfImageData(hostile::PngHeader(size, depth, colour_type, interlaced),
+                                 hostile::ZeroStream(rows));
 }
+
+// A buffer of exactly the bytes given, nothing readable past them (so the
+// sanitizer pass sees a read past the end).
+struct Exact {
+  explicit Exact(const QByteArray& bytes) : held(bytes.begin(), bytes.end()) {}
+  QByteArray bytes() const {
+    return QByteArray::fromRawData(held.data(), static_cast<int>(held.size()));
+  }
+  std::vector<char> held;
+};
 
 QByteArray Repeated(const QByteArray& chunk, int times) {
   QByteArray all;
@@ -160,6 +167,30 @@ QByteArray Gif(const QSize& screen, const std::vector<QRect>& frames) {
   return hostile::GifOf(screen, frames);
 }
 
+// The 256 colours of the noisy GIFs.
+QRgb NoiseColour(int index) { return qRgb(index, 255 - index, (index * 7) & 0xFF); }
+
+// A GIF of `frames` frames of noise over the whole of `screen`, 256
+// colours, each coded as an encoder codes it; the indices of its frames in
+// *indices when given.
+QByteArray NoisyGif(const QSize& screen, int frames, std::vector<QByteArray>* indices = nullptr) {
+  QByteArray colours;
+  for (int i = 0; i < 256; ++i) {
+    colours.append(static_cast<char>(qRed(NoiseColour(i))));
+    colours.append(static_cast<char>(qGreen(NoiseColour(i))));
+    colours.append(static_cast<char>(qBlue(NoiseColour(i))));
+  }
+  std::mt19937 random(7);
+  std::vector<hostile::GifFrame> of;
+  for (int f = 0; f < frames; ++f) {
+    QByteArray pixels(screen.width() * screen.height(), '\0');
+    for (char& pixel : pixels) pixel = static_cast<char>(random() % 256);
+    of.push_back(hostile::EncodedGifFrame(QRect(QPoint(0, 0), screen), pixels, 8));
+    if (indices) indices->push_back(pixels);
+  }
+  return hostile::GifOfFrames(screen, of, colours);
+}
+
 // Every number of the rule on each side of its edge.
 TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   const QByteArray png = Png(QSize(40, 30));
@@ -207,6 +238,42 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   const QSize full(4096, 4096);
   const QRect whole(QPoint(0, 0), full);
   const QByteArray gif_full = Gif(full, std::vector<QRect>(8, whole));
+  const QByteArray deep = [] {
+    QImage image(40, 30, QImage::Format_RGBA64);
+    image.fill(Qt::green);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+  }();
+  const QByteArray rgb16 = hostile::PngHeader(QSize(16, 16), 8, 2, false);
+  // Stored: each byte of the stream is one of the rows.
+  const QByteArray stored16 = [] {
+    const QByteArray rows(784, '\0');
+    QByteArray stream(1024, '\0');
+    uLongf size = stream.size();
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+              reinterpret_cast<const Bytef*>(rows.constData()), rows.size(), 0);
+    stream.truncate(static_cast<int>(size));
+    return stream;
+  }();
+  const Exact cut_header(png.left(8) + hostile::PngChunk("IHDR", QByteArray()));
+  // The header, the screen, its two colours, then the frame: its 10
+  // bytes of descriptor, the code size, a sub-block of 2 bytes.
+  const QByteArray one_pixel = Gif(QSize(16, 16), {QRect(0, 0, 1, 1)});
+  const Exact cut_descriptor(one_pixel.left(13 + 6 + 3));
+  const Exact cut_before_code_size(one_pixel.left(13 + 6 + 10));
+  const Exact cut_sub_block(one_pixel.left(13 + 6 + 10 + 1 + 2));
+  const auto Frame16 = [](const QByteArray& image_data) {
+    return hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 16, 16), image_data, QByteArray()}});
+  };
+  const auto full_table = [](int repeats) {
+    return hostile::GifOfFrames(
+        QSize(2048, 4096), {{QRect(0, 0, 2048, 4096),
+                             hostile::GifImageData(2, hostile::LzwLongestStrings(2, repeats)),
+                             QByteArray()}});
+  };
+  const QByteArray noisy_frames = NoisyGif(QSize(32, 24), 64);
   struct Row {
     const char* name;
     QByteArray bytes;
@@ -216,10 +283,10 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   };
   const std::vector<Row> rows = {
       {"png", png, true, {}},
-      {"png 5000 x 100", kit_test::PngClaiming(5000, 100), true, {}},
-      {"png 16384 x 1", kit_test::PngClaiming(16384, 1), true, {}},
+      {"png 5000 x 100", BarePng(QSize(5000, 100)), true, {}},
+      {"png 16384 x 1", BarePng(QSize(16384, 1)), true, {}},
       {"png 16385 x 1", kit_test::PngClaiming(16385, 1), false, {}},
-      {"png 4096 x 4096", kit_test::PngClaiming(4096, 4096), true, {}},
+      {"png 4096 x 4096", BarePng(QSize(4096, 4096)), true, {}},
       {"png 4096 x 4097", kit_test::PngClaiming(4096, 4097), false, {}},
       {"png 0 x 16", kit_test::PngClaiming(0, 16), false, {}},
       {"png of its signature only", png.left(8), false, {}},
@@ -233,8 +300,61 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
       {"png with bytes after its end", png + "more", true, png},
       {"png with 64 ancillary chunks, texts and animation",
        hostile::PngWith(bare, Repeated(own_chunk, 64) + texts + frame_chunks), true,
-       hostile::PngWith(bare, Repeated(own_chunk, 64) + frame_chunks)},
+       hostile::PngWith(bare, Repeated(own_chunk, 64))},
       {"png with 65 ancillary chunks", hostile::PngWith(bare, Repeated(own_chunk, 65)), false, {}},
+      // Signature, then a header chunk of no data and its check: the file
+      // ends where the header's fields would be.
+      {"png whose header is cut", cut_header.bytes(), false, {}},
+      {"png of 16-bit samples, Qt's own", deep, true, {}},
+      // 16 x 16 RGB: 16 rows of a filter byte and 48 samples, 784 bytes;
+      // the stream may run on 784 / 100 + 1 024 bytes past them.
+      {"png whose data are its rows", BarePng(QSize(16, 16), 8, 2, false, 784), true, {}},
+      {"png whose data end a byte before its rows", BarePng(QSize(16, 16), 8, 2, false, 783),
+       false, {}},
+      {"png whose data run on to the slack past its rows",
+       BarePng(QSize(16, 16), 8, 2, false, 784 + 7 + 1024), true, {}},
+      {"png whose data run on a byte past the slack",
+       BarePng(QSize(16, 16), 8, 2, false, 784 + 7 + 1024 + 1), false, {}},
+      // Adam7's seven passes of 16 x 16: 2 x 2, 2 x 2, 4 x 2, 4 x 4, 8 x 4,
+      // 8 x 8 and 16 x 8 pixels, each row with its filter byte: 798 bytes.
+      {"interlaced png whose data are its rows", BarePng(QSize(16, 16), 8, 2, true, 798), true, {}},
+      {"interlaced png whose data end a byte before its rows",
+       BarePng(QSize(16, 16), 8, 2, true, 797), false, {}},
+      // 5 x 3 of 8 bytes a pixel: 1 x 1, 1 x 1, none (no row 4), 1 x 1,
+      // 3 x 1, 2 x 2, 5 x 1: 9 + 9 + 9 + 25 + 34 + 41 = 127 bytes.
+      {"interlaced 16-bit RGBA png with an empty pass", BarePng(QSize(5, 3), 16, 6, true, 127),
+       true, {}},
+      {"interlaced 16-bit RGBA png a byte short", BarePng(QSize(5, 3), 16, 6, true, 126), false,
+       {}},
+      // Two rows of 13 one-bit samples: a filter byte and 2 bytes each.
+      {"1-bit grey png whose data are its rows", BarePng(QSize(13, 2), 1, 0, false, 6), true, {}},
+      {"1-bit grey png a byte short", BarePng(QSize(13, 2), 1, 0, false, 5), false, {}},
+      {"png whose stream gives its rows and runs on past its chunks",
+       hostile::PngOfImageData(rgb16, hostile::UnfinishedZeroStream(784)), true, {}},
+      {"png whose chunks end before its stream gives its rows",
+       hostile::PngOfImageData(rgb16, hostile::UnfinishedZeroStream(783)), false, {}},
+      {"png whose image data another chunk cuts",
+       hostile::PngOfImageData(rgb16, stored16.left(400), 1, QByteArray()).left(33 + 12 + 400) +
+           own_chunk + hostile::PngChunk("IDAT", stored16.mid(400)) +
+           hostile::PngChunk("IEND", QByteArray()),
+       false, {}},
+      {"png whose image data come in two chunks",
+       hostile::PngOfImageData(rgb16, stored16, 2), true, {}},
+      {"png of no image data", BarePng(QSize(16, 16)).left(33) + hostile::PngChunk("IEND", {}),
+       false, {}},
+      {"png of 8192 IDAT chunks", hostile::PngOfImageData(rgb16, hostile::ZeroStream(784), 8192),
+       true, {}},
+      {"png of 8193 IDAT chunks", hostile::PngOfImageData(rgb16, hostile::ZeroStream(784), 8193),
+       false, {}},
+      {"png of RGB 4-bit samples", BarePng(QSize(16, 16), 4, 2, false, 784), false, {}},
+      {"png of palette 16-bit samples", BarePng(QSize(16, 16), 16, 3, false, 784), false, {}},
+      {"png of grey 3-bit samples", BarePng(QSize(16, 16), 3, 0, false, 784), false, {}},
+      {"png of colour type 5", BarePng(QSize(16, 16), 8, 5, false, 784), false, {}},
+      {"png of interlace method 2",
+       hostile::PngOfImageData(
+           hostile::PngHeader(QSize(16, 16), 8, 2, false).replace(12, 1, "\x02", 1),
+           hostile::ZeroStream(784)),
+       false, {}},
       {"jpeg", jpeg, true, {}},
       {"jpeg 5000 x 100", JpegClaiming(5000, 100), true, {}},
       {"jpeg 16385 x 1", JpegClaiming(16385, 1), false, {}},
@@ -330,8 +450,78 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
       {"gif with a 4097 x 4096 screen", Gif(QSize(4097, 4096), {QRect(0, 0, 1, 1)}), false, {}},
       {"gif frame at the screen's corner", Gif(QSize(16, 16), {QRect(15, 15, 1, 1)}), true, {}},
       {"gif frame a pixel past the screen", Gif(QSize(16, 16), {QRect(15, 0, 2, 1)}), false, {}},
+      {"gif frame a pixel past the screen's bottom", Gif(QSize(16, 16), {QRect(0, 15, 1, 2)}),
+       false, {}},
       {"gif frame larger than its screen", Gif(QSize(16, 16), {QRect(0, 0, 64, 64)}), false, {}},
       {"gif frame that is empty", Gif(QSize(16, 16), {QRect(0, 0, 0, 1)}), false, {}},
+      {"gif frame of no height", Gif(QSize(16, 16), {QRect(0, 0, 1, 0)}), false, {}},
+      {"gif cut inside its image descriptor", cut_descriptor.bytes(), false, {}},
+      {"gif cut before its code size", cut_before_code_size.bytes(), false, {}},
+      {"gif cut inside a sub-block", cut_sub_block.bytes(), false, {}},
+      {"gif frame with its own colour table",
+       hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 1, 1), QByteArray(),
+                                              QByteArray("\x00\x00\xFF\x00\xFF\x00", 6)}}),
+       true, {}},
+      {"gif of LZW code size 1", Frame16(hostile::GifImageData(1, hostile::LzwCodesGiving(1, 256))),
+       false, {}},
+      {"gif of LZW code size 8", Frame16(hostile::GifImageData(8, hostile::LzwCodesGiving(8, 256))),
+       true, {}},
+      {"gif of LZW code size 9", Frame16(hostile::GifImageData(9, hostile::LzwCodesGiving(9, 256))),
+       false, {}},
+      {"gif whose second frame's LZW code size is 13",
+       hostile::GifOfFrames(QSize(16, 16),
+                            {{QRect(0, 0, 16, 16), QByteArray(), QByteArray()},
+                             {QRect(0, 0, 16, 16),
+                              hostile::GifImageData(13, hostile::LzwCodesGiving(13, 256)),
+                              QByteArray()}}),
+       false, {}},
+      // A 16 x 16 frame may be given 256 + 4 096 pixels.
+      {"gif frame whose codes give its area and 4096 pixels",
+       Frame16(hostile::GifImageData(2, hostile::LzwCodesGiving(2, 256 + 4096))), true, {}},
+      {"gif frame whose codes give a pixel more",
+       Frame16(hostile::GifImageData(2, hostile::LzwCodesGiving(2, 256 + 4097))), false, {}},
+      {"gif frame whose codes give a pixel more and no end code",
+       Frame16(hostile::GifImageData(2, hostile::LzwCodesGiving(2, 256 + 4097, false))), false,
+       {}},
+      {"gif frame whose codes give its area and no end code",
+       Frame16(hostile::GifImageData(2, hostile::LzwCodesGiving(2, 256, false))), true, {}},
+      {"gif frame with long strings after its end code",
+       Frame16(hostile::GifImageData(2, [] {
+         std::vector<int> codes = hostile::LzwCodesGiving(2, 256);
+         const std::vector<int> more = hostile::LzwLongestStrings(2, 100);
+         codes.insert(codes.end(), more.begin(), more.end());
+         return codes;
+       }())),
+       true, {}},
+      {"gif 1 x 1 frame whose codes each give thousands of pixels",
+       hostile::GifOfFrames(QSize(1, 1),
+                            {{QRect(0, 0, 1, 1),
+                              hostile::GifImageData(2, hostile::LzwLongestStrings(2, 10)),
+                              QByteArray()}}),
+       false, {}},
+      // Filling the table gives 1 + 2 + 3 + ... + 4 091 = 8 370 186 pixels,
+      // each repeat of its last entry 4 091 more; a 2048 x 4096 frame may
+      // have 8 392 704.
+      {"gif frame whose full table gives its area", full_table(5), true, {}},
+      {"gif frame whose full table gives more", full_table(6), false, {}},
+      // 1 + 2 + ... + 90 pixels (4 095) from the first entries, a clear
+      // code, then 257 more from the first entries again: read at the width
+      // the first half left, the second half's codes would name entries not
+      // made yet.
+      {"gif frame cleared halfway", Frame16(hostile::GifImageData(2, [] {
+         std::vector<int> codes = hostile::LzwCodesGiving(2, 4095, false);
+         const std::vector<int> again = hostile::LzwCodesGiving(2, 257);
+         codes.insert(codes.end(), again.begin(), again.end());
+         return codes;
+       }())),
+       true, {}},
+      // After colour 0, code 7 (the next free entry is 6) gives two pixels
+      // and leaves the reader's previous code at an entry it does not
+      // hold: entry 7, made from it next, is counted at the longest string
+      // the reader walks before it gives up, 8 192.
+      {"gif frame whose codes name an entry not made yet",
+       Frame16(hostile::GifImageData(2, {4, 0, 7, 0, 7, 5})), false, {}},
+      {"gif of 64 frames of noise", noisy_frames, true, {}},
       {"gif frames of the whole budget", gif_full, true, {}},
       {"gif frames a pixel past the budget",
        Gif(full, [&] {
@@ -383,6 +573,112 @@ TEST(PictureVettingTest, APngReachesItsReaderWithoutItsTextChunks) {
   EXPECT_EQ(vetted.size, QSize(40, 30));
   EXPECT_EQ(vetted.bytes, png);
   EXPECT_TRUE(keys(vetted.bytes).isEmpty());
+}
+
+// Honest pictures at the rules' edges: passed, and shown as they are.
+TEST(PictureVettingTest, HonestPicturesAtTheEdgesShow) {
+  std::vector<QByteArray> indices;
+  const QSize screen(32, 24);
+  const QByteArray gif = NoisyGif(screen, 3, &indices);
+  vetting::VettedPicture vetted;
+  ASSERT_TRUE(vetting::VetPicture(gif, &vetted, nullptr));
+  QBuffer buffer;
+  QImageReader reader;
+  vetting::OpenVettedReader(vetted, &buffer, &reader);
+  for (const QByteArray& frame : indices) {
+    const QImage image = reader.read();
+    ASSERT_EQ(image.size(), screen);
+    int wrong = 0;
+    for (int i = 0; i < frame.size(); ++i) {
+      const QRgb shown = image.pixel(i % screen.width(), i / screen.width());
+      if (shown != NoiseColour(static_cast<uchar>(frame[i]))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QSize size;
+  } pictures[] = {
+      {"16-bit", [] {
+         QImage image(40, 30, QImage::Format_RGBA64);
+         image.fill(Qt::green);
+         QBuffer out;
+         out.open(QIODevice::WriteOnly);
+         image.save(&out, "PNG");
+         return out.data();
+       }(), QSize(40, 30)},
+      {"interlaced", BarePng(QSize(16, 16), 8, 2, true, 798), QSize(16, 16)},
+      {"interlaced 16-bit", BarePng(QSize(5, 3), 16, 6, true, 127), QSize(5, 3)},
+      {"with slack", BarePng(QSize(16, 16), 8, 2, false, 784 + 7 + 1024), QSize(16, 16)},
+      {"1-bit", BarePng(QSize(13, 2), 1, 0, false, 6), QSize(13, 2)},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    EXPECT_EQ(vetting::DecodePicture(picture.bytes).size(), picture.size);
+  }
+}
+
+// The budget's edges, and why a picture is refused: a PNG header is
+// reckoned before its data, so a header within the budget and no data is
+// no picture, one over it too large.
+TEST(PictureVettingTest, SaysWhyItRefuses) {
+  const auto header_only = [](int side, int depth, bool interlaced) {
+    return hostile::PngOfImageData(hostile::PngHeader(QSize(side, side), depth, 6, interlaced),
+                                   QByteArray());
+  };
+  const auto frame16 = [](const std::vector<int>& codes, int code_size) {
+    return hostile::GifOfFrames(QSize(16, 16), {{QRect(0, 0, 16, 16),
+                                                 hostile::GifImageData(code_size, codes),
+                                                 QByteArray()}});
+  };
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* why;
+  } rows[] = {
+      // Rows of 2896 x (1 + 2896 x 8) bytes: 67 097 424, within the
+      // 67 112 960 of 4096 x (1 + 4096 x 4).
+      {"16-bit RGBA 2896 x 2896", header_only(2896, 16, false), "not a picture"},
+      {"16-bit RGBA 2897 x 2897", header_only(2897, 16, false), "picture too large"},
+      // Adam7 adds a filter byte a row of each pass: 67 083 779 bytes, and
+      // 67 116 544 at 4096 x 4096.
+      {"interlaced RGBA 4095 x 4095", header_only(4095, 8, true), "not a picture"},
+      {"interlaced RGBA 4096 x 4096", header_only(4096, 8, true), "picture too large"},
+      {"interlaced 16-bit RGBA 2896 x 2896", header_only(2896, 16, true), "not a picture"},
+      {"interlaced 16-bit RGBA 4096 x 4096", header_only(4096, 16, true), "picture too large"},
+      // 1 073 749 756 rows of 1 + 2 147 467 784 x 8 bytes: 2^64 and
+      // 67 083 772 bytes, within the budget once wrapped in 64 bits.
+      {"16-bit RGBA 2147467784 x 1073749756",
+       hostile::PngOfImageData(
+           hostile::PngHeader(QSize(2147467784, 1073749756), 16, 6, false), QByteArray()),
+       "picture too large"},
+      {"png whose data end a byte before its rows", BarePng(QSize(16, 16), 8, 2, false, 783),
+       "not a picture"},
+      {"png whose data run on past the slack", BarePng(QSize(16, 16), 8, 2, false, 1816),
+       "picture too large"},
+      {"png of 8193 IDAT chunks",
+       hostile::PngOfImageData(hostile::PngHeader(QSize(16, 16), 8, 2, false),
+                               hostile::ZeroStream(784), 8193),
+       "picture too large"},
+      {"png of colour type 5", BarePng(QSize(16, 16), 8, 5, false, 784), "not a picture"},
+      {"gif of LZW code size 13", frame16(hostile::LzwCodesGiving(13, 256), 13), "not a picture"},
+      {"gif whose codes give a pixel too many", frame16(hostile::LzwCodesGiving(2, 256 + 4097), 2),
+       "picture too large"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    vetting::VettedPicture vetted;
+    QString why;
+    EXPECT_FALSE(vetting::VetPicture(row.bytes, &vetted, &why));
+    EXPECT_EQ(why.toStdString(), row.why);
+  }
+  // And the plain picture at the budget, its data its rows, passes.
+  vetting::VettedPicture vetted;
+  EXPECT_TRUE(vetting::VetPicture(
+      hostile::PngOfImageData(hostile::PngHeader(QSize(4096, 4096), 8, 6, false),
+                              hostile::ZeroStream(vetting::kMaxPngRowBytes)),
+      &vetted, nullptr));
 }
 
 }  // namespace
