@@ -46,6 +46,16 @@ Vetted Vet(const QByteArray& bytes) {
 
 QByteArray Png(const QSize& size) { return kit_test::PngBytes(size, Qt::green); }
 
+// A PNG of 16-bit samples, as Qt writes one.
+QByteArray DeepPng(const QSize& size) {
+  QImage image(size, QImage::Format_RGBA64);
+  image.fill(Qt::green);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return buffer.data();
+}
+
 // A PNG of nothing but its header, pixels and end: no ancillary chunk of
 // its own, its image data `rows` zero bytes (by default its rows' own).
 QByteArray BarePng(const QSize& size, int depth = 8, int colour_type = 2, bool interlaced = false,
@@ -238,14 +248,7 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   const QSize full(4096, 4096);
   const QRect whole(QPoint(0, 0), full);
   const QByteArray gif_full = Gif(full, std::vector<QRect>(8, whole));
-  const QByteArray deep = [] {
-    QImage image(40, 30, QImage::Format_RGBA64);
-    image.fill(Qt::green);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
-  }();
+  const QByteArray deep = DeepPng(QSize(40, 30));
   const QByteArray rgb16 = hostile::PngHeader(QSize(16, 16), 8, 2, false);
   // Stored: each byte of the stream is one of the rows.
   const QByteArray stored16 = [] {
@@ -600,14 +603,7 @@ TEST(PictureVettingTest, HonestPicturesAtTheEdgesShow) {
     QByteArray bytes;
     QSize size;
   } pictures[] = {
-      {"16-bit", [] {
-         QImage image(40, 30, QImage::Format_RGBA64);
-         image.fill(Qt::green);
-         QBuffer out;
-         out.open(QIODevice::WriteOnly);
-         image.save(&out, "PNG");
-         return out.data();
-       }(), QSize(40, 30)},
+      {"16-bit", DeepPng(QSize(40, 30)), QSize(40, 30)},
       {"interlaced", BarePng(QSize(16, 16), 8, 2, true, 798), QSize(16, 16)},
       {"interlaced 16-bit", BarePng(QSize(5, 3), 16, 6, true, 127), QSize(5, 3)},
       {"with slack", BarePng(QSize(16, 16), 8, 2, false, 784 + 7 + 1024), QSize(16, 16)},
