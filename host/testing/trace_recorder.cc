@@ -627,7 +627,16 @@ std::vector<TraceRecorder::Json> TraceRecorder::EntriesSince(size_t from) const 
   std::vector<Json> entries;
   entries.reserve(lines.size());
   for (const std::string& line : lines) {
-    entries.push_back(Json::parse(line, nullptr, /*allow_exceptions=*/false));
+    // A line may carry an object of many keys from outside, which the
+    // library's own parse takes in time quadratic in its keys; the host's
+    // parse takes it in linear time. Only a line nested deeper than the
+    // host's parse allows goes to the library's.
+    base::json::JsonValue value;
+    if (value.ParseFromJson(line) == 0) {
+      entries.push_back(value.raw());
+    } else {
+      entries.push_back(Json::parse(line, nullptr, /*allow_exceptions=*/false));
+    }
   }
   return entries;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,31 @@ TEST(TraceRecorderTest, KeepsEveryLineValidJson) {
   EXPECT_EQ(entries[0]["text"], "bad \xEF\xBF\xBD byte \"q\"\n");
   EXPECT_EQ(entries[1], (Json{{"kind", "step"}, {"name", "ignored fields"}}));
   EXPECT_EQ(trace.EntriesOfKind("custom").size(), 1u);
+}
+
+// What the `expect` steps read: each line as it was recorded, its keys in
+// their order however many an object holds, its numbers of the same kinds,
+// however deep it nests.
+TEST(TraceRecorderTest, ReadsEachLineBackAsRecorded) {
+  FakeHost host;
+  TraceRecorder trace;
+  trace.Start();
+  Json many = Json::object();
+  for (int i = 40; i > 0; --i) many["k" + std::to_string(i)] = i;
+  Json deep = 1;
+  for (int i = 0; i < 300; ++i) deep = Json::array({deep});
+  const std::vector<Json> recorded = {
+      {{"kind", "custom"}, {"many", many}},
+      {{"kind", "custom"},
+       {"numbers", {std::numeric_limits<int64_t>::min(), std::numeric_limits<uint64_t>::max(), 0.5}}},
+      {{"kind", "custom"}, {"deep", deep}},
+  };
+  for (const Json& entry : recorded) trace.Record(entry);
+  trace.Stop();
+
+  const std::vector<Json> entries = trace.Entries();
+  ASSERT_EQ(entries.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) EXPECT_EQ(entries[i].dump(), recorded[i].dump()) << i;
 }
 
 // The module cuts its log lines at 1024 bytes: where the cut falls inside a
