@@ -396,6 +396,40 @@ QByteArray CommentsJpeg() {
   return jpeg.append(small.mid(2));
 }
 
+// A small JPEG behind as many segments as the reader may keep, each as long
+// as a segment may be: APP1, whose data the reader joins and walks as Exif,
+// here IFDs of 65 535 entries one after another (it walks up to ten), none
+// of them the orientation it looks for.
+QByteArray SavedSegmentsJpeg() {
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  const QByteArray small = buffer.data();
+  constexpr int kEach = 0xFFFF - 2;
+  constexpr int kEntries = 0xFFFF;
+  const int size = kEach * vetting::kMaxJpegSavedSegments;
+  // The Exif header, a big-endian TIFF header and the first IFD's offset.
+  QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08", 14);
+  exif.reserve(size + 16 + 12 * kEntries);
+  while (exif.size() < size) {
+    // Each IFD: its count, entries of a tag that is not the orientation,
+    // and the next IFD's offset from the TIFF header, right after it.
+    const int at = exif.size() - 6;
+    exif.append("\xFF\xFF", 2);
+    for (int i = 0; i < kEntries; ++i)
+      exif.append(QByteArray("\x01\x00\x00\x03\x00\x00\x00\x01\x00\x01\x00\x00", 12));
+    char next[4];
+    qToBigEndian(static_cast<quint32>(at + 2 + 12 * kEntries + 4), next);
+    exif.append(next, 4);
+  }
+  QByteArray jpeg = small.left(2);
+  for (int i = 0; i < vetting::kMaxJpegSavedSegments; ++i)
+    jpeg.append(hostile::JpegSegment(0xE1, exif.mid(i * kEach, kEach)));
+  return jpeg.append(small.mid(2));
+}
+
 // 8 MB of noise, progressive: no scan is skipped, so the walk reads every
 // byte.
 QByteArray ProgressiveNoiseJpeg() {
@@ -441,6 +475,7 @@ struct Pictures {
   QByteArray refined_grey_jpeg;
   QByteArray cmyk_jpeg;
   QByteArray comments_jpeg;
+  QByteArray saved_jpeg;
   QByteArray noise_jpeg;
 };
 
@@ -508,6 +543,7 @@ const Pictures& All() {
     p.frame_chunks = Png(small_header, small_data, 1, flood);
     p.gif = LongStringsGif();
     p.comments_jpeg = CommentsJpeg();
+    p.saved_jpeg = SavedSegmentsJpeg();
     p.reference = reference.get();
     p.deep = deep.get();
     p.interlaced = interlaced.get();
@@ -625,6 +661,8 @@ PICTURE_ROW(BM_JpegFullColourScans, full_colour_jpeg, VetAndDecode);
 PICTURE_ROW(BM_JpegRefinedGreyScans, refined_grey_jpeg, VetAndDecode);
 PICTURE_ROW(BM_JpegCmykScans, cmyk_jpeg, VetAndDecode);
 PICTURE_ROW(BM_JpegComments, comments_jpeg, VetAndDecode);
+// As many saved segments as are let through, each as long as may be.
+PICTURE_ROW(BM_JpegSavedSegments, saved_jpeg, VetAndDecode);
 
 // The whole movie of the GIF above, every frame: printed, no goal (each
 // frame is decoded on its own turn of the movie's timer).

@@ -37,6 +37,9 @@ bool IsFrameMarker(Byte code) {
 // picture in a few bytes, so its bytes say nothing of its cost.
 bool IsArithmetic(Byte code) { return code >= 0xC9 && code <= 0xCF; }
 
+// APP1 and APP2: the segments the reader keeps (comments are dropped).
+bool IsSaved(Byte code) { return code == 0xE1 || code == 0xE2; }
+
 qint64 CeilDiv(qint64 value, qint64 by) { return (value + by - 1) / by; }
 
 struct Component {
@@ -108,12 +111,14 @@ qint64 ScanBlocks(const Frame& frame, const Byte* segment, int length) {
 // Markers by their lengths, as the decoder reads them: bytes between
 // segments are skipped to the next 0xFF, fill bytes before a code too.
 // Comments are dropped: the reader keeps every one as the picture's text,
-// and none takes part in drawing.
+// and none takes part in drawing. The segments it keeps besides are
+// counted.
 bool VetJpeg(const QByteArray& bytes, VettedPicture* vetted, QString* failure) {
   const Byte* data = reinterpret_cast<const Byte*>(bytes.constData());
   const qint64 size = bytes.size();
   qint64 at = 2;
   int scans = 0;
+  int saved = 0;
   qint64 blocks = 0;
   bool framed = false;
   Frame frame;
@@ -137,6 +142,9 @@ bool VetJpeg(const QByteArray& bytes, VettedPicture* vetted, QString* failure) {
     const int length = BigEndian16(data + at);
     if (length < 2 || length > size - at) return Refuse(failure, "not a picture");
     if (IsArithmetic(code)) return Refuse(failure, "picture too large");
+    if (IsSaved(code) && ++saved > kMaxJpegSavedSegments) {
+      return Refuse(failure, "picture too large");
+    }
     if (IsFrameMarker(code) && !framed) {
       if (!ReadFrame(data + at, length, &frame)) return Refuse(failure, "not a picture");
       vetted->size = QSize(static_cast<int>(frame.width), static_cast<int>(frame.height));

@@ -52,6 +52,11 @@ inline constexpr int kMaxJpegScans = 100;
 // of the components a scan names, however few bytes the scan holds. Sixteen
 // times one 4096 x 4096 component's 512 x 512 blocks.
 inline constexpr qint64 kMaxJpegScanBlocks = 16LL * 512 * 512;
+// The segments the JPEG reader keeps, APP1 (Exif, XMP) and APP2 (ICC
+// profiles), each appended to its list by walking the whole list: 40 000
+// empty ones take it seconds. Comments, kept the same way, are dropped. An
+// honest picture has a few: Exif, XMP, a profile in one or a few segments.
+inline constexpr int kMaxJpegSavedSegments = 64;
 // What all of a GIF's frames may cost together, each counted at its
 // screen's area.
 inline constexpr qint64 kMaxGifFramePixels = 8 * kMaxImagePixels;

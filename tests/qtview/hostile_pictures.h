@@ -113,15 +113,6 @@ inline QByteArray ProgressiveJpeg(const QSize& size, int scans) {
   return jpeg.append("\xFF\xD9", 2);
 }
 
-// A JPEG segment: the marker, its length, its data.
-inline QByteArray JpegSegment(uchar code, const QByteArray& data) {
-  QByteArray segment("\xFF", 1);
-  segment.append(static_cast<char>(code));
-  segment.append(static_cast<char>((data.size() + 2) >> 8));
-  segment.append(static_cast<char>((data.size() + 2) & 0xFF));
-  return segment.append(data);
-}
-
 // ProgressiveJpeg's picture coded arithmetically (SOF10) instead: its
 // Huffman tables go, and its scans' bytes are read as arithmetic codes,
 // which any bytes are, so the reader decodes it, walking every block of

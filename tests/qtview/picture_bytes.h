@@ -134,6 +134,15 @@ inline QByteArray PngOfImageData(const QByteArray& header, const QByteArray& str
   return png + PngChunk("IEND", QByteArray());
 }
 
+// A JPEG segment: the marker, its length, its data.
+inline QByteArray JpegSegment(uchar code, const QByteArray& data) {
+  QByteArray segment("\xFF", 1);
+  segment.append(static_cast<char>(code));
+  segment.append(static_cast<char>((data.size() + 2) >> 8));
+  segment.append(static_cast<char>((data.size() + 2) & 0xFF));
+  return segment.append(data);
+}
+
 // LZW codes as a GIF decoder reads them: low bits first, each code as
 // wide as the decoder's table needs when it reads it (the table grows by
 // one entry a code after the first since a clear code, up to 4096).

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -224,6 +225,23 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
   const QByteArray commented = jpeg.left(2) + comment + jpeg.mid(2, frame_at - 2) + "\xFF\xFF" +
                                comment + jpeg.mid(frame_at, image_end - frame_at) + comment +
                                jpeg.mid(image_end);
+  // Segments the reader keeps (APP1, APP2), before the frame and after the
+  // scan: counted wherever they stand. Those it skips (APP0, APP3-APP15)
+  // and comments (dropped) are not.
+  const auto saved = [&jpeg, frame_at, image_end](int before, int after) {
+    const QByteArray exif = hostile::JpegSegment(0xE1, QByteArray("Exif\0\0", 6));
+    const QByteArray profile = hostile::JpegSegment(0xE2, QByteArray("ICC_PROFILE\0\1\1", 14));
+    return jpeg.left(frame_at) + Repeated(exif, before) +
+           jpeg.mid(frame_at, image_end - frame_at) + Repeated(profile, after) +
+           jpeg.mid(image_end);
+  };
+  const QByteArray skipped = [&jpeg] {
+    QByteArray all;
+    for (int code = 0xE0; code <= 0xEF; ++code) {
+      if (code != 0xE1 && code != 0xE2) all.append(Repeated(hostile::JpegSegment(code, "x"), 5));
+    }
+    return jpeg.left(2) + all + jpeg.mid(2);
+  }();
   const std::vector<JpegComponent> grey = {{1, 1, 1}};
   const std::vector<JpegComponent> four = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}};
   const std::vector<JpegComponent> sampled = {{1, 4, 4}, {2, 1, 1}};
@@ -372,6 +390,13 @@ TEST(PictureVettingTest, PassesAndRefusesByTheRule) {
       {"progressive jpeg of 101 scans", hostile::ProgressiveJpeg(QSize(16, 16), 101), false, {}},
       {"jpeg with all its tables before its frame", tables_first, true, {}},
       {"jpeg with comments", commented, true, jpeg},
+      {"jpeg with 64 segments the reader keeps", saved(32, 32), true, {}},
+      {"jpeg with 65 segments the reader keeps, the last after its scan", saved(32, 33), false,
+       {}},
+      {"jpeg with 65 segments the reader keeps, all before its frame", saved(65, 0), false, {}},
+      {"jpeg with 70 segments the reader skips", skipped, true, {}},
+      {"jpeg with 65 comments",
+       jpeg.left(2) + Repeated(comment, 65) + jpeg.mid(2), true, jpeg},
       {"jpeg whose frame header stops before its component count",
        start + hostile::JpegSegment(0xC0, QByteArray("\x08\x00\x08\x00\x08", 5)), false, {}},
       // Its component's bytes follow it.
@@ -613,6 +638,42 @@ TEST(PictureVettingTest, HonestPicturesAtTheEdgesShow) {
     SCOPED_TRACE(picture.name);
     EXPECT_EQ(vetting::DecodePicture(picture.bytes).size(), picture.size);
   }
+  // A camera's JPEG: its Exif (turned a quarter), its XMP and an ICC
+  // profile in three segments, all handed on and the profile read whole.
+  QImage photo(40, 30, QImage::Format_RGB32);
+  photo.fill(Qt::green);
+  QBuffer written;
+  written.open(QIODevice::WriteOnly);
+  photo.save(&written, "JPEG");
+  const QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+  // Exif: its header, a big-endian TIFF header, one IFD of one entry (the
+  // orientation, a short of 6) and no next IFD.
+  QByteArray camera = hostile::JpegSegment(
+      0xE1, QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                       "\0\0\0\0",
+                       32));
+  camera.append(hostile::JpegSegment(
+      0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
+                "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"></x:xmpmeta>"));
+  const int part = (profile.size() + 2) / 3;
+  for (int i = 0; i < 3; ++i) {
+    camera.append(hostile::JpegSegment(0xE2, QByteArray("ICC_PROFILE\0", 12) +
+                                                 static_cast<char>(i + 1) + '\3' +
+                                                 profile.mid(i * part, part)));
+  }
+  // After the JFIF segment Qt writes first.
+  const QByteArray jpeg = written.data().left(20) + camera + written.data().mid(20);
+  const Vetted camera_vetted = Vet(jpeg);
+  ASSERT_TRUE(camera_vetted.passed);
+  EXPECT_EQ(camera_vetted.bytes, jpeg);
+  QBuffer camera_buffer;
+  camera_buffer.setData(camera_vetted.bytes);
+  camera_buffer.open(QIODevice::ReadOnly);
+  QImageReader camera_reader(&camera_buffer, "jpeg");
+  EXPECT_EQ(camera_reader.transformation(), QImageIOHandler::TransformationRotate90);
+  const QImage decoded = vetting::DecodePicture(jpeg);
+  EXPECT_EQ(decoded.size(), QSize(40, 30));
+  EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
 // The budget's edges, and why a picture is refused: a PNG header is
@@ -658,6 +719,13 @@ TEST(PictureVettingTest, SaysWhyItRefuses) {
                                hostile::ZeroStream(784), 8193),
        "picture too large"},
       {"png of colour type 5", BarePng(QSize(16, 16), 8, 5, false, 784), "not a picture"},
+      {"jpeg with 65 segments the reader keeps",
+       [] {
+         const QByteArray jpeg = JpegClaiming(8, 8);
+         return jpeg.left(2) + Repeated(hostile::JpegSegment(0xE1, QByteArray()), 65) +
+                jpeg.mid(2);
+       }(),
+       "picture too large"},
       {"gif of LZW code size 13", frame16(hostile::LzwCodesGiving(13, 256), 13), "not a picture"},
       {"gif whose codes give a pixel too many", frame16(hostile::LzwCodesGiving(2, 256 + 4097), 2),
        "picture too large"},
