@@ -675,37 +675,24 @@ BENCH_RATIO(BM_GifLongStringsMovie, BM_PngPlain, 0);
 
 // The vetting's share of the reader's work on the same picture: it
 // inflates a PNG's data and walks a GIF's codes as the reader does again.
-void BM_VetPlainPng(benchmark::State& state) {
-  const QByteArray& png = All().plain;
-  Play(state, "BM_VetPlainPng", [&] {
-    vetting::VettedPicture vetted;
-    return vetting::VetPicture(png, &vetted, nullptr);
-  });
-}
-BENCHMARK(BM_VetPlainPng)->Unit(benchmark::kMillisecond);
+#define VETTING_SHARE(vet, read, field, format)                                      \
+  void vet(benchmark::State& state) {                                                \
+    const QByteArray& bytes = All().field;                                           \
+    Play(state, #vet, [&] {                                                          \
+      vetting::VettedPicture vetted;                                                 \
+      return vetting::VetPicture(bytes, &vetted, nullptr);                           \
+    });                                                                              \
+  }                                                                                  \
+  BENCHMARK(vet)->Unit(benchmark::kMillisecond);                                     \
+  void read(benchmark::State& state) {                                               \
+    const QByteArray& bytes = All().field;                                           \
+    Play(state, #read, [&] { return !Read(bytes, format).isNull(); });               \
+  }                                                                                  \
+  BENCHMARK(read)->Unit(benchmark::kMillisecond);                                    \
+  BENCH_RATIO(vet, read, 0)
 
-void BM_ReadPlainPng(benchmark::State& state) {
-  const QByteArray& png = All().plain;
-  Play(state, "BM_ReadPlainPng", [&] { return !Read(png, "png").isNull(); });
-}
-BENCHMARK(BM_ReadPlainPng)->Unit(benchmark::kMillisecond);
-BENCH_RATIO(BM_VetPlainPng, BM_ReadPlainPng, 0);
-
-void BM_VetGif(benchmark::State& state) {
-  const QByteArray& gif = All().gif;
-  Play(state, "BM_VetGif", [&] {
-    vetting::VettedPicture vetted;
-    return vetting::VetPicture(gif, &vetted, nullptr);
-  });
-}
-BENCHMARK(BM_VetGif)->Unit(benchmark::kMillisecond);
-
-void BM_ReadGif(benchmark::State& state) {
-  const QByteArray& gif = All().gif;
-  Play(state, "BM_ReadGif", [&] { return !Read(gif, "gif").isNull(); });
-}
-BENCHMARK(BM_ReadGif)->Unit(benchmark::kMillisecond);
-BENCH_RATIO(BM_VetGif, BM_ReadGif, 0);
+VETTING_SHARE(BM_VetPlainPng, BM_ReadPlainPng, plain, "png");
+VETTING_SHARE(BM_VetGif, BM_ReadGif, gif, "gif");
 
 // The JPEG walk: over 8 MB of noise, every byte read, against the
 // reference's read.
